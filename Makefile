@@ -1,0 +1,49 @@
+# klok94: `make run` builds and starts the clock, `make test` builds and runs every test
+# (a normal and a sanitizer build). Both install the Debian packages that are missing.
+JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+
+.PHONY: all deps test-deps build run test test-normal test-asan bench clean install
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh build
+
+test-deps:
+	@bash scripts/install-deps.sh test
+
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF -DKLOK_BENCH=OFF >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target klok94
+
+run: build
+	./$(BUILD)/klok94 $(ARGS)
+
+test: test-deps test-normal test-asan
+
+test-normal:
+	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD)-test -j $(JOBS)
+	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
+
+test-asan:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF >/dev/null
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
+	@for s in bench/*.sh; do [ -e "$$s" ] || continue; echo "== $$s"; bash $$s $(BUILD)-bench/klok94 || exit 1; done
+
+install: build
+	install -Dm755 $(BUILD)/klok94 $(DESTDIR)$(PREFIX)/bin/klok94
+	install -Dm644 docs/klok94.1 $(DESTDIR)$(PREFIX)/share/man/man1/klok94.1
+	install -Dm644 docs/klok94.desktop $(DESTDIR)$(PREFIX)/share/applications/klok94.desktop
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests or running the clock need, and only those
+# that are missing. Usage: install-deps.sh build|test
+set -euo pipefail
+what=${1:-build}
+packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+if [ "$what" = test ]; then
+  packages+=(libgtest-dev googletest xvfb xdotool imagemagick tmux)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

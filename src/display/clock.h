@@ -1,0 +1,47 @@
+// The clock: seconds since midnight to the hundredth, and the program's date. The what-if
+// date lives here: setting it never touches the machine's date, and it moves on with the real
+// days that pass (it is kept as an offset in days from the host's date).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace klok {
+
+class Host;
+
+struct CivilDate {
+    int year = 1994;
+    int month = 1;
+    int day = 1;
+};
+
+// Days since 1970-01-01 for a proleptic Gregorian date, and back.
+long daysFromCivil(CivilDate date);
+CivilDate civilFromDays(long days);
+bool isLeapYear(int year);
+int daysInMonth(int year, int month);
+
+class Clock {
+public:
+    explicit Clock(Host& host) : host_(host) {}
+
+    // hours*3600 + minutes*60 + seconds + hundredths/100, in single precision; 0 at midnight.
+    float seconds();
+    // The program's date as "mm-dd-yyyy".
+    std::string today();
+    // Sets the program's date from month, day and year separated by "-" or "/"; a two-digit
+    // year is 19yy. An impossible date (empty or non-numeric fields, month 13, a day the month
+    // does not have, a year outside 1980-2099) raises RuntimeFailure and changes nothing.
+    void setToday(std::string_view text);
+
+    // The date text parsed as setToday would, or RuntimeFailure.
+    static CivilDate parseDate(std::string_view text);
+    static std::string formatDate(CivilDate date);
+
+private:
+    Host& host_;
+    long offsetDays_ = 0;
+};
+
+}  // namespace klok

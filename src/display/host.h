@@ -1,0 +1,38 @@
+// The boundary to the machine the program runs on. A host does what a real machine would and
+// holds no program logic: it shows the page, hands over keys, tells the time and lets time
+// pass while the program waits. The window, terminal and headless hosts implement it.
+#pragma once
+
+#include <string>
+
+#include "display/page.h"
+
+namespace klok {
+
+// The local date and the time of day in hundredths of a second since midnight.
+struct LocalTime {
+    int year = 1994;
+    int month = 1;
+    int day = 1;
+    long hundredths = 0;  // 0 .. 8639999
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Show the page (a host may skip the work when it has not changed since it last showed it).
+    virtual void present(const Page& page) = 0;
+    // The next key, if any: "" for none, one character, or a 0 byte and the scan code for
+    // keys without a character.
+    virtual std::string pollKey() = 0;
+    // True once the user has asked to close the program; it stays true.
+    virtual bool closeRequested() = 0;
+    // The local date and time of day, to the hundredth of a second.
+    virtual LocalTime now() = 0;
+    // Called once in every iteration of every wait loop: lets a little time pass (less than a
+    // hundredth of a second of the program's clock) and takes in events.
+    virtual void idle() = 0;
+};
+
+}  // namespace klok

@@ -1,0 +1,25 @@
+#include "display/keyboard.h"
+
+#include "display/host.h"
+#include "display/runtime_failure.h"
+
+namespace klok {
+
+void KeyBuffer::push(std::string key) {
+    if (key.empty() || keys_.size() >= capacity) return;
+    keys_.push_back(std::move(key));
+}
+
+std::string KeyBuffer::pop() {
+    if (keys_.empty()) return {};
+    std::string key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+std::string Keyboard::poll() {
+    if (host_.closeRequested()) throw QuitRequested{};
+    return host_.pollKey();
+}
+
+}  // namespace klok

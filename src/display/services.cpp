@@ -1,0 +1,32 @@
+#include "display/services.h"
+
+#include "display/runtime_failure.h"
+
+namespace klok {
+
+void Services::idle() {
+    host.present(page);
+    host.idle();
+    if (host.closeRequested()) throw QuitRequested{};
+}
+
+std::string Services::waitForKey() {
+    for (;;) {
+        std::string key = keyboard.poll();
+        if (!key.empty()) return key;
+        idle();
+    }
+}
+
+double Services::secondsSince(float start) {
+    double elapsed = static_cast<double>(clock.seconds()) - static_cast<double>(start);
+    if (elapsed < 0) elapsed += 86400.0;
+    return elapsed;
+}
+
+void Services::pause(double duration) {
+    float start = clock.seconds();
+    while (secondsSince(start) < duration) idle();
+}
+
+}  // namespace klok

@@ -1,0 +1,44 @@
+// The display services one run of the program uses: the page and its screen, the keyboard,
+// the clock, the random generator and the prompt, all over one host. Every screen receives
+// this record; nothing else reaches the host.
+#pragma once
+
+#include <string>
+
+#include "display/clock.h"
+#include "display/host.h"
+#include "display/keyboard.h"
+#include "display/page.h"
+#include "display/prompt.h"
+#include "display/random.h"
+#include "display/screen.h"
+
+namespace klok {
+
+class Services {
+public:
+    explicit Services(Host& host)
+        : host(host), screen(page), keyboard(host), clock(host), prompt(*this) {}
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    Host& host;
+    Page page;
+    Screen screen;
+    Keyboard keyboard;
+    Clock clock;
+    Random random;
+    Prompt prompt;
+
+    // One iteration of a wait loop: show the page and let the host pass a little time.
+    // Raises QuitRequested once the host asked to close.
+    void idle();
+    // Poll the keyboard until a key comes, and return it.
+    std::string waitForKey();
+    // Wait until `duration` seconds of clock time have passed, counting across midnight.
+    void pause(double duration);
+    // Seconds since `start` (a Clock::seconds reading), counting across midnight.
+    double secondsSince(float start);
+};
+
+}  // namespace klok
