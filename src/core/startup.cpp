@@ -14,9 +14,13 @@ void Startup::prepare(Program& program) {
     io.screen.clear();
     io.screen.setColor(10);
     io.screen.clear();
+    buildPictures(program);
+    DebtGraph::draw(program);
+}
+
+void Startup::buildPictures(Program& program) {
     CarSprites::build(program);
     NumberLabels::build(program);
-    DebtGraph::draw(program);
 }
 
 void Startup::loadFigures(Program& program) { program.figures.load(); }

@@ -10,6 +10,10 @@ namespace klok {
 struct Startup {
     // Runs the whole program over these services and returns when it has ended.
     static void run(Services& services);
+    // The built-in tables and the captured pictures: the globe, the car sprites, the number
+    // labels. Each picture is drawn at the top-left of the cleared page; the page is blank
+    // afterwards.
+    static void buildPictures(Program& program);
     // The start sequence up to the first loading of the figures.
     static void prepare(Program& program);
     // The way back into the main screen: the data file read again.

@@ -31,6 +31,9 @@ public:
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).
     bool finish(std::string& error);
+    // A key into the buffer now, as a `keys` line would put it (for tests that drive the
+    // program step by step).
+    void pushKey(std::string key) { state_.keys.push(std::move(key)); }
     // The first write error met while running, if any.
     const std::string& writeError() const { return state_.writeError; }
 
