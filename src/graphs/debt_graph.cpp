@@ -1,0 +1,7 @@
+#include "graphs/debt_graph.h"
+
+namespace klok {
+
+void DebtGraph::draw(Program&) {}
+
+}  // namespace klok

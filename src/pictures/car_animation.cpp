@@ -1,0 +1,7 @@
+#include "pictures/car_animation.h"
+
+namespace klok {
+
+void CarAnimation::step(Program&) {}
+
+}  // namespace klok

@@ -1,0 +1,7 @@
+#include "screens/about_screen.h"
+
+namespace klok {
+
+void AboutScreen::show(Program&) {}
+
+}  // namespace klok

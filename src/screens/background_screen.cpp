@@ -1,0 +1,7 @@
+#include "screens/background_screen.h"
+
+namespace klok {
+
+void BackgroundScreen::show(Program&) {}
+
+}  // namespace klok

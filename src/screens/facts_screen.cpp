@@ -1,0 +1,7 @@
+#include "screens/facts_screen.h"
+
+namespace klok {
+
+void FactsScreen::show(Program&) {}
+
+}  // namespace klok

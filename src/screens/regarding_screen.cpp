@@ -1,0 +1,7 @@
+#include "screens/regarding_screen.h"
+
+namespace klok {
+
+void RegardingScreen::show(Program&) {}
+
+}  // namespace klok
