@@ -13,7 +13,7 @@ namespace {
 using testing::ScratchFolder;
 using testing::TestRig;
 using testing::runScript;
-using testing::textRow;
+using testing::textAt;
 
 TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
     struct Case { const char* year; const char* month; const char* day; const char* date; };
@@ -33,7 +33,7 @@ TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
         ChangeDateCommand::run(rig.program);
         EXPECT_EQ(rig.services.clock.today(), c.date) << c.year << "/" << c.month << "/" << c.day;
         // the date now in force over the start of the "Date is" row
-        EXPECT_EQ(rig.row(21).substr(43, 10), c.date);
+        EXPECT_EQ(rig.at(21, 44, 10), c.date);
     }
 }
 
@@ -53,11 +53,11 @@ TEST(ChangeDate, PromptsStandInTheWhatIfPanel) {
     rig.screen().setColor(14);
     rig.type("98\r09\r01\r");
     ChangeDateCommand::run(rig.program);
-    EXPECT_EQ(rig.row(21).substr(43, 24), "09-01-1998-15-1994      ");
-    EXPECT_EQ(rig.row(22).substr(43, 29), "Change the year, e.g. 98? 98 ");
-    EXPECT_EQ(rig.row(23).substr(43, 29), "Change the month, e.g. 09? 09");
-    EXPECT_EQ(rig.row(24).substr(43, 29), "Change the date,  e.g. 01? 01");
-    EXPECT_EQ(rig.row(27).substr(37, 26), "What-if? Date = 01-15-1994");
+    EXPECT_EQ(rig.at(21, 44, 24), "09-01-1998-15-1994      ");
+    EXPECT_EQ(rig.at(22, 44, 29), "Change the year, e.g. 98? 98 ");
+    EXPECT_EQ(rig.at(23, 44, 29), "Change the month, e.g. 09? 09");
+    EXPECT_EQ(rig.at(24, 44, 29), "Change the date,  e.g. 01? 01");
+    EXPECT_EQ(rig.at(27, 38, 26), "What-if? Date = 01-15-1994");
     EXPECT_EQ(rig.page().cellAt(22, 44).color, 14);
 }
 
@@ -75,14 +75,14 @@ TEST(ChangeDate, TheCounterFollowsTheWhatIfDateAndQuitRestoresTheStartDate) {
                             "clock 01-15-1994 12:00:00.00\nwait 1\nkeys c95\\r3\\r15\\r\nwait 0.5\ntext y95.txt\n"
                             "keys c98\\r9\\r1\\r\nwait 0.5\ntext y98.txt\nkeys q\nwait 0.5\ntext end.txt\n");
     ASSERT_EQ(result.exitCode, 0);
-    auto counterAfter = [&](const std::string& file) { return textRow(folder.read(file), 6).substr(7, 18); };
+    auto counterAfter = [&](const std::string& file) { return textAt(folder.read(file), 6, 8, 18); };
     // the counter after the restart is the model's figure for that date, a few ticks on
     double debt95 = modelDebtAt("03-15-1995", 43201.0f);
     double debt98 = modelDebtAt("09-01-1998", 43201.5f);
     EXPECT_EQ(counterAfter("y95.txt").substr(0, 8), NumberTemplate::format("$#,###,###,###,###", asDouble(debt95)).substr(0, 8));
     EXPECT_EQ(counterAfter("y98.txt").substr(0, 8), NumberTemplate::format("$#,###,###,###,###", asDouble(debt98)).substr(0, 8));
-    EXPECT_EQ(textRow(folder.read("y98.txt"), 27).substr(37, 26), "What-if? Date = 09-01-1998");
-    EXPECT_EQ(textRow(folder.read("end.txt"), 1).substr(0, 10), "01-15-1994");
+    EXPECT_EQ(textAt(folder.read("y98.txt"), 27, 38, 26), "What-if? Date = 09-01-1998");
+    EXPECT_EQ(textAt(folder.read("end.txt"), 1, 1, 10), "01-15-1994");
 }
 
 }  // namespace

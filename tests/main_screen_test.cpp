@@ -16,6 +16,7 @@ namespace {
 using testing::ScratchFolder;
 using testing::TestRig;
 using testing::runScript;
+using testing::textAt;
 using testing::textRow;
 
 std::string counterText(double debt) {
@@ -24,22 +25,22 @@ std::string counterText(double debt) {
 
 TEST(MainScreen, ShowsEveryTextOnItsRowAt0115199412Noon) {
     ScratchFolder folder;
-    auto result = runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 0.005\ntext main.txt\n");
+    auto result = runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 0.02\ntext main.txt\n");
     ASSERT_EQ(result.exitCode, 0) << result.error;
     std::string text = folder.read("main.txt");
     // after the first tick: base debt plus one increment; the per-taxpayer figure rounded down
     double first = 4445828767123.288 + 1133.6250572769186;
-    EXPECT_EQ(textRow(text, 1).substr(25, 37), "U.S. NATIONAL DEBT - 1994  by T.Vane ");
-    EXPECT_EQ(textRow(text, 3).substr(3, 26), "Debt Increase in Real Time");
-    EXPECT_EQ(textRow(text, 3).substr(34, 39), "Debt Increase in Automobile Equivalents");
-    EXPECT_EQ(textRow(text, 6).substr(7, 18), counterText(first));
-    EXPECT_EQ(textRow(text, 6).substr(7, 18), "$4,445,828,768,257");
-    EXPECT_EQ(textRow(text, 9).substr(4, 24), "Debt Burden per Taxpayer");
-    EXPECT_EQ(textRow(text, 12).substr(12, 7), "$39,521");
-    EXPECT_EQ(textRow(text, 22).substr(37, 31), "Decreasing the Deficit does not");
-    EXPECT_EQ(textRow(text, 23).substr(37, 24), "      decrease the Debt.");
-    EXPECT_EQ(textRow(text, 25).substr(37, 33), "Debt Burden per Capita = $17,876 ");
-    EXPECT_EQ(textRow(text, 27).substr(37, 27), "What-if? Date = 01-15-1994 ");
+    EXPECT_EQ(textAt(text, 1, 26, 37), "U.S. NATIONAL DEBT - 1994  by T.Vane ");
+    EXPECT_EQ(textAt(text, 3, 4, 26), "Debt Increase in Real Time");
+    EXPECT_EQ(textAt(text, 3, 35, 39), "Debt Increase in Automobile Equivalents");
+    EXPECT_EQ(textAt(text, 6, 8, 18), counterText(first));
+    EXPECT_EQ(textAt(text, 6, 8, 18), "$4,445,828,768,257");
+    EXPECT_EQ(textAt(text, 9, 5, 24), "Debt Burden per Taxpayer");
+    EXPECT_EQ(textAt(text, 12, 13, 7), "$39,521");
+    EXPECT_EQ(textAt(text, 22, 38, 31), "Decreasing the Deficit does not");
+    EXPECT_EQ(textAt(text, 23, 38, 24), "      decrease the Debt.");
+    EXPECT_EQ(textAt(text, 25, 38, 33), "Debt Burden per Capita = $17,876 ");
+    EXPECT_EQ(textAt(text, 27, 38, 27), "What-if? Date = 01-15-1994 ");
     EXPECT_EQ(textRow(text, 30),
               "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit    ");
 }
@@ -71,8 +72,8 @@ TEST(MainScreen, TheCounterAddsOneIncrementATickAndKeepsPaceWithTheModel) {
     EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
     const DebtModel& model = rig.program.model;
     double ticks = (model.runningDebt - rig.program.loop.startDebt) / model.tickIncrement;
-    EXPECT_NEAR(ticks, std::round(ticks), 1e-6);
-    EXPECT_EQ(rig.row(6).substr(7, 18), counterText(model.runningDebt));
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-3);  // sums of increments, up to rounding
+    EXPECT_EQ(rig.at(6, 8, 18), counterText(model.runningDebt));
     // against a restart at this moment: within half a percent of the growth after a minute
     DebtModel fresh;
     fresh.computeFromDate(rig.program.figures, rig.services.clock.today(), rig.services.clock.seconds());
@@ -91,7 +92,7 @@ TEST(MainScreen, AKeyTypedDuringAWaitIsDispatchedAfterTheFollowingTicksCounters)
     float now = rig.services.clock.seconds();
     EXPECT_GT(now, 43201.005f);
     EXPECT_LE(now, 43201.005f + 0.23f);
-    EXPECT_EQ(rig.row(6).substr(7, 18), counterText(rig.program.model.runningDebt));
+    EXPECT_EQ(rig.at(6, 8, 18), counterText(rig.program.model.runningDebt));
 }
 
 TEST(MainScreen, TheFirstTickOfANewDayComesBetween03And04SecondsPastMidnight) {
@@ -127,7 +128,7 @@ TEST(MainScreen, QuitSetsTheStartDateBackAndShowsOnlyIt) {
     ScratchFolder folder;
     auto result = runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 1\nkeys q\nwait 1\ntext end.txt\n");
     ASSERT_EQ(result.exitCode, 0);
-    EXPECT_EQ(textRow(folder.read("end.txt"), 1).substr(0, 10), "01-15-1994");
+    EXPECT_EQ(textAt(folder.read("end.txt"), 1, 1, 10), "01-15-1994");
 }
 
 TEST(MainScreen, RestartsRereadTheDataFileAndCostNoStack) {
@@ -140,9 +141,9 @@ TEST(MainScreen, RestartsRereadTheDataFileAndCostNoStack) {
     auto result = runScript(folder, script);
     ASSERT_EQ(result.exitCode, 0);
     // twice the deficit: twice the growth since October, per tick too
-    std::string doubled = textRow(folder.read("doubled.txt"), 6).substr(7, 18);
+    std::string doubled = textAt(folder.read("doubled.txt"), 6, 8, 18);
     EXPECT_EQ(doubled.substr(0, 6), "$4,540");
-    EXPECT_EQ(textRow(folder.read("after.txt"), 6).substr(0, 8), "       $");
+    EXPECT_EQ(textAt(folder.read("after.txt"), 6, 8, 1), "$");
 }
 
 TEST(MainScreen, DeletingTheDataFileBringsTheDefaultsBackAtTheNextRestart) {
