@@ -1,0 +1,65 @@
+// The terminal host's picture of the page: every 8x16 cell of the page becomes one character
+// cell of the terminal. A cell that reads back as a glyph of the font is that character in its
+// colour; any other cell is a block graphic of 2x2 sub-cells in two colours (half blocks and
+// quadrants) chosen from its pixels. The encoder then turns the cells that changed since the
+// last frame into one escape text. Pure: no terminal, no I/O, so it can be tested on its own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "display/page.h"
+
+namespace klok {
+
+// How many colours the terminal can show.
+enum class ColorDepth { ansi16, palette256, truecolor };
+
+// What the terminal environment says it has: COLORTERM truecolor or 24bit, else TERM naming
+// 256color, else the 16 ANSI colours. Null pointers count as unset.
+ColorDepth colorDepthOf(const char* colorterm, const char* term);
+
+// One character cell as the terminal shows it: a character in a foreground colour on a
+// background colour (page colour numbers 0-15).
+struct TerminalCell {
+    char32_t character = U' ';
+    std::uint8_t foreground = 0;
+    std::uint8_t background = 0;
+    bool text = false;  // the page's text (a glyph of the font), not a block graphic
+    bool operator==(const TerminalCell&) const = default;
+};
+
+using CellGrid = std::array<TerminalCell, Page::rows * Page::columns>;
+
+// The block characters of the 2x2 sub-cells, by pattern: bit 0 top left, 1 top right,
+// 2 bottom left, 3 bottom right set means that sub-cell shows the foreground.
+char32_t quadrantCharacter(int pattern);
+
+// The cell at row 1-30, column 1-80 of the page.
+TerminalCell terminalCellOf(const Page& page, int row, int column);
+// All cells of the page, row by row.
+CellGrid cellGridOf(const Page& page);
+
+// The SGR parameters selecting page colour `color` as foreground or background, e.g. "34",
+// "38;5;19" or "38;2;0;0;170".
+std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth depth);
+
+// Where the page sits in the terminal: the 0-based terminal row and column of its top-left cell.
+struct CellOrigin {
+    int row = 0;
+    int column = 0;
+};
+
+// The escape text that draws the cells of `grid` differing from `previous` (every cell when
+// `previous` is null), each changed run placed with a cursor move. Colours are chosen only
+// where they change; the text ends with the terminal's colours reset when it set any, and it
+// is empty when nothing changed.
+std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth,
+                        CellOrigin origin);
+
+// The page's text as the terminal showed it: the rows up to the last one holding text, each
+// without its trailing blanks and followed by a line feed; block graphics count as blanks.
+std::string plainTextOf(const CellGrid& grid);
+
+}  // namespace klok

@@ -1,0 +1,361 @@
+#include "platform/terminal_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace klok {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// How long an Escape waits for the rest of a sequence before it counts as the Escape key. Long
+// enough for a sequence split over an SSH connection, short enough not to be felt.
+constexpr auto escapeTimeout = 50ms;
+// The longest idle() waits for input: below the clock's hundredth.
+constexpr int idleMilliseconds = 5;
+
+// Into the host's modes: the alternate screen (which saves the cursor), the cursor hidden,
+// no line wrap (so the bottom-right cell never scrolls), plain colours, a clear screen.
+constexpr char enterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
+// And back: plain colours, line wrap, the cursor, the normal screen with its cursor.
+constexpr char leaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+constexpr int closeSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+constexpr int otherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE};
+
+// What the signal handlers share with the host: plain flags and the saved modes, written
+// before any handler can run.
+struct SignalContext {
+    termios saved{};
+    volatile std::sig_atomic_t active = 0;       // the terminal is in the host's modes
+    volatile std::sig_atomic_t closeSignal = 0;  // SIGINT, SIGTERM or SIGHUP came
+    volatile std::sig_atomic_t resized = 0;
+    volatile std::sig_atomic_t stopRequested = 0;
+    volatile std::sig_atomic_t continued = 0;
+    bool open = false;  // a host exists
+    bool exitHookSet = false;
+    struct sigaction previous[NSIG]{};
+};
+
+SignalContext context;
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restoreTerminal() {
+    if (!context.active) return;
+    context.active = 0;
+    ssize_t ignored = ::write(STDOUT_FILENO, leaveSequence, sizeof leaveSequence - 1);
+    (void)ignored;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &context.saved);
+}
+
+void reraise(int signal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void onCrash(int signal) {
+    restoreTerminal();
+    reraise(signal);
+}
+
+// The first close signal asks the program to end as Q does; a second one, while the program
+// has not yet ended, ends it at once.
+void onClose(int signal) {
+    if (context.closeSignal) {
+        restoreTerminal();
+        reraise(signal);
+        return;
+    }
+    context.closeSignal = signal;
+}
+
+void onOther(int signal) {
+    if (signal == SIGWINCH) context.resized = 1;
+    if (signal == SIGTSTP) context.stopRequested = 1;
+    if (signal == SIGCONT) context.continued = 1;
+}
+
+void install(int signal, void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, &context.previous[signal]);
+}
+
+void installHandlers() {
+    for (int signal : closeSignals) install(signal, onClose);
+    for (int signal : crashSignals) install(signal, onCrash);
+    for (int signal : otherSignals) install(signal, signal == SIGPIPE ? SIG_IGN : onOther);
+}
+
+void removeHandlers() {
+    auto back = [](int signal) { sigaction(signal, &context.previous[signal], nullptr); };
+    for (int signal : closeSignals) back(signal);
+    for (int signal : crashSignals) back(signal);
+    for (int signal : otherSignals) back(signal);
+}
+
+// The lines of `text` broken at blanks to fit `width` columns.
+std::string wrapped(const std::string& text, int width) {
+    std::string out, line, word;
+    auto flushWord = [&] {
+        if (word.empty()) return;
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out += line + "\r\n";
+            line.clear();
+        }
+        if (!line.empty()) line += ' ';
+        line += word.substr(0, static_cast<std::size_t>(width));
+        word.clear();
+    };
+    for (char c : text) {
+        if (c == ' ') flushWord();
+        else if (c == '\n') {
+            flushWord();
+            out += line + "\r\n";
+            line.clear();
+        } else {
+            word += c;
+        }
+    }
+    flushWord();
+    return out + line;
+}
+
+}  // namespace
+
+bool TerminalHost::usable(std::string& why) {
+    if (!::isatty(STDIN_FILENO)) {
+        why = "standard input is not a terminal";
+        return false;
+    }
+    if (!::isatty(STDOUT_FILENO)) {
+        why = "standard output is not a terminal";
+        return false;
+    }
+    const char* term = std::getenv("TERM");
+    if (term && std::strcmp(term, "dumb") == 0) {
+        why = "the terminal (TERM=dumb) cannot place the cursor";
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
+    if (context.open) {
+        error = "the terminal is already taken over";
+        return nullptr;
+    }
+    std::string why;
+    if (!usable(why)) {
+        error = why;
+        return nullptr;
+    }
+    if (::tcgetattr(STDIN_FILENO, &context.saved) != 0) {
+        error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
+        return nullptr;
+    }
+    std::unique_ptr<TerminalHost> host(new TerminalHost());
+    context.open = true;
+    context.closeSignal = 0;
+    context.resized = 0;
+    context.stopRequested = 0;
+    context.continued = 0;
+    if (!context.exitHookSet) {
+        // A path out that skips the destructor (exit() from deep inside) still gives the
+        // terminal back.
+        std::atexit(restoreTerminal);
+        context.exitHookSet = true;
+    }
+    host->state_.depth = colorDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
+    installHandlers();
+    host->takeOver();
+    host->redraw();
+    return host;
+}
+
+TerminalHost::~TerminalHost() {
+    giveBack();
+    if (state_.presented && !state_.outputLost) write(plainTextOf(state_.current));
+    removeHandlers();
+    context.open = false;
+}
+
+void TerminalHost::takeOver() {
+    termios raw = context.saved;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;  // a read after poll() said so returns what is there
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    context.active = 1;
+    write(enterSequence);
+    state_.shownValid = false;
+}
+
+void TerminalHost::giveBack() {
+    if (!context.active) return;
+    if (state_.outputLost) {
+        context.active = 0;
+        ::tcsetattr(STDIN_FILENO, TCSANOW, &context.saved);
+        return;
+    }
+    restoreTerminal();
+}
+
+void TerminalHost::write(const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size() && !state_.outputLost) {
+        ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (written > 0) {
+            done += static_cast<std::size_t>(written);
+        } else if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        } else {
+            // The terminal is gone (a hang-up): end as Q does, quietly.
+            state_.outputLost = true;
+            state_.closed = true;
+        }
+    }
+}
+
+void TerminalHost::measure() {
+    winsize size{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        state_.terminalRows = size.ws_row;
+        state_.terminalColumns = size.ws_col;
+    } else {
+        state_.terminalRows = Page::rows;
+        state_.terminalColumns = Page::columns;
+    }
+    state_.tooSmall = state_.terminalRows < Page::rows || state_.terminalColumns < Page::columns;
+    state_.origin = {(state_.terminalRows - Page::rows) / 2, (state_.terminalColumns - Page::columns) / 2};
+}
+
+void TerminalHost::redraw() {
+    measure();
+    state_.shownValid = false;
+    if (state_.tooSmall) {
+        drawSizeMessage();
+        return;
+    }
+    std::string out = "\x1b[0m\x1b[2J";
+    if (state_.presented) {
+        out += encodeCells(state_.current, nullptr, state_.depth, state_.origin);
+        state_.shown = state_.current;
+        state_.shownValid = true;
+    }
+    write(out);
+}
+
+void TerminalHost::drawSizeMessage() {
+    std::string message = "klok94 needs a terminal of at least 80 x 30 characters; this one is " +
+                          std::to_string(state_.terminalColumns) + " x " +
+                          std::to_string(state_.terminalRows) +
+                          ".\nMake it larger to see the clock, or press Ctrl+C to quit.";
+    write("\x1b[0m\x1b[2J\x1b[H" + wrapped(message, state_.terminalColumns));
+}
+
+void TerminalHost::present(const Page& page) {
+    if (state_.presented && page.generation() == state_.generation) return;
+    state_.generation = page.generation();
+    state_.presented = true;
+    state_.current = cellGridOf(page);
+    if (state_.tooSmall || state_.outputLost || !context.active) return;
+    std::string out;
+    if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
+    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.depth,
+                       state_.origin);
+    state_.shown = state_.current;
+    state_.shownValid = true;
+    if (!out.empty()) write(out);
+}
+
+std::string TerminalHost::pollKey() { return state_.keys.pop(); }
+
+bool TerminalHost::closeRequested() { return state_.closed || context.closeSignal != 0; }
+
+LocalTime TerminalHost::now() { return state_.time.now(); }
+
+void TerminalHost::idle() {
+    if (context.continued) {
+        // Back from a stop we did not ask for: the shell may have changed the modes.
+        context.continued = 0;
+        takeOver();
+        redraw();
+    }
+    if (context.stopRequested) {
+        context.stopRequested = 0;
+        suspend();
+    }
+    if (context.resized) {
+        context.resized = 0;
+        redraw();
+    }
+    int timeout = idleMilliseconds;
+    if (state_.decoderWaiting) {
+        auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+        timeout = static_cast<int>(std::clamp<long long>(ms, 0, idleMilliseconds));
+    }
+    readInput(timeout);
+}
+
+void TerminalHost::readInput(int timeoutMilliseconds) {
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    int ready = ::poll(&input, 1, timeoutMilliseconds);
+    if (ready > 0) {
+        if (input.revents & POLLIN) {
+            char bytes[256];
+            ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+            if (got > 0) state_.decoder.feed(std::string_view(bytes, static_cast<std::size_t>(got)));
+            else if (got == 0 || (errno != EINTR && errno != EAGAIN)) state_.closed = true;
+        } else if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            state_.closed = true;  // the terminal hung up
+        }
+    }
+    auto now = std::chrono::steady_clock::now();
+    bool timedOut = state_.decoderWaiting && now - state_.waitingSince >= escapeTimeout;
+    while (auto event = state_.decoder.next(timedOut)) {
+        switch (event->kind) {
+            case TerminalInput::Kind::key: state_.keys.push(std::move(event->key)); break;
+            case TerminalInput::Kind::interrupt: state_.closed = true; break;
+            case TerminalInput::Kind::suspend: suspend(); break;
+        }
+    }
+    if (!state_.decoder.waiting()) {
+        state_.decoderWaiting = false;
+    } else if (!state_.decoderWaiting || timedOut) {
+        state_.decoderWaiting = true;
+        state_.waitingSince = now;
+    }
+}
+
+void TerminalHost::suspend() {
+    // Ctrl+Z: the terminal back to the shell, stopped as any job would be, then taken over
+    // again and drawn afresh.
+    giveBack();
+    struct sigaction standard{}, ours{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &ours);
+    std::raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    context.continued = 0;
+    context.stopRequested = 0;
+    takeOver();
+    redraw();
+}
+
+}  // namespace klok

@@ -1,0 +1,84 @@
+// The terminal host: the program in the terminal it was started from, over SSH or in any
+// terminal emulator. The page is drawn as 80x30 character cells (text as text, pictures as
+// block graphics, see terminal_cells.h), centred in the alternate screen, and only the cells
+// that changed are written. Keys come from the terminal in raw mode. Whatever way the program
+// ends - Q, Ctrl+C, a hang-up, SIGTERM, a crash signal - the terminal is given back as it was,
+// and on a normal end the text of the last page (the date Q writes) is left on the normal
+// screen.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "display/host.h"
+#include "display/keyboard.h"
+#include "platform/system_time.h"
+#include "platform/terminal_cells.h"
+#include "platform/terminal_input.h"
+
+namespace klok {
+
+class TerminalHost : public Host {
+public:
+    // True when standard input and output are terminals that can place the cursor; otherwise
+    // false, with the reason in `why`.
+    static bool usable(std::string& why);
+    // Takes over the terminal (raw keys, alternate screen, hidden cursor, signal handlers) and
+    // draws nothing yet. Null, with the reason in `error`, when it cannot; only one at a time.
+    static std::unique_ptr<TerminalHost> open(std::string& error);
+    // Gives the terminal back as it was and prints the last page's text on the normal screen.
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Writes the cells that changed since the last frame, as one write; does nothing when the
+    // page's generation has not moved. While the terminal is smaller than 80x30 it keeps the
+    // cells and shows a message instead.
+    void present(const Page& page) override;
+    // The oldest key typed, or "".
+    std::string pollKey() override;
+    // True after Ctrl+C, a hang-up of the terminal, SIGINT, SIGTERM or SIGHUP.
+    bool closeRequested() override;
+    // The local date and time of day from the monotonic clock anchored at start.
+    LocalTime now() override;
+    // Redraws at once after a resize or a return from suspension, then waits up to a few
+    // milliseconds for input on the terminal (so a key ends the wait at once and no core
+    // burns) and takes in the keys that came.
+    void idle() override;
+
+private:
+    TerminalHost() = default;
+    void takeOver();
+    void giveBack();
+    void readInput(int timeoutMilliseconds);
+    void suspend();
+    void measure();
+    void redraw();
+    void drawSizeMessage();
+    void write(const std::string& text);
+
+    // What signal handlers need (the saved terminal modes, the flags they raise) lives beside
+    // the host in terminal_host.cpp, since a handler cannot reach an object.
+    struct State {
+        SystemTime time;
+        KeyBuffer keys;
+        KeyDecoder decoder;
+        std::chrono::steady_clock::time_point waitingSince;  // when an unfinished sequence began
+        bool decoderWaiting = false;
+        bool closed = false;       // Ctrl+C or a hang-up
+        bool outputLost = false;   // the terminal went away: write nothing more
+        ColorDepth depth = ColorDepth::ansi16;
+        int terminalRows = 0;
+        int terminalColumns = 0;
+        bool tooSmall = false;
+        CellOrigin origin;
+        CellGrid current{};        // the cells of the last page presented
+        CellGrid shown{};          // the cells the terminal shows now
+        bool shownValid = false;   // `shown` matches the terminal
+        bool presented = false;    // a page has been presented
+        std::uint64_t generation = 0;
+    } state_;
+};
+
+}  // namespace klok

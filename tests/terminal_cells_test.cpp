@@ -1,0 +1,169 @@
+// The terminal host's cells: text read back as characters in their colours, pictures as
+// quadrant blocks in two colours, only changed cells written, and the colours as the
+// terminal's three depths name them.
+#include <gtest/gtest.h>
+
+#include "display/screen.h"
+#include "platform/terminal_cells.h"
+
+namespace klok {
+namespace {
+
+constexpr char32_t upperHalf = U'\u2580', leftHalf = U'\u258C', quadrantUpperLeft = U'\u2598';
+
+TerminalCell text(char32_t character, int color) {
+    return {character, static_cast<std::uint8_t>(color), 0, true};
+}
+TerminalCell block(char32_t character, int foreground, int background) {
+    return {character, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), false};
+}
+
+// The 8x16 pixels of the cell at row, column (1-based) filled with `color` where `inside` says.
+template <typename Inside>
+void paintCell(Page& page, int row, int column, int color, Inside inside) {
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            if (inside(dx, dy)) page.setPixel((column - 1) * 8 + dx, (row - 1) * 16 + dy, color);
+}
+
+TEST(TerminalCells, TextCellsAreTheirCharactersInTheirColours) {
+    Page page;
+    Screen screen(page);
+    screen.setColor(14);
+    screen.locate(3, 5);
+    screen.print("A$");
+    screen.setColor(9);
+    screen.locate(30, 80);
+    screen.print("\xFA");  // the bullet of code page 437
+    EXPECT_EQ(terminalCellOf(page, 3, 5), text(U'A', 14));
+    EXPECT_EQ(terminalCellOf(page, 3, 6), text(U'$', 14));
+    EXPECT_EQ(terminalCellOf(page, 30, 80), text(U'\u00B7', 9));
+    EXPECT_EQ(terminalCellOf(page, 3, 7), text(U' ', 0));
+    // A solid cell of one colour is the full block of the font.
+    screen.fillBox(0, 0, 7, 15, 2);
+    EXPECT_EQ(terminalCellOf(page, 1, 1), text(U'\u2588', 2));
+}
+
+TEST(TerminalCells, PicturesAreQuadrantsInTheTwoColoursOfTheCell) {
+    struct Case {
+        const char* what;
+        bool (*inside)(int dx, int dy);
+        TerminalCell expected;
+    };
+    // Cell background blue (1), the shape red (4), drawn into cell 10/20.
+    const Case cases[] = {
+        {"top left quadrant", [](int dx, int dy) { return dx < 4 && dy < 8; },
+         block(quadrantUpperLeft, 4, 1)},
+        {"left half", [](int dx, int) { return dx < 4; }, block(leftHalf, 4, 1)},
+        // The same look with the colours the other way round is one cell, not two.
+        {"right half", [](int dx, int) { return dx >= 4; }, block(leftHalf, 1, 4)},
+        {"a one-pixel line at the top is kept", [](int, int dy) { return dy == 0; },
+         block(upperHalf, 4, 1)},
+        {"a line across the middle stays on the side holding most of it",
+         [](int dx, int) { return dx >= 2 && dx <= 4; }, block(leftHalf, 4, 1)},
+        {"a box corner keeps both its arms", [](int dx, int dy) { return dx == 0 || dy == 0; },
+         block(U'\u259B', 4, 1)},
+        {"a speck of two pixels is too small for a sub-cell",
+         [](int dx, int dy) { return dx == 6 && dy >= 13 && dy <= 14; }, block(U' ', 1, 1)},
+    };
+    for (const Case& c : cases) {
+        Page page;
+        paintCell(page, 10, 20, 1, [](int, int) { return true; });
+        paintCell(page, 10, 20, 4, c.inside);
+        EXPECT_EQ(terminalCellOf(page, 10, 20), c.expected) << c.what;
+    }
+}
+
+TEST(TerminalCells, ThePairIsTheOneThatStandsForTheCellBestNotTheTwoMostFrequent) {
+    // Black 56 pixels, dark grey 40, white 32: dark grey is nearer black than white is, so
+    // the white quadrant stays and the grey goes to black.
+    Page page;
+    paintCell(page, 1, 1, 15, [](int dx, int dy) { return dx < 4 && dy < 8; });
+    paintCell(page, 1, 1, 8, [](int dx, int dy) { return dy >= 8 && (dx >= 4 || dy == 8 || dy == 9); });
+    EXPECT_EQ(terminalCellOf(page, 1, 1), block(quadrantUpperLeft, 15, 0));
+}
+
+TEST(TerminalCells, OnlyChangedCellsAreWritten) {
+    Page page;
+    Screen screen(page);
+    screen.setColor(10);
+    screen.locate(1, 26);
+    screen.print("U.S.");
+    CellGrid before = cellGridOf(page);
+    EXPECT_EQ(encodeCells(before, &before, ColorDepth::truecolor, {}), "");
+
+    screen.setColor(14);
+    screen.locate(6, 8);
+    screen.print("$4");
+    CellGrid after = cellGridOf(page);
+    // One cursor move, one colour change, the two characters, the colours reset.
+    EXPECT_EQ(encodeCells(after, &before, ColorDepth::truecolor, {}),
+              "\x1b[6;8H\x1b[38;2;255;255;85;48;2;0;0;0m$4\x1b[0m");
+    // Centred in a larger terminal the same cells move by the origin.
+    EXPECT_EQ(encodeCells(after, &before, ColorDepth::ansi16, {5, 20}), "\x1b[11;28H\x1b[93;40m$4\x1b[0m");
+
+    // A full frame writes every cell, colours only where they change.
+    std::string full = encodeCells(after, nullptr, ColorDepth::palette256, {});
+    EXPECT_EQ(full.rfind("\x1b[1;1H", 0), 0u);
+    EXPECT_NE(full.find("\x1b[38;5;83mU.S."), std::string::npos);
+    EXPECT_EQ(full.find("\x1b[6;8H"), std::string::npos);  // row 5 runs on into row 6: no move
+}
+
+TEST(TerminalCells, ColoursInEachDepth) {
+    struct Case {
+        int color;
+        const char* ansiForeground;
+        const char* ansiBackground;
+        const char* palette256;
+        const char* truecolor;
+    };
+    // The VGA order is not the ANSI order: blue stays blue, red red, cyan cyan, brown yellow.
+    const Case cases[] = {
+        {0, "30", "40", "38;5;16", "38;2;0;0;0"},
+        {1, "34", "44", "38;5;19", "38;2;0;0;170"},
+        {2, "32", "42", "38;5;34", "38;2;0;170;0"},
+        {3, "36", "46", "38;5;37", "38;2;0;170;170"},
+        {4, "31", "41", "38;5;124", "38;2;170;0;0"},
+        {5, "35", "45", "38;5;127", "38;2;170;0;170"},
+        {6, "33", "43", "38;5;130", "38;2;170;85;0"},
+        {7, "37", "47", "38;5;248", "38;2;170;170;170"},
+        {8, "90", "100", "38;5;240", "38;2;85;85;85"},
+        {9, "94", "104", "38;5;63", "38;2;85;85;255"},
+        {12, "91", "101", "38;5;203", "38;2;255;85;85"},
+        {14, "93", "103", "38;5;227", "38;2;255;255;85"},
+        {15, "97", "107", "38;5;231", "38;2;255;255;255"},
+    };
+    for (const Case& c : cases) {
+        auto color = static_cast<std::uint8_t>(c.color);
+        EXPECT_EQ(colorParameters(color, true, ColorDepth::ansi16), c.ansiForeground) << c.color;
+        EXPECT_EQ(colorParameters(color, false, ColorDepth::ansi16), c.ansiBackground) << c.color;
+        EXPECT_EQ(colorParameters(color, true, ColorDepth::palette256), c.palette256) << c.color;
+        EXPECT_EQ(colorParameters(color, true, ColorDepth::truecolor), c.truecolor) << c.color;
+    }
+    EXPECT_EQ(colorParameters(1, false, ColorDepth::truecolor), "48;2;0;0;170");
+    EXPECT_EQ(colorParameters(1, false, ColorDepth::palette256), "48;5;19");
+}
+
+TEST(TerminalCells, TheDepthComesFromTheEnvironment) {
+    EXPECT_EQ(colorDepthOf("truecolor", "xterm"), ColorDepth::truecolor);
+    EXPECT_EQ(colorDepthOf("24bit", nullptr), ColorDepth::truecolor);
+    EXPECT_EQ(colorDepthOf(nullptr, "tmux-256color"), ColorDepth::palette256);
+    EXPECT_EQ(colorDepthOf("yes", "xterm-256color"), ColorDepth::palette256);
+    EXPECT_EQ(colorDepthOf(nullptr, "xterm"), ColorDepth::ansi16);
+    EXPECT_EQ(colorDepthOf(nullptr, nullptr), ColorDepth::ansi16);
+}
+
+TEST(TerminalCells, ThePlainTextLeavesOutPicturesAndTrailingBlanks) {
+    Page page;
+    Screen screen(page);
+    screen.locate(1, 1);
+    screen.print("01-15-1994");
+    screen.fillBox(100, 100, 103, 107, 4);  // a picture cell on row 7
+    EXPECT_EQ(plainTextOf(cellGridOf(page)), "01-15-1994\n");
+    screen.locate(3, 3);
+    screen.print("x");
+    EXPECT_EQ(plainTextOf(cellGridOf(page)), "01-15-1994\n\n  x\n");
+}
+
+}  // namespace
+}  // namespace klok
