@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# klok94 --terminal in a real terminal (tmux): the main screen's texts on their rows and
+# columns at 80x30 and centred at 120x40, the facts page and back, a terminal too small and
+# resized, and the terminal left as it was after Q, Ctrl+C, SIGTERM and a crash signal.
+# $1 is the klok94 binary. Exit 77 (skipped) without tmux.
+set -u
+command -v tmux >/dev/null 2>&1 || { echo "skipped: tmux is not installed"; exit 77; }
+bin=$(realpath "$1")
+dir=$(mktemp -d)
+socket=
+runs=0
+export LC_ALL=C.UTF-8
+tm() { tmux -L "$socket" -f /dev/null "$@"; }
+trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
+fail=0
+ok() { echo "ok   $1"; }
+bad() { echo "FAIL $1"; fail=1; }
+
+screen() { tm capture-pane -p -t k; }
+# The text at row, column (1-based) of the pane, `length` characters long.
+at() {  # row column length
+  local line
+  line=$(screen | sed -n "${1}p")
+  printf '%s' "${line:$(($2 - 1)):$3}"
+}
+expect_at() {  # name row column text
+  local got
+  got=$(at "$2" "$3" "${#4}")
+  if [ "$got" = "$4" ]; then ok "$1"; else bad "$1: row $2 column $3 shows '$got', expected '$4'"; screen; fi
+}
+# Waits up to `seconds` for `text` to show anywhere in the pane.
+wait_for() {  # seconds text
+  local tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    screen | grep -qF -- "$2" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+wait_file() {  # seconds file
+  local tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    [ -s "$2" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+klok_pid() { pgrep -n -P "$(tm display -p -t k '#{pane_pid}')" -x klok94; }
+
+# A shell in a terminal of the given size; klok94 started from it the way a user would, with
+# the terminal's modes written down before and after.
+start() {  # columns rows [environment...]
+  local columns=$1 rows=$2
+  shift 2
+  [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
+  runs=$((runs + 1))
+  socket="klok94-e2e-$$-$runs"  # a server of its own for each run
+  rm -f "$dir"/before "$dir"/after "$dir"/status
+  tm new-session -d -s k -x "$columns" -y "$rows" -c "$dir" \
+    "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
+  tm resize-window -t k -x "$columns" -y "$rows"
+  sleep 0.3
+  tm send-keys -t k "stty -g > before; '$bin' --terminal; echo \$? > status; stty -g > after" Enter
+  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
+  sleep 1  # a few ticks
+}
+# After the program ended: the exit status, the modes as before, the normal screen with the
+# cursor shown.
+ended() {  # name expected-status
+  if ! wait_file 20 "$dir/status"; then bad "$1: the program ends"; screen; return; fi
+  local status
+  status=$(cat "$dir/status")
+  [ "$status" = "$2" ] && ok "$1: exit status $2" || bad "$1: exit status $status, expected $2"
+  wait_file 5 "$dir/after"
+  cmp -s "$dir/before" "$dir/after" && ok "$1: terminal modes as before" || bad "$1: terminal modes changed"
+  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen" || bad "$1: still on the alternate screen"
+  [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ] && ok "$1: cursor shown" || bad "$1: cursor hidden"
+}
+# The date Q writes, left on the normal screen under the command line.
+date_printed() {  # name
+  if screen | grep -qE '^[0-9]{2}-[0-9]{2}-[0-9]{4} *$'; then ok "$1: the date is printed"; else bad "$1: no date printed"; screen; fi
+}
+
+main_screen() {  # name row-offset column-offset
+  expect_at "$1: the title" $((1 + $2)) $((26 + $3)) "U.S. NATIONAL DEBT - 1994"
+  expect_at "$1: the counter" $((6 + $2)) $((8 + $3)) '$4,'
+  expect_at "$1: the command line" $((30 + $2)) $((1 + $3)) "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit"
+}
+
+# 80x30: the page fills the terminal; F shows the facts, Enter comes back; Q ends.
+if start 80 30; then
+  main_screen "80x30" 0 0
+  first=$(at 6 8 18)
+  sleep 1
+  [ "$(at 6 8 18)" != "$first" ] && ok "80x30: the counter counts" || bad "80x30: the counter stands at $first"
+  tm send-keys -t k F
+  if wait_for 10 "Some Interesting Facts about the National Debt."; then ok "F shows the facts"; else bad "F shows the facts"; screen; fi
+  tm send-keys -t k Enter
+  if wait_for 10 "Press [M]enu"; then main_screen "back from the facts" 0 0; else bad "Enter leaves the facts"; screen; fi
+  tm send-keys -t k Q
+  ended "Q" 0
+  date_printed "Q"
+  expect_at "Q: the screen from before is back" 1 1 '$ stty -g > before;'
+  expect_at "Q: the date under the command line" 2 1 "$(date +%m-%d-%Y)"
+fi
+
+# 120x40 in 24-bit colour: centred (5 rows and 20 columns to spare on each side); too small a
+# terminal shows a message until it is large enough again; Ctrl+C ends as Q does.
+if start 120 40 COLORTERM=truecolor; then
+  main_screen "120x40" 5 20
+  tm resize-window -t k -x 70 -y 20
+  if wait_for 5 "needs a terminal of at least 80 x 30"; then ok "too small: the message"; else bad "too small: the message"; screen; fi
+  tm resize-window -t k -x 100 -y 34
+  if wait_for 5 "U.S. NATIONAL DEBT"; then main_screen "resized to 100x34" 2 10; else bad "resized: the page comes back"; screen; fi
+  tm send-keys -t k C-c
+  ended "Ctrl+C" 0
+  date_printed "Ctrl+C"
+fi
+
+# SIGTERM ends as Q does; a crash signal restores the terminal and still dies of the signal.
+if start 80 30 TERM=xterm; then
+  kill -TERM "$(klok_pid)"
+  ended "SIGTERM" 0
+  date_printed "SIGTERM"
+fi
+if start 80 30; then
+  kill -SEGV "$(klok_pid)"
+  ended "SIGSEGV" 139
+fi
+
+exit $fail
