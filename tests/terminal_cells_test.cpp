@@ -102,6 +102,23 @@ TEST(TerminalCells, OnlyChangedCellsAreWritten) {
     // Centred in a larger terminal the same cells move by the origin.
     EXPECT_EQ(encodeCells(after, &before, ColorDepth::ansi16, {5, 20}), "\x1b[11;28H\x1b[93;40m$4\x1b[0m");
 
+    // A gap of five unchanged cells is jumped; one comma between two changed digits is written
+    // again rather than jumped.
+    screen.locate(6, 8);
+    screen.print("$5,");
+    screen.locate(6, 16);
+    screen.print("9");
+    CellGrid later = cellGridOf(page);
+    EXPECT_EQ(encodeCells(later, &after, ColorDepth::ansi16, {}), "\x1b[6;9H\x1b[93;40m5,\x1b[6;16H9\x1b[0m");
+    screen.locate(6, 11);
+    screen.print("7");
+    EXPECT_EQ(encodeCells(cellGridOf(page), &later, ColorDepth::ansi16, {}), "\x1b[6;11H\x1b[93;40m7\x1b[0m");
+    screen.locate(6, 9);
+    screen.print("6");
+    screen.locate(6, 11);
+    screen.print("8");
+    EXPECT_EQ(encodeCells(cellGridOf(page), &later, ColorDepth::ansi16, {}), "\x1b[6;9H\x1b[93;40m6,8\x1b[0m");
+
     // A full frame writes every cell, colours only where they change.
     std::string full = encodeCells(after, nullptr, ColorDepth::palette256, {});
     EXPECT_EQ(full.rfind("\x1b[1;1H", 0), 0u);

@@ -16,6 +16,9 @@ constexpr int subCellHeight = 8;
 // A sub-cell shows the cell's second colour once that many of its 32 pixels have it: a line
 // one pixel thin across a sub-cell is worth keeping, or box outlines and graph axes vanish.
 constexpr int detailPixels = 4;
+// Unchanged cells between two changed ones on a row are written again when there are at most
+// that many: a cursor move costs six bytes or more.
+constexpr int bridgeCells = 4;
 
 int channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
@@ -245,6 +248,23 @@ std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDep
         for (int column = 0; column < Page::columns; ++column) {
             const TerminalCell& cell = grid[row * Page::columns + column];
             if (previous && (*previous)[row * Page::columns + column] == cell) continue;
+            if (cursorRow == row && cursorColumn >= 0 && cursorColumn < column &&
+                column - cursorColumn <= bridgeCells) {
+                // A short gap of unchanged cells is cheaper written again than jumped over,
+                // as long as the pen fits them.
+                bool fits = true;
+                for (int c = cursorColumn; c < column && fits; ++c) {
+                    const TerminalCell& gap = grid[row * Page::columns + c];
+                    fits = !mayBeWide(gap.character) &&
+                           (gap.character == U' ' || pen.foreground == gap.foreground) &&
+                           (gap.character == U'\u2588' || pen.background == gap.background);
+                }
+                if (fits) {
+                    for (int c = cursorColumn; c < column; ++c)
+                        appendUtf8(out, grid[row * Page::columns + c].character);
+                    cursorColumn = column;
+                }
+            }
             if (cursorRow != row || cursorColumn != column) {
                 out += "\x1b[";
                 appendNumber(out, origin.row + row + 1);
