@@ -100,13 +100,13 @@ bool takeSurface(WindowState& s) {
     return true;
 }
 
-// Draws the page's areas into the framebuffer (through the staging copy when there is one) and
-// remembers what the screen now shows; returns the window rectangles that changed.
+// Draws the page's areas into the 32-bit buffer and remembers what the screen now shows;
+// returns the window rectangles that changed.
 std::vector<SDL_Rect> drawAreas(WindowState& s, const Page& page, const std::vector<FrameRect>& areas) {
     std::vector<SDL_Rect> changed;
-    bool lock = SDL_MUSTLOCK(s.surface);
-    if (lock && SDL_LockSurface(s.surface) != 0) return changed;
     SDL_Surface* target = drawingSurface(s);
+    bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return changed;
     for (const FrameRect& area : areas) {
         drawPageArea(page.pixels().data(), area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
         std::memcpy(s.shown.data() + area.y * Page::width, page.row(area.y),
@@ -114,15 +114,12 @@ std::vector<SDL_Rect> drawAreas(WindowState& s, const Page& page, const std::vec
         FrameRect window = windowArea(area, s.placement);
         if (!window.empty()) changed.push_back({window.x, window.y, window.width, window.height});
     }
-    if (lock) SDL_UnlockSurface(s.surface);
-    if (s.staging) {
-        for (SDL_Rect rect : changed) SDL_BlitSurface(s.staging, &rect, s.surface, &rect);
-    }
+    if (lock) SDL_UnlockSurface(target);
     return changed;
 }
 
 void drawWholePage(WindowState& s, const Page& page) {
-    SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);
+    SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
     drawAreas(s, page, {FrameRect{0, 0, Page::width, Page::height}});
     if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
     s.redrawAll = SDL_UpdateWindowSurface(s.window) != 0;
@@ -132,6 +129,9 @@ void drawWholePage(WindowState& s, const Page& page) {
 void drawChangedAreas(WindowState& s, const Page& page) {
     std::vector<SDL_Rect> changed = drawAreas(s, page, changedAreas(s.shown.data(), page.pixels().data()));
     if (changed.empty()) return;
+    if (s.staging) {
+        for (SDL_Rect rect : changed) SDL_BlitSurface(s.staging, &rect, s.surface, &rect);
+    }
     if (SDL_UpdateWindowSurfaceRects(s.window, changed.data(), static_cast<int>(changed.size())) != 0) {
         s.redrawAll = true;
     }
