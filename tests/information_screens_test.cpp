@@ -44,7 +44,9 @@ void expectTextColor(const Page& page, int color) {
     for (int r = 1; r <= Page::rows; ++r)
         for (int c = 1; c <= Page::columns; ++c) {
             TextCell cell = page.cellAt(r, c);
-            if (cell.kind == TextCell::Kind::glyph) ASSERT_EQ(cell.color, color) << "row " << r << " column " << c;
+            if (cell.kind == TextCell::Kind::glyph) {
+                ASSERT_EQ(cell.color, color) << "row " << r << " column " << c;
+            }
         }
 }
 
@@ -55,11 +57,18 @@ bool isBlack(const Page& page, int x1, int y1, int x2, int y2) {
     return true;
 }
 
-// A rig whose script writes the page's text to a file while a screen waits, then types.
+// A rig whose script reads the page back (text and picture) while a screen waits, then types.
 struct WaitingRig {
     explicit WaitingRig(const std::string& keysAfter, const std::string& clock = "01-15-1994 12:00:00.00")
-        : rig(clock, "wait 1\ntext " + folder.file("page.txt") + "\nkeys " + keysAfter + "\nwait 100000") {}
+        : rig(clock, "wait 1\ntext " + folder.file("page.txt") + "\nsnapshot " + folder.file("page.png") +
+                         "\nkeys " + keysAfter) {}
     std::string row(int r) const { return testing::textRow(folder.read("page.txt"), r); }
+    Page picture() const {
+        Page page;
+        std::string error;
+        EXPECT_TRUE(readPng(folder.file("page.png"), page, error)) << error;
+        return page;
+    }
     ScratchFolder folder;
     TestRig rig;
 };
@@ -257,6 +266,7 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         rig.program.model.runningDebt = c.runningDebt;
         FactsScreen::show(rig.program);
         expectRows(factsRows(c.rates, c.payment, c.total), [&](int r) { return waiting.row(r); });
+        expectTextColor(waiting.picture(), 14);
         EXPECT_TRUE(isBlack(rig.page(), 0, 0, 639, 479));  // the page clears before it returns
     }
 }
@@ -276,14 +286,14 @@ TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     rig.screen().fillBox(0, 0, 639, 479, 1);  // stands for the main screen under the notice
     RegardingScreen::show(rig.program);
 
-    // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps four pixels
-    // of what was there, and reads as no character.
+    // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps its right
+    // four pixels of what was there, which read back as the right half block.
     for (int row = 20; row <= 30; ++row) {
         std::string text;
         for (auto& [r, line] : regardingRows)
             if (r == row) text = line;
         text.resize(Page::columns - 1, ' ');
-        EXPECT_EQ(waiting.row(row), text + "\u2592") << "row " << row;
+        EXPECT_EQ(waiting.row(row), text + "\u2590") << "row " << row;
     }
     // The graph panel above the band (x 0-249 from y 220) is blank too: columns 1-31.
     for (int row = 15; row <= 19; ++row) EXPECT_EQ(waiting.row(row).substr(0, 31), std::string(31, ' ')) << row;
@@ -312,7 +322,7 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
 
 TEST(RegardingScreen, GoldenNoticeOverTheMainScreen) {
     ScratchFolder folder;
-    TestRig rig("01-15-1994 12:00:00.00", "wait 1\nsnapshot " + folder.file("notice.png") + "\nkeys x\nwait 100000");
+    TestRig rig("01-15-1994 12:00:00.00", "wait 1\nsnapshot " + folder.file("notice.png") + "\nkeys x");
     rig.buildPictures();
     rig.startMainScreen();
     rig.type("r");

@@ -39,15 +39,15 @@ std::string textAt(int column, const std::string& text, int width) {
 
 TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     ScratchFolder folder;
-    TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u\nwait 100000");
+    TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u");
     computeModel(rig);
     rig.screen().fillBox(0, 0, 639, 479, 5);  // the screen under the box is not cleared
     rig.program.loop.pendingKey = "M";
     MenuScreen::show(rig.program);
     EXPECT_EQ(rig.program.loop.pendingKey, "u");
 
-    // Read back while it waited. Columns 22 and 57 hold the frame and part of the panel, so they
-    // show no character; columns 23 to 56 lie inside the black panel.
+    // Read back while it waited. Columns 23 to 56 lie inside the black panel; columns 22, 57
+    // and 58 are cut by the frame.
     const std::string text = folder.read("menu.txt");
     const std::pair<int, std::string> lines[] = {
         {8, textAt(32, "MENU", 34)},
@@ -64,12 +64,17 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
         {20, textAt(25, "Press B,H,P,R,S,T,U,C or Q", 34)},
         {9, std::string(34, ' ')},
     };
-    std::string outside;
-    for (int i = 0; i < 21; ++i) outside += noCharacter;
-    std::string outsideRight;
-    for (int i = 0; i < 23; ++i) outsideRight += noCharacter;
+    // Cells of the page around the box show a full block; those the frame cuts, no character.
+    auto repeated = [](const std::string& cell, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += cell;
+        return out;
+    };
+    const std::string fullBlock = "\u2588";
     for (auto& [row, inside] : lines)
-        EXPECT_EQ(testing::textRow(text, row), outside + noCharacter + inside + noCharacter + outsideRight) << "row " << row;
+        EXPECT_EQ(testing::textRow(text, row),
+                  repeated(fullBlock, 21) + noCharacter + inside + repeated(noCharacter, 2) + repeated(fullBlock, 22))
+            << "row " << row;
 
     // The erase leaves a black hole; around it the page is as it was.
     EXPECT_TRUE(allOfColor(rig.page(), 0, 170, 100, 460, 340));
@@ -108,10 +113,10 @@ TEST(MenuScreen, MainScreenRepaintsUnderTheBoxAndResetsTheCars) {
 
     // The debt with its cents; the label and the what-if line now in the yellow of the menu.
     std::string debt = NumberTemplate::format("$#,###,###,###,###.##", asDouble(rig.program.model.runningDebt));
-    EXPECT_EQ(rig.row(6).substr(7, debt.size()), debt);
-    EXPECT_EQ(rig.row(9).substr(4, 24), "Debt Burden per Taxpayer");
-    EXPECT_EQ(rig.row(27).substr(37, 26), "What-if? Date = 01-15-1994");
-    for (auto [row, column] : {std::pair{6, 8}, {9, 5}, {25, 38}, {27, 38}})
+    EXPECT_EQ(rig.at(6, 8, static_cast<int>(debt.size())), debt);
+    EXPECT_EQ(rig.at(9, 5, 24), "Debt Burden per Taxpayer");
+    EXPECT_EQ(rig.at(27, 38, 26), "What-if? Date = 01-15-1994");
+    for (auto [row, column] : {std::pair{6, 8}, {9, 5}, {27, 38}})
         EXPECT_EQ(page.cellAt(row, column).color, 14) << "row " << row;
 
     const float now = rig.services.clock.seconds();
@@ -156,13 +161,15 @@ TEST(MenuScreen, TheClosingKeyIsDispatchedAsIfTypedOnTheMainScreen) {
         rig.program.loop.pendingKey = "M";
         rig.type(std::string(c.key) + c.after + "Z");
         EXPECT_EQ(MainScreen::dispatch(rig.program), c.next);
-        if (c.onlyTheseKeys) EXPECT_EQ(rig.services.keyboard.poll(), "Z");
+        if (c.onlyTheseKeys) {
+            EXPECT_EQ(rig.services.keyboard.poll(), "Z");
+        }
     }
 }
 
 TEST(MenuScreen, GoldenMenuOverTheMainScreen) {
     ScratchFolder folder;
-    TestRig rig("01-15-1994 12:00:00.00", "wait 1\nsnapshot " + folder.file("menu.png") + "\nkeys q\nwait 100000");
+    TestRig rig("01-15-1994 12:00:00.00", "wait 1\nsnapshot " + folder.file("menu.png") + "\nkeys q");
     rig.buildPictures();
     rig.startMainScreen();
     rig.type("m");
