@@ -2,6 +2,7 @@
 // the picture it holds (the disc's place, where sea, land, cloud and ice lie, colour shares).
 #include "display/image_block.h"
 #include "pictures/globe_image.h"
+#include "support/test_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,29 @@ TEST(GlobeImage, AtlanticLeftAfricaRightSouthAmericaAtTheLeftRim) {
     EXPECT_GT(share(p, {brown}, 4, 45, 14, 70), 0.3);
     // Cloud and polar ice along the bottom.
     EXPECT_GT(share(p, {white}, 25, 85, 75, 95), 0.3);
+}
+
+}  // namespace
+}  // namespace klok
+
+namespace klok {
+namespace {
+
+TEST(GlobeImage, PutAndCaptureGiveTheTableBackButTheIgnoredBits) {
+    testing::TestRig rig;
+    ImageBlock globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
+    ASSERT_EQ(globe.bytes.size(), 5204u);
+    rig.screen().put(0, 0, globe, PutAction::copy);
+    ImageBlock captured = rig.screen().capture(0, 0, 99, 99);
+    ASSERT_EQ(captured.bytes.size(), globe.bytes.size());
+    ImageBlock expected = globe;
+    for (int row = 0; row < 100; ++row)
+        for (int plane = 0; plane < 4; ++plane) expected.bytes[4 + row * 52 + plane * 13 + 12] &= 0xF0;
+    EXPECT_EQ(captured.bytes, expected.bytes);
+    // moved one pixel right and down on black, the copy leaves no trace of the old place
+    rig.screen().put(1, 1, globe, PutAction::copy);
+    for (int x = 0; x < 101; ++x) EXPECT_EQ(rig.page().pixel(x, 0), 0);
+    EXPECT_EQ(rig.screen().capture(1, 1, 100, 100).bytes, expected.bytes);
 }
 
 }  // namespace

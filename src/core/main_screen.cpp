@@ -43,7 +43,9 @@ void resetCarGrid(Program& program, float now) {
     program.cars.carCount = 0;
 }
 
-void startSequence(Program& program) {
+}  // namespace
+
+void start(Program& program) {
     Services& io = program.services;
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
@@ -90,6 +92,8 @@ void startSequence(Program& program) {
     program.loop.startDebt = program.model.runningDebt;
 }
 
+namespace {
+
 // Waits for the tick's deadline. A deadline taken shortly before midnight, which the clock
 // restarting at 0 would never reach, moves to just past midnight.
 void waitForTick(Program& program) {
@@ -128,7 +132,7 @@ void afterHomes(Program& program) {
 }  // namespace
 
 Next run(Program& program) {
-    startSequence(program);
+    start(program);
     for (;;) {
         Next next = tick(program);
         if (next != Next::tick) return next;

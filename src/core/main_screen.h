@@ -13,6 +13,8 @@ enum class Next { tick, restart, quit };
 
 // The start sequence, then ticks until a command asks for a restart or the user quits.
 Next run(Program& program);
+// The start sequence: the model computed afresh and the screen painted over what is there.
+void start(Program& program);
 // One tick: the key, the wait, the counters, a car when due, then the key's command.
 Next tick(Program& program);
 // The command of program.loop.pendingKey.

@@ -4,6 +4,7 @@
 #include "core/main_screen.h"
 #include "graphs/debt_graph.h"
 #include "pictures/car_sprites.h"
+#include "pictures/globe_image.h"
 #include "pictures/number_labels.h"
 
 namespace klok {
@@ -19,6 +20,7 @@ void Startup::prepare(Program& program) {
 }
 
 void Startup::buildPictures(Program& program) {
+    program.globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
     CarSprites::build(program);
     NumberLabels::build(program);
 }

@@ -18,7 +18,8 @@ namespace {
 
 HeadlessScript scriptOf(const std::string& clock, const std::string& rest) {
     std::string error;
-    auto script = HeadlessScript::parse("clock " + clock + "\n" + rest + "\n", error);
+    // the script never runs out while a test drives the program
+    auto script = HeadlessScript::parse("clock " + clock + "\n" + rest + "\nwait 100000\n", error);
     if (!script) throw std::runtime_error("bad test script: " + error);
     return *script;
 }
@@ -43,6 +44,24 @@ void TestRig::buildPictures() {
 }
 
 std::string TestRig::row(int r) const { return readRow(services.page, r); }
+
+std::string TestRig::at(int r, int column, int length) const { return cells(row(r), column, length); }
+
+std::string cells(const std::string& row, int column, int length) {
+    std::string out;
+    int cell = 1;
+    for (std::size_t i = 0; i < row.size();) {
+        std::size_t size = 1;
+        auto lead = static_cast<unsigned char>(row[i]);
+        if (lead >= 0xF0) size = 4;
+        else if (lead >= 0xE0) size = 3;
+        else if (lead >= 0xC0) size = 2;
+        if (cell >= column && cell < column + length) out += row.substr(i, size);
+        i += size;
+        ++cell;
+    }
+    return out;
+}
 
 void TestRig::startMainScreen() {
     program.figures.setDefaults();

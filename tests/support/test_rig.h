@@ -19,7 +19,7 @@ namespace klok::testing {
 // A program at a fixed virtual date and time with an empty script beyond `script`; keys can be
 // queued with `type`. Nothing of start-up has run: call what the test needs.
 struct TestRig {
-    explicit TestRig(const std::string& clock = "01-15-1994 12:00:00.00", const std::string& script = "wait 100000");
+    explicit TestRig(const std::string& clock = "01-15-1994 12:00:00.00", const std::string& script = "");
     HeadlessHost host;
     Services services;
     Program program;
@@ -32,6 +32,8 @@ struct TestRig {
     void buildPictures();
     // The text of row 1-30 as read back (80 characters, UTF-8).
     std::string row(int row) const;
+    // `length` cells of row 1-30 from column 1-80, as read back (UTF-8).
+    std::string at(int row, int column, int length) const;
     // The defaults and a main-screen start, as the program does after start-up.
     void startMainScreen();
 };
@@ -57,6 +59,13 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& script);
 
 // Row 1-30 of a text file written by a `text` line.
 std::string textRow(const std::string& text, int row);
+// `length` characters of a read-back row from column 1-80 (the row is UTF-8, one character
+// a cell).
+std::string cells(const std::string& row, int column, int length);
+// The same from a text file written by a `text` line.
+inline std::string textAt(const std::string& text, int row, int column, int length) {
+    return cells(textRow(text, row), column, length);
+}
 
 // Compares the page with tests/data/golden/NAME.png pixel for pixel. A missing reference is
 // written as the candidate NAME.png under tests/data/golden and fails; a mismatch writes
