@@ -1,5 +1,5 @@
-// The 16 colours of the page: the standard VGA palette, never changed. Colour index i of the
-// page shows as vgaPalette[i]; the window host and the PNG writer both take it from here.
+// The standard 16-colour VGA palette as 0xRRGGBB, indexed by colour number. It is never
+// changed; hosts and the PNG writer show the page with it.
 #pragma once
 
 #include <array>
@@ -7,12 +7,9 @@
 
 namespace klok {
 
-// 0xRRGGBB for colour indices 0-15.
-inline constexpr std::array<std::uint32_t, 16> vgaPalette = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA,  // black, blue, green, cyan
-    0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,  // red, magenta, brown, light grey
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,  // dark grey, light blue, light green, light cyan
-    0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,  // light red, light magenta, yellow, bright white
+constexpr std::array<std::uint32_t, 16> vgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
 }  // namespace klok

@@ -16,9 +16,9 @@ namespace klok {
 // above end wraps through 0), and the aspect (below 1: radii r and r*aspect; above 1: radii
 // r/aspect and r). They last for one call only.
 struct ArcOptions {
-    std::optional<double> start;
-    std::optional<double> end;
-    std::optional<double> aspect;
+    std::optional<double> start = std::nullopt;
+    std::optional<double> end = std::nullopt;
+    std::optional<double> aspect = std::nullopt;
 };
 
 class Screen {

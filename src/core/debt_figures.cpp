@@ -1,0 +1,177 @@
+#include "core/debt_figures.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "core/error_policy.h"
+#include "display/numeric.h"
+
+namespace klok {
+
+namespace {
+
+// Reads the file in chunks, one character at a time.
+class CharSource {
+public:
+    explicit CharSource(std::istream& in) : in_(in) {}
+    int peek() {
+        if (at_ == size_ && !refill()) return -1;
+        return static_cast<unsigned char>(buffer_[at_]);
+    }
+    int get() {
+        int c = peek();
+        if (c >= 0) ++at_;
+        return c;
+    }
+
+private:
+    bool refill() {
+        if (!in_) return false;
+        in_.read(buffer_, sizeof buffer_);
+        size_ = static_cast<std::size_t>(in_.gcount());
+        at_ = 0;
+        return size_ > 0;
+    }
+    std::istream& in_;
+    char buffer_[65536];
+    std::size_t size_ = 0, at_ = 0;
+};
+
+bool isBlank(int c) { return c == ' ' || c == '\t'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of a figure's text, in a form strtod reads. Only the first
+// maxDigits significant digits are kept (more cannot change a double), so a figure of any
+// length takes constant memory.
+class NumberText {
+public:
+    static constexpr std::size_t maxDigits = 800;
+
+    void add(int c) {
+        switch (state_) {
+            case State::sign:
+                if (c == '+' || c == '-') { negative_ = c == '-'; state_ = State::integer; return; }
+                state_ = State::integer;
+                [[fallthrough]];
+            case State::integer:
+                if (isDigit(c)) { digit(c, false); return; }
+                if (c == '.') { state_ = State::fraction; return; }
+                exponentOrEnd(c);
+                return;
+            case State::fraction:
+                if (isDigit(c)) { digit(c, true); return; }
+                exponentOrEnd(c);
+                return;
+            case State::exponentSign:
+                if (c == '+' || c == '-') { exponentNegative_ = c == '-'; state_ = State::exponentDigits; return; }
+                state_ = State::exponentDigits;
+                [[fallthrough]];
+            case State::exponentDigits:
+                if (isDigit(c)) {
+                    if (exponent_ < 100000) exponent_ = exponent_ * 10 + (c - '0');
+                    return;
+                }
+                state_ = State::done;
+                return;
+            case State::done:
+                return;
+        }
+    }
+
+    // 0 when the figure had no digits.
+    double value() const {
+        if (!anyDigit_ || digits_.empty()) return negative_ ? -0.0 : 0.0;
+        // value = 0.d1d2... times ten to the power of (integerDigits + exponent)
+        long long exponent = (exponentNegative_ ? -exponent_ : exponent_) + integerDigits_;
+        std::string text = (negative_ ? "-0." : "0.") + digits_;
+        if (dropped_) text += '1';  // keeps a dropped tail from rounding like an exact half
+        text += "e" + std::to_string(exponent);
+        return std::strtod(text.c_str(), nullptr);
+    }
+
+private:
+    enum class State { sign, integer, fraction, exponentSign, exponentDigits, done };
+
+    void digit(int c, bool afterPoint) {
+        anyDigit_ = true;
+        if (digits_.empty() && c == '0') {  // leading zeros carry no digit, only the place
+            if (afterPoint) --integerDigits_;
+            return;
+        }
+        if (digits_.size() < maxDigits) digits_.push_back(static_cast<char>(c));
+        else if (c != '0') dropped_ = true;
+        if (!afterPoint) ++integerDigits_;
+    }
+    void exponentOrEnd(int c) {
+        if (anyDigit_ && (c == 'e' || c == 'E' || c == 'd' || c == 'D')) state_ = State::exponentSign;
+        else state_ = State::done;
+    }
+
+    State state_ = State::sign;
+    bool negative_ = false, anyDigit_ = false, dropped_ = false, exponentNegative_ = false;
+    std::string digits_;            // significant digits, first non-zero first
+    long long integerDigits_ = 0;   // the place of the point relative to digits_
+    long long exponent_ = 0;
+};
+
+// One figure: blanks skipped, then its text up to a comma, a blank, a line end or the end of
+// the input. The end of the input before the figure raises RuntimeFailure.
+double readFigure(CharSource& source) {
+    while (isBlank(source.peek())) source.get();
+    if (source.peek() < 0) throw RuntimeFailure("Input past end of file");
+    NumberText number;
+    for (;;) {
+        int c = source.get();
+        if (c < 0 || c == ',') break;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && source.peek() == '\n') source.get();
+            break;
+        }
+        if (isBlank(c)) {
+            // Blanks that end a figure take a following comma or line end as its separator.
+            while (isBlank(source.peek())) source.get();
+            int next = source.peek();
+            if (next == ',') source.get();
+            else if (next == '\r' || next == '\n') {
+                source.get();
+                if (next == '\r' && source.peek() == '\n') source.get();
+            }
+            break;
+        }
+        number.add(c);
+    }
+    return number.value();
+}
+
+}  // namespace
+
+void DebtFigures::setDefaults() {
+    deficit = defaultDeficit;
+    debtAtYearStart = defaultDebtAtYearStart;
+    taxpayers = defaultTaxpayers;
+}
+
+void DebtFigures::read(std::istream& in) {
+    CharSource source(in);
+    deficit = checkedDouble(readFigure(source));
+    debtAtYearStart = checkedDouble(readFigure(source));
+    taxpayers = toSingle(checkedDouble(readFigure(source)));
+}
+
+DebtFigures::Source DebtFigures::load(const std::string& path) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        setDefaults();
+        return Source::defaults;
+    }
+    if (error || std::filesystem::is_directory(status)) return Source::unreadable;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Source::unreadable;
+    ErrorPolicy::attempt([&] { read(in); });
+    return Source::file;
+}
+
+}  // namespace klok

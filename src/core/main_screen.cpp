@@ -1,0 +1,220 @@
+#include "core/main_screen.h"
+
+#include <cctype>
+
+#include "core/error_policy.h"
+#include "display/numeric.h"
+#include "graphs/debt_graph.h"
+#include "graphs/gdp_graph.h"
+#include "pictures/car_animation.h"
+#include "pictures/homes_screen.h"
+#include "screens/about_screen.h"
+#include "screens/article_pager.h"
+#include "screens/facts_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/regarding_screen.h"
+#include "whatif/change_date_command.h"
+
+namespace klok::MainScreen {
+
+namespace {
+
+constexpr const char* commandLine =
+    "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
+
+void printCapitaLine(Program& program) {
+    Screen& screen = program.services.screen;
+    screen.locate(25, 38);
+    screen.print("Debt Burden per Capita = ");
+    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perCapita)); });
+    screen.printLine();
+}
+
+void textAt(Screen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.printLine(text);
+}
+
+// The car grid starts afresh: at every start, after the menu and after the homes scene.
+void resetCarGrid(Program& program, float now) {
+    program.cars.carY = 68;
+    program.cars.carX = 263;
+    program.cars.panelStart = now;
+    program.cars.carCount = 0;
+}
+
+}  // namespace
+
+void start(Program& program) {
+    Services& io = program.services;
+    Screen& screen = io.screen;
+    program.loop.pendingKey.clear();
+    ErrorPolicy::attempt([&] {
+        io.random.seed(static_cast<std::int32_t>(roundHalfEven(io.clock.seconds())) / 3);
+    });
+    drawCarPanel(program);
+
+    screen.setColor(10);
+    program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
+    textAt(screen, 9, 5, "Debt Burden per Taxpayer");
+    drawWhatIfPanel(program);
+    printCapitaLine(program);
+    screen.locate(27, 38);
+    screen.print("What-if? Date = ");
+    screen.printLine(io.clock.today());
+    screen.setColor(14);
+    printCapitaLine(program);
+
+    textAt(screen, 22, 38, "Decreasing the Deficit does not");
+    textAt(screen, 23, 38, "      decrease the Debt.");
+
+    screen.setColor(15);
+    textAt(screen, 1, 26, "U.S. NATIONAL DEBT - 1994");
+    screen.setColor(10);
+    screen.locate(1, 53);
+    screen.print("by T.Vane");
+    textAt(screen, 3, 4, "Debt Increase in Real Time");
+    textAt(screen, 3, 35, "Debt Increase in Automobile Equivalents");
+
+    screen.locate(30, 1);
+    screen.setColor(3);
+    screen.print(commandLine);
+
+    screen.setColor(10);
+    drawCounterFrames(program);
+
+    screen.setColor(14);
+    screen.locate(12, 13);
+    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
+
+    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    resetCarGrid(program, io.clock.seconds());
+    program.loop.startDebt = program.model.runningDebt;
+}
+
+namespace {
+
+// Waits for the tick's deadline. A deadline taken shortly before midnight, which the clock
+// restarting at 0 would never reach, moves to just past midnight.
+void waitForTick(Program& program) {
+    Services& io = program.services;
+    for (;;) {
+        float now = io.clock.seconds();
+        if (now >= program.loop.nextTick) return;
+        if (now < 0.3f) program.loop.nextTick = now + 0.1f;
+        io.idle();
+    }
+}
+
+// After the menu: the panels under the box come back and the GDP graph fills the graph panel.
+void repaintAfterMenu(Program& program) {
+    Services& io = program.services;
+    drawCarPanel(program);
+    drawCounterFrames(program);
+    printDebtWithCents(program);
+    textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
+    GdpGraph::draw(program);
+    drawWhatIfPanel(program);
+    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    resetCarGrid(program, io.clock.seconds());
+}
+
+void afterHomes(Program& program) {
+    Services& io = program.services;
+    program.cars.carCount = 0;
+    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    resetCarGrid(program, io.clock.seconds());
+    drawWhatIfPanel(program);
+    drawCarPanel(program);
+    textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
+}
+
+}  // namespace
+
+Next run(Program& program) {
+    start(program);
+    for (;;) {
+        Next next = tick(program);
+        if (next != Next::tick) return next;
+    }
+}
+
+Next tick(Program& program) {
+    Services& io = program.services;
+    Screen& screen = io.screen;
+    DebtModel& model = program.model;
+    program.loop.pendingKey = io.keyboard.poll();
+    waitForTick(program);
+    // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
+    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows.
+    program.loop.nextTick = io.clock.seconds() + DebtModel::tickSeconds;
+    ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
+
+    screen.locate(12, 13);
+    ErrorPolicy::attempt([&] {
+        screen.printUsing("$##,###", asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers)));
+    });
+    screen.printLine();
+    screen.locate(6, 8);
+    ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###", asDouble(model.runningDebt)); });
+    screen.printLine();
+
+    if (model.runningDebt > model.nextCarDebt) CarAnimation::step(program);
+    if (program.loop.pendingKey.empty()) return Next::tick;
+    return dispatch(program);
+}
+
+Next dispatch(Program& program) {
+    for (;;) {
+        const std::string& key = program.loop.pendingKey;
+        if (key.size() != 1) return Next::tick;  // keys without a character are no command
+        switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+            case 'Q':
+                return Next::quit;
+            case 'H':
+            case 'M':
+                MenuScreen::show(program);
+                repaintAfterMenu(program);
+                continue;  // the key that closed the menu is dispatched as if typed here
+            case 'D':
+                DebtGraph::draw(program);
+                return Next::restart;
+            case 'G':
+                GdpGraph::draw(program);
+                return Next::restart;
+            case 'P':
+                ArticlePager::show(program, porkBarrelArticle());
+                DebtGraph::draw(program);
+                return Next::restart;
+            case 'S':
+                ArticlePager::show(program, savingsAndLoanArticle());
+                DebtGraph::draw(program);
+                return Next::restart;
+            case 'B':
+                AboutScreen::show(program);
+                program.services.screen.clear();
+                DebtGraph::draw(program);
+                return Next::restart;
+            case 'F':
+                FactsScreen::show(program);
+                program.services.screen.clear();
+                DebtGraph::draw(program);
+                return Next::restart;
+            case 'T':
+                HomesScreen::show(program);
+                afterHomes(program);
+                return Next::restart;
+            case 'C':
+                ChangeDateCommand::run(program);
+                return Next::restart;
+            case 'R':
+                RegardingScreen::show(program);
+                DebtGraph::draw(program);
+                return Next::restart;
+            default:
+                return Next::tick;
+        }
+    }
+}
+
+}  // namespace klok::MainScreen

@@ -1,0 +1,52 @@
+#include "core/startup.h"
+
+#include "core/error_policy.h"
+#include "core/main_screen.h"
+#include "graphs/debt_graph.h"
+#include "pictures/car_sprites.h"
+#include "pictures/globe_image.h"
+#include "pictures/number_labels.h"
+
+namespace klok {
+
+void Startup::prepare(Program& program) {
+    Services& io = program.services;
+    program.savedDate = io.clock.today();
+    io.screen.clear();
+    io.screen.setColor(10);
+    io.screen.clear();
+    buildPictures(program);
+    DebtGraph::draw(program);
+}
+
+void Startup::buildPictures(Program& program) {
+    program.globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
+    CarSprites::build(program);
+    NumberLabels::build(program);
+}
+
+void Startup::loadFigures(Program& program) { program.figures.load(); }
+
+void Startup::quit(Program& program) {
+    Services& io = program.services;
+    ErrorPolicy::attempt([&] { io.clock.setToday(program.savedDate); });
+    io.screen.clear();
+    io.screen.printLine(io.clock.today());
+    io.host.present(io.page);
+}
+
+void Startup::run(Services& services) {
+    Program program(services);
+    try {
+        prepare(program);
+        for (;;) {
+            loadFigures(program);
+            if (MainScreen::run(program) == MainScreen::Next::quit) break;
+        }
+    } catch (const QuitRequested&) {
+        // the host asked to close: end as Q does
+    }
+    quit(program);
+}
+
+}  // namespace klok

@@ -1,0 +1,96 @@
+#include "display/clock.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "display/host.h"
+#include "display/runtime_failure.h"
+
+namespace klok {
+
+// Howard Hinnant's days-from-civil algorithm.
+long daysFromCivil(CivilDate date) {
+    long y = date.year - (date.month <= 2 ? 1 : 0);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yearOfEra = y - era * 400;
+    long m = date.month;
+    long dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + date.day - 1;
+    long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+CivilDate civilFromDays(long days) {
+    days += 719468;
+    long era = (days >= 0 ? days : days - 146096) / 146097;
+    long dayOfEra = days - era * 146097;
+    long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    long mp = (5 * dayOfYear + 2) / 153;
+    int day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    return {static_cast<int>(year), month, day};
+}
+
+bool isLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && isLeapYear(year)) return 29;
+    return lengths[month - 1];
+}
+
+float Clock::seconds() {
+    LocalTime now = host_.now();
+    return static_cast<float>(static_cast<double>(now.hundredths) / 100.0);
+}
+
+std::string Clock::today() {
+    LocalTime now = host_.now();
+    long days = daysFromCivil({now.year, now.month, now.day}) + offsetDays_;
+    return formatDate(civilFromDays(days));
+}
+
+void Clock::setToday(std::string_view text) {
+    CivilDate wanted = parseDate(text);
+    LocalTime now = host_.now();
+    offsetDays_ = daysFromCivil(wanted) - daysFromCivil({now.year, now.month, now.day});
+}
+
+std::string Clock::formatDate(CivilDate date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month % 100, date.day % 100, date.year % 10000);
+    return text;
+}
+
+CivilDate Clock::parseDate(std::string_view text) {
+    auto refuse = [] { return RuntimeFailure("Illegal function call"); };
+    std::vector<std::string_view> fields;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '-' || text[i] == '/') {
+            fields.push_back(text.substr(begin, i - begin));
+            begin = i + 1;
+        }
+    }
+    if (fields.size() != 3) throw refuse();
+    auto number = [&](std::string_view field, std::size_t minDigits, std::size_t maxDigits) {
+        if (field.size() < minDigits || field.size() > maxDigits) throw refuse();
+        int value = 0;
+        for (char c : field) {
+            if (c < '0' || c > '9') throw refuse();
+            value = value * 10 + (c - '0');
+        }
+        return value;
+    };
+    int month = number(fields[0], 1, 2);
+    int day = number(fields[1], 1, 2);
+    if (fields[2].size() != 2 && fields[2].size() != 4) throw refuse();
+    int year = number(fields[2], 2, 4);
+    if (fields[2].size() == 2) year += 1900;
+    if (year < 1980 || year > 2099 || month < 1 || month > 12) throw refuse();
+    if (day < 1 || day > daysInMonth(year, month)) throw refuse();
+    return {year, month, day};
+}
+
+}  // namespace klok

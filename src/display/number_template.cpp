@@ -1,0 +1,245 @@
+#include "display/number_template.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/runtime_failure.h"
+
+namespace klok {
+
+namespace {
+
+// A magnitude as significant digits d1..dn and the count of places before the decimal point:
+// the value is 0.d1d2..dn times ten to the power `point`. Zero has no digits. Trailing zeros
+// are always dropped, so n is also the number of significant digits.
+struct Digits {
+    std::string digits;
+    int point = 0;
+
+    bool isZero() const { return digits.empty(); }
+    int count() const { return static_cast<int>(digits.size()); }
+
+    // The index-th significant digit, counted from 0; zero outside the digit string, so
+    // index d.point + j is the (j+1)-th decimal place and a negative index a leading zero.
+    char at(int index) const { return index >= 0 && index < count() ? digits[index] : '0'; }
+};
+
+void dropTrailingZeros(Digits& d) {
+    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+    if (d.digits.empty()) d.point = 0;
+}
+
+// The magnitude to 16 significant digits, rounded to nearest. A single arrives already
+// widened to double, so every bit it holds takes part.
+Digits decimalDigits(double magnitude) {
+    if (!std::isfinite(magnitude)) throw RuntimeFailure("Overflow");
+    Digits d;
+    if (magnitude == 0) return d;
+    // "d.ddddddddddddddde+XXX": one digit, the point, fifteen digits, the exponent.
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text - 1, magnitude,
+                                std::chars_format::scientific, 15);
+    if (result.ec != std::errc()) throw RuntimeFailure("Overflow");
+    *result.ptr = '\0';
+    d.digits.reserve(16);
+    d.digits.push_back(text[0]);
+    d.digits.append(text + 2, text + 17);
+    d.point = std::atoi(text + 18) + 1;  // atoi reads the sign after the 'e'
+    dropTrailingZeros(d);
+    return d;
+}
+
+// Rounding half away from zero at the k-th significant digit, on the decimal digits alone.
+Digits roundTo(Digits d, int k) {
+    if (k < 0 || d.isZero()) return {};
+    if (k >= d.count()) return d;
+    bool up = d.digits[k] >= '5';
+    d.digits.resize(k);
+    if (up) {
+        int i = k - 1;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            // An all-nine run (or nothing kept) becomes one unit of the place above.
+            d.digits = "1";
+            ++d.point;
+        }
+    }
+    dropTrailingZeros(d);
+    return d;
+}
+
+// The field of a template: P positions before the point, D decimals, grouping.
+struct Field {
+    std::size_t start = 0;   // first character of the field in the template
+    std::size_t length = 0;  // characters of the template taken by the field
+    int positions = 0;       // P
+    int decimals = 0;        // D
+    bool grouped = false;    // G
+};
+
+bool isPointOfField(std::string_view t, std::size_t i) {
+    return i + 1 < t.size() && t[i] == '.' && t[i + 1] == '#';
+}
+
+// Finds the first run of positions: '#' and the commas between them, then an optional point
+// followed by '#' decimals. A comma that ends the run (no position after it) is a literal.
+Field findField(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] != '#' && !isPointOfField(t, i)) ++i;
+    if (i == t.size()) throw RuntimeFailure("Illegal function call");
+    Field f;
+    f.start = i;
+    while (i < t.size()) {
+        if (t[i] == '#') {
+            ++f.positions;
+            ++i;
+            continue;
+        }
+        if (t[i] == ',') {
+            std::size_t next = t.find_first_not_of(',', i);
+            bool inside = next != std::string_view::npos &&
+                          (t[next] == '#' || isPointOfField(t, next));
+            if (!inside) break;
+            f.positions += static_cast<int>(next - i);
+            f.grouped = true;
+            i = next;
+            continue;
+        }
+        break;
+    }
+    if (i < t.size() && isPointOfField(t, i)) {
+        ++i;
+        while (i < t.size() && t[i] == '#') {
+            ++f.decimals;
+            ++i;
+        }
+    }
+    f.length = i - f.start;
+    int width = f.positions + (f.decimals > 0 ? f.decimals + 1 : 0);
+    if (width > 24) throw RuntimeFailure("Illegal function call");
+    return f;
+}
+
+// The `count` integer places of `d` (count is d.point, or 0 below 1) as text, with a comma
+// before each group of three counted from the point when grouping is on.
+std::string integerText(const Digits& d, int count, bool grouped) {
+    std::string text;
+    text.reserve(count + count / 3);
+    for (int i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0) text.push_back(',');
+        text.push_back(d.at(i));
+    }
+    return text;
+}
+
+// Lays out sign, integer part and decimals of a rounded value whose integer part has
+// `integers` places. With `pad`, the result is right-aligned in P positions, and a value
+// below 1 gets a "0" before the point when there is room for it.
+std::string layout(bool negative, const Digits& d, int integers, const Field& f, bool grouped,
+                   bool pad) {
+    std::string digits = integerText(d, integers, grouped);
+    int width = static_cast<int>(digits.size());
+    int sign = negative ? 1 : 0;
+    bool zeroBeforePoint = integers == 0 && width + sign < f.positions;
+    std::string out;
+    if (pad) {
+        int blanks = f.positions - width - sign - (zeroBeforePoint ? 1 : 0);
+        out.append(static_cast<std::size_t>(std::max(blanks, 0)), ' ');
+    }
+    if (negative) out.push_back('-');
+    out += digits;
+    if (zeroBeforePoint) out.push_back('0');
+    if (f.decimals >= 1) {
+        out.push_back('.');
+        for (int j = 0; j < f.decimals; ++j) out.push_back(d.at(d.point + j));
+    }
+    return out;
+}
+
+void appendExponent(std::string& out, NumberKind kind, int exponent) {
+    out.push_back(kind == NumberKind::double_ ? 'D' : 'E');
+    out.push_back(exponent < 0 ? '-' : '+');
+    int magnitude = std::abs(exponent);
+    if (magnitude >= 100) out.push_back(static_cast<char>('0' + magnitude / 100));
+    out.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+    out.push_back(static_cast<char>('0' + magnitude % 10));
+}
+
+// The exponential form of a value far too wide for its field: M = P - 1 integer places
+// (one kept for a sign), D decimals, no grouping, the mantissa padded to P positions.
+std::string exponential(bool negative, const Digits& digits, const Field& f, NumberKind kind) {
+    int integers = std::max(f.positions - 1, 0);
+    if (integers + f.decimals == 0) integers = 1;
+    Digits mantissa = roundTo(digits, integers + f.decimals);
+    int exponent = mantissa.point - integers;
+    mantissa.point = integers;
+    std::string out = layout(negative, mantissa, integers, f, false, true);
+    appendExponent(out, kind, exponent);
+    return out;
+}
+
+std::string renderField(const Field& f, Number value) {
+    bool negative = value.value < 0;
+    Digits digits = decimalDigits(std::fabs(value.value));
+    Digits rounded = roundTo(digits, digits.point + f.decimals);
+    int integers = rounded.isZero() ? 0 : std::max(rounded.point, 0);
+    int width = integers == 0 ? 0 : integers + (f.grouped ? (integers - 1) / 3 : 0);
+    int over = width + (negative ? 1 : 0) - f.positions;
+    if (over <= 0) return layout(negative, rounded, integers, f, f.grouped, true);
+    if (over <= 4) return "%" + layout(negative, rounded, integers, f, f.grouped, false);
+    return "%" + exponential(negative, digits, f, value.kind);
+}
+
+}  // namespace
+
+std::string NumberTemplate::format(std::string_view templateText, Number value) {
+    Field f = findField(templateText);
+    std::string out(templateText.substr(0, f.start));
+    out += renderField(f, value);
+    out += templateText.substr(f.start + f.length);
+    return out;
+}
+
+std::string NumberTemplate::plain(Number value) {
+    bool negative = value.value < 0;
+    Digits d = decimalDigits(std::fabs(value.value));
+    int significant = 16;
+    if (value.kind == NumberKind::single) {
+        significant = 7;
+        d = roundTo(d, significant);
+    }
+    std::string out(1, negative ? '-' : ' ');
+    int n = d.count();
+    int x = d.point - n;  // the value is the integer d1..dn times ten to the x
+    if (d.isZero()) {
+        out.push_back('0');
+    } else if (std::abs(x) <= significant && n + x <= significant) {
+        if (d.point >= n) {
+            out += d.digits;
+            out.append(static_cast<std::size_t>(x), '0');
+        } else if (d.point > 0) {
+            out.append(d.digits, 0, static_cast<std::size_t>(d.point));
+            out.push_back('.');
+            out.append(d.digits, static_cast<std::size_t>(d.point));
+        } else {
+            out.push_back('.');
+            out.append(static_cast<std::size_t>(-d.point), '0');
+            out += d.digits;
+        }
+    } else {
+        out.push_back(d.digits[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out.append(d.digits, 1);
+        }
+        appendExponent(out, value.kind, d.point - 1);
+    }
+    out.push_back(' ');
+    return out;
+}
+
+}  // namespace klok

@@ -1,0 +1,15 @@
+// The text a page shows, read back cell by cell: 30 lines of 80 characters in UTF-8. A blank
+// cell is a blank, a cell that shows no character is U+2592, the bullet is U+00B7.
+#pragma once
+
+#include <string>
+
+#include "display/page.h"
+
+namespace klok {
+
+std::string readRow(const Page& page, int row);
+// The 30 rows, each followed by a line feed.
+std::string readText(const Page& page);
+
+}  // namespace klok

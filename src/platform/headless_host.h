@@ -1,0 +1,58 @@
+// The headless host: the program against a virtual clock, driven by a script of keys, waits
+// and snapshots. Every idle step lets 0.01 s of virtual time pass and carries out the script
+// lines that fall due; the run takes as long as the machine needs.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "display/host.h"
+#include "display/keyboard.h"
+#include "platform/headless_script.h"
+
+namespace klok {
+
+class HeadlessHost : public Host {
+public:
+    // `localNow` is the start when the script has no clock line.
+    HeadlessHost(HeadlessScript script, LocalTime localNow);
+
+    // Remembers the page, so that snapshot and text lines can write it.
+    void present(const Page& page) override;
+    // The oldest scripted key that has fallen due, or "".
+    std::string pollKey() override;
+    // True after a quit line, or once the script has run out.
+    bool closeRequested() override;
+    // The virtual date and time.
+    LocalTime now() override;
+    // One hundredth of virtual time passes; then the lines that fall due run.
+    void idle() override;
+
+    // After the program ended: the remaining snapshot and text lines write the last page.
+    // False when a file could not be written (the message is in `error`).
+    bool finish(std::string& error);
+    // A key into the buffer now, as a `keys` line would put it (for tests that drive the
+    // program step by step).
+    void pushKey(std::string key) { state_.keys.push(std::move(key)); }
+    // The first write error met while running, if any.
+    const std::string& writeError() const { return state_.writeError; }
+
+private:
+    void runDueLines();
+    void write(const ScriptLine& line);
+
+    struct State {
+        HeadlessScript script;
+        std::size_t next = 0;        // the next script line to carry out
+        long long elapsed = 0;       // virtual hundredths since the start
+        long long waitUntil = -1;    // end of the wait in progress
+        long startDays = 0;
+        long startHundredths = 0;
+        bool closed = false;
+        const Page* page = nullptr;
+        KeyBuffer keys;
+        std::string writeError;
+    } state_;
+};
+
+}  // namespace klok

@@ -1,0 +1,182 @@
+#include "platform/headless_script.h"
+
+#include <cctype>
+
+#include "display/clock.h"
+#include "display/keyboard.h"
+
+namespace klok {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value) {
+    if (at + count > s.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+// "MM-DD-YYYY HH:MM:SS.hh"
+bool parseClock(std::string_view s, LocalTime& time) {
+    if (s.size() != 22 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
+        s[19] != '.')
+        return false;
+    int month, day, year, hour, minute, second, hundredth;
+    if (!digitsAt(s, 0, 2, month) || !digitsAt(s, 3, 2, day) || !digitsAt(s, 6, 4, year) ||
+        !digitsAt(s, 11, 2, hour) || !digitsAt(s, 14, 2, minute) || !digitsAt(s, 17, 2, second) ||
+        !digitsAt(s, 20, 2, hundredth))
+        return false;
+    if (month < 1 || month > 12 || year < 1 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    return true;
+}
+
+// A decimal number of seconds, at most a year, to the hundredth.
+bool parseSeconds(std::string_view s, long& hundredths) {
+    if (s.empty()) return false;
+    long whole = 0, fraction = 0;
+    std::size_t i = 0, digits = 0;
+    for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits) {
+        whole = whole * 10 + (s[i] - '0');
+        if (whole > 366L * 86400) return false;
+    }
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        long scale = 10;
+        for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits) {
+            if (scale >= 1) fraction += (s[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    if (i != s.size() || digits == 0) return false;
+    hundredths = whole * 100 + fraction;
+    return true;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_view text, std::string& error) {
+    static const struct { std::string_view name; int scanCode; } named[] = {
+        {"up", 72}, {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79},
+        {"pgup", 73}, {"pgdn", 81}, {"ins", 82}, {"del", 83}, {"f10", 68}, {"f1", 59}, {"f2", 60},
+        {"f3", 61}, {"f4", 62}, {"f5", 63}, {"f6", 64}, {"f7", 65}, {"f8", 66}, {"f9", 67},
+    };
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '\\') {
+            if (i + 1 >= text.size()) { error = "a lone \\ at the end of the keys"; return std::nullopt; }
+            char e = text[i + 1];
+            i += 2;
+            switch (e) {
+                case 'r': keys.emplace_back(1, Keys::enter); break;
+                case 'e': keys.emplace_back(1, Keys::escape); break;
+                case 'b': keys.emplace_back(1, Keys::backspace); break;
+                case 't': keys.emplace_back(1, Keys::tab); break;
+                case 's': keys.emplace_back(1, ' '); break;
+                case '\\': keys.emplace_back(1, '\\'); break;
+                case 'x': {
+                    int high = i < text.size() ? hexValue(text[i]) : -1;
+                    int low = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
+                    if (high < 0 || low < 0) { error = "\\x needs two hex digits"; return std::nullopt; }
+                    keys.emplace_back(1, static_cast<char>(high * 16 + low));
+                    i += 2;
+                    break;
+                }
+                default: error = std::string("unknown escape \\") + e; return std::nullopt;
+            }
+        } else if (c == '{') {
+            std::size_t close = text.find('}', i);
+            if (close == std::string_view::npos) { error = "a { without }"; return std::nullopt; }
+            std::string name(text.substr(i + 1, close - i - 1));
+            for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            bool found = false;
+            for (auto& key : named)
+                if (key.name == name) { keys.push_back(Keys::extended(key.scanCode)); found = true; break; }
+            if (!found) { error = "unknown key {" + name + "}"; return std::nullopt; }
+            i = close + 1;
+        } else {
+            keys.emplace_back(1, c);
+            ++i;
+        }
+    }
+    return keys;
+}
+
+std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string& error) {
+    HeadlessScript script;
+    bool waited = false;
+    int number = 0;
+    while (!text.empty() || number == 0) {
+        ++number;
+        std::size_t end = text.find('\n');
+        std::string_view raw = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        std::string_view line = trim(raw);
+        if (line.empty() || line.front() == '#') {
+            if (text.empty()) break;
+            continue;
+        }
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(number) + ": " + what;
+            return std::nullopt;
+        };
+        std::size_t space = line.find_first_of(" \t");
+        std::string_view word = line.substr(0, space);
+        std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+        // keys keep their blanks except the one separating them from the word
+        std::string_view keysArgument = argument;
+        argument = trim(argument);
+        ScriptLine entry;
+        entry.lineNumber = number;
+        if (word == "clock") {
+            if (waited) return fail("clock comes only before the first wait");
+            if (!parseClock(argument, entry.start)) return fail("clock wants MM-DD-YYYY HH:MM:SS.hh");
+            entry.kind = ScriptLine::Kind::clock;
+            script.start = entry.start;
+        } else if (word == "wait") {
+            if (!parseSeconds(argument, entry.hundredths)) return fail("wait wants a number of seconds");
+            entry.kind = ScriptLine::Kind::wait;
+            waited = true;
+        } else if (word == "keys") {
+            std::string keyError;
+            auto keys = parseKeys(keysArgument, keyError);
+            if (!keys) return fail(keyError);
+            if (keys->empty()) return fail("keys wants at least one key");
+            entry.kind = ScriptLine::Kind::keys;
+            entry.keys = std::move(*keys);
+        } else if (word == "snapshot" || word == "text") {
+            if (argument.empty()) return fail(std::string(word) + " wants a file name");
+            entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
+            entry.path = std::string(argument);
+        } else if (word == "quit") {
+            if (!argument.empty()) return fail("quit takes nothing");
+            entry.kind = ScriptLine::Kind::quit;
+        } else {
+            return fail("unknown instruction '" + std::string(word) + "'");
+        }
+        script.lines.push_back(std::move(entry));
+        if (text.empty()) break;
+    }
+    return script;
+}
+
+}  // namespace klok

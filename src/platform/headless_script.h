@@ -1,0 +1,38 @@
+// The headless host's script: one instruction a line, `#` starting a comment.
+//   clock MM-DD-YYYY HH:MM:SS.hh   the start date and time (only before the first wait)
+//   wait S                         let S seconds of virtual time pass
+//   keys TEXT                      put keys into the keyboard buffer (\r \e \b \s \\ \xHH {up}...)
+//   snapshot FILE / text FILE      write the page as PNG / its text read back
+//   quit                           close the program as the window's close button does
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/host.h"
+
+namespace klok {
+
+struct ScriptLine {
+    enum class Kind { clock, wait, keys, snapshot, text, quit };
+    Kind kind = Kind::quit;
+    int lineNumber = 0;
+    LocalTime start;                // clock
+    long hundredths = 0;            // wait
+    std::vector<std::string> keys;  // keys
+    std::string path;               // snapshot, text
+};
+
+struct HeadlessScript {
+    std::vector<ScriptLine> lines;
+    std::optional<LocalTime> start;  // from the clock line
+
+    // The script, or an error naming the line and what is wrong.
+    static std::optional<HeadlessScript> parse(std::string_view text, std::string& error);
+    // The keys of a `keys` argument, or an error.
+    static std::optional<std::vector<std::string>> parseKeys(std::string_view text, std::string& error);
+};
+
+}  // namespace klok

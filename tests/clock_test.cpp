@@ -1,0 +1,77 @@
+// The clock's seconds and the program's own date.
+#include <gtest/gtest.h>
+
+#include "display/runtime_failure.h"
+#include "support/test_rig.h"
+
+namespace klok {
+namespace {
+
+using testing::TestRig;
+
+TEST(Clock, SecondsSinceMidnightToTheHundredth) {
+    TestRig rig("01-15-1994 23:59:59.98");
+    EXPECT_FLOAT_EQ(rig.services.clock.seconds(), 86399.98f);
+    rig.host.idle();
+    rig.host.idle();
+    EXPECT_EQ(rig.services.clock.seconds(), 0.0f);
+    EXPECT_EQ(rig.services.clock.today(), "01-16-1994");
+}
+
+TEST(Clock, SetTodayAcceptsRealDatesAndRefusesImpossibleOnes) {
+    struct Case { const char* text; const char* today; };  // today "" = refused
+    const Case cases[] = {
+        {"09-01-1998", "09-01-1998"}, {"9-1-98", "09-01-1998"},   {"09/15/94", "09-15-1994"},
+        {"02-29-1996", "02-29-1996"}, {"12-31-2099", "12-31-2099"}, {"01-01-1980", "01-01-1980"},
+        {"1-1-2001", "01-01-2001"},   {"02-29-2000", "02-29-2000"},
+        {"--94", ""}, {"13-01-94", ""}, {"09-31-94", ""}, {"02-29-1995", ""}, {"00-10-94", ""},
+        {"ab-01-94", ""}, {"01-01-1979", ""}, {"01-01-2100", ""}, {"01-01-994", ""}, {"", ""},
+        {"1-1-94-1", ""}, {"1 -1-94", ""}, {"02-29-1900", ""}, {"1-0-94", ""}, {"123-1-94", ""},
+    };
+    for (const Case& c : cases) {
+        TestRig rig;
+        if (*c.today) {
+            rig.services.clock.setToday(c.text);
+            EXPECT_EQ(rig.services.clock.today(), c.today) << c.text;
+        } else {
+            EXPECT_THROW(rig.services.clock.setToday(c.text), RuntimeFailure) << c.text;
+            EXPECT_EQ(rig.services.clock.today(), "01-15-1994") << c.text;
+        }
+    }
+}
+
+TEST(Clock, TheSetDateMovesOnWithTheRealDays) {
+    TestRig rig("01-15-1994 23:59:59.99");
+    rig.services.clock.setToday("12-31-1999");
+    rig.host.idle();
+    EXPECT_EQ(rig.services.clock.today(), "01-01-2000");
+    rig.services.clock.setToday("01-16-1994");  // and back to the host's date
+    EXPECT_EQ(rig.services.clock.today(), "01-16-1994");
+    rig.host.idle();
+    EXPECT_EQ(rig.services.clock.seconds(), 0.01f);
+}
+
+TEST(Random, UniformInUnitIntervalAndDeterministicForASeed) {
+    Random a, b;
+    a.seed(14400);
+    b.seed(14400);
+    double sum = 0;
+    int buckets[6] = {};
+    for (int i = 0; i < 60000; ++i) {
+        float x = a.next();
+        ASSERT_EQ(x, b.next());
+        ASSERT_GE(x, 0.0f);
+        ASSERT_LT(x, 1.0f);
+        sum += x;
+        ++buckets[static_cast<int>(x * 6)];
+    }
+    EXPECT_NEAR(sum / 60000, 0.5, 0.01);
+    for (int n : buckets) EXPECT_NEAR(n, 10000, 400);
+    Random c;
+    c.seed(14401);
+    a.seed(14400);
+    EXPECT_NE(a.next(), c.next());
+}
+
+}  // namespace
+}  // namespace klok

@@ -1,0 +1,131 @@
+// The data file: the figure syntax and every failure case, as a table of small fixtures.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/debt_figures.h"
+#include "display/runtime_failure.h"
+#include "support/test_rig.h"
+
+namespace klok {
+namespace {
+
+struct Figures {
+    double deficit, debt;
+    float taxpayers;
+};
+
+Figures readText(const std::string& content, Figures before = {0, 0, 0}) {
+    DebtFigures figures{before.deficit, before.debt, before.taxpayers};
+    std::istringstream in(content);
+    try {
+        figures.read(in);
+    } catch (const RuntimeFailure&) {
+    }
+    return {figures.deficit, figures.debtAtYearStart, figures.taxpayers};
+}
+
+TEST(DataFile, FigureSyntax) {
+    struct Case { const char* name; std::string content; Figures expected; };
+    const Figures standard{325e9, 4351e9, 112492216.0f};
+    const Case cases[] = {
+        {"commas", "325000000000,4351000000000,112492218", standard},
+        {"blanks after commas", "325000000000, 4351000000000,   112492218\r\n", standard},
+        {"blanks before commas", "325000000000 , 4351000000000\t, 112492218 ", standard},
+        {"one per line CR-LF", "325000000000\r\n4351000000000\r\n112492218\r\n", standard},
+        {"one per line LF", "325000000000\n4351000000000\n112492218\n", standard},
+        {"one per line CR", "325000000000\r4351000000000\r112492218", standard},
+        {"blanks between", "325000000000 4351000000000 112492218", standard},
+        {"trailing blanks on lines", "325000000000  \r\n4351000000000 \n112492218", standard},
+        {"exponents E and D", "3.25E11,4.351d12,1.12492218e+8", standard},
+        {"leading point and signs", "+.5E12,-4351000000000,112492218", {5e11, -4351e9, 112492216.0f}},
+        {"junk after the number", "325000000000xyz,4351000000000$,112492218 taxpayers", standard},
+        {"no digits reads 0", "abc,-,.", {0, 0, 0}},
+        {"exponent without digits", "5e,6E+,7D-", {5, 6, 7}},
+        {"binary junk", std::string("\x01\x7f\xff,\0\0,\x80", 8), {0, 0, 0}},
+        {"leading zeros", "000325000000000,0004351000000000.000,00112492218", standard},
+        {"a very long figure", std::string(5000, '1') + "E-4990,2,3", {1.1111111111111111e9, 2, 3}},
+        {"underflow", "1E-400,2,3", {0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Figures got = readText(c.content);
+        EXPECT_DOUBLE_EQ(got.deficit, c.expected.deficit) << c.name;
+        EXPECT_DOUBLE_EQ(got.debt, c.expected.debt) << c.name;
+        EXPECT_EQ(got.taxpayers, c.expected.taxpayers) << c.name;
+    }
+}
+
+TEST(DataFile, FailuresKeepTheFiguresNotYetRead) {
+    const Figures previous{1, 2, 3};
+    struct Case { const char* name; std::string content; Figures expected; };
+    const Case cases[] = {
+        {"empty", "", previous},
+        {"only blanks", "   \t  ", previous},
+        {"one figure", "325000000000", {325e9, 2, 3}},
+        {"two figures", "325000000000,4351000000000\r\n", {325e9, 4351e9, 3}},
+        {"taxpayers beyond single", "10,20,1E39", {10, 20, 3}},
+        {"deficit beyond double", "1E400,20,30", previous},
+        {"negative overflow", "-1E400,20,30", previous},
+        {"debt beyond double", "10," + std::string(400, '9') + ",30", {10, 2, 3}},
+        {"zero taxpayers is a figure", "10,20,0", {10, 20, 0}},
+    };
+    for (const Case& c : cases) {
+        Figures got = readText(c.content, previous);
+        EXPECT_DOUBLE_EQ(got.deficit, c.expected.deficit) << c.name;
+        EXPECT_DOUBLE_EQ(got.debt, c.expected.debt) << c.name;
+        EXPECT_EQ(got.taxpayers, c.expected.taxpayers) << c.name;
+    }
+    // a single figure at the first start leaves the other two at 0
+    Figures first = readText("325000000000");
+    EXPECT_EQ(first.debt, 0);
+    EXPECT_EQ(first.taxpayers, 0);
+}
+
+TEST(DataFile, MissingSelectsDefaultsUnreadableKeepsEverything) {
+    testing::ScratchFolder folder;
+    DebtFigures figures{1, 2, 3};
+    EXPECT_EQ(figures.load(folder.file("KLOKFY93.DAT")), DebtFigures::Source::defaults);
+    EXPECT_EQ(figures.deficit, 325e9);
+    EXPECT_EQ(figures.taxpayers, 112492216.0f);
+
+    figures = {1, 2, 3};
+    std::filesystem::create_directory(folder.file("KLOKFY93.DAT"));
+    EXPECT_EQ(figures.load(folder.file("KLOKFY93.DAT")), DebtFigures::Source::unreadable);
+    EXPECT_EQ(figures.deficit, 1);
+    EXPECT_EQ(figures.debtAtYearStart, 2);
+    std::filesystem::remove(folder.file("KLOKFY93.DAT"));
+
+    folder.write("KLOKFY93.DAT", "7,8,9");
+    std::filesystem::permissions(folder.file("KLOKFY93.DAT"), std::filesystem::perms::none);
+    bool readable = static_cast<bool>(std::ifstream(folder.file("KLOKFY93.DAT")));  // root reads anyway
+    figures = {1, 2, 3};
+    figures.load(folder.file("KLOKFY93.DAT"));
+    EXPECT_EQ(figures.deficit, readable ? 7 : 1);
+}
+
+TEST(DataFile, AFileOfAnySizeIsReadAsAStream) {
+    testing::ScratchFolder folder;
+    {
+        std::ofstream out(folder.file("KLOKFY93.DAT"), std::ios::binary);
+        out << "325000000000,4351000000000,112492218\r\n";
+        std::string filler(1 << 20, 'x');
+        for (int i = 0; i < 16; ++i) out << filler;  // 16 MB after the figures
+    }
+    DebtFigures figures;
+    EXPECT_EQ(figures.load(folder.file("KLOKFY93.DAT")), DebtFigures::Source::file);
+    EXPECT_EQ(figures.debtAtYearStart, 4351e9);
+    {
+        std::ofstream out(folder.file("KLOKFY93.DAT"), std::ios::binary);
+        std::string digits(1 << 20, '7');
+        for (int i = 0; i < 16; ++i) out << digits;  // one figure of 16 million digits
+        out << ",1,2";
+    }
+    figures = {0, 0, 0};
+    figures.load(folder.file("KLOKFY93.DAT"));
+    EXPECT_EQ(figures.deficit, 0);  // beyond double: the reading step fails at once
+}
+
+}  // namespace
+}  // namespace klok

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The command line of the real binary: help, version, unknown options, bad scripts, and a
+# headless run that writes a snapshot and a text read-back.
+set -u
+bin=$(realpath "$1")
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail=0
+check() {  # name expected-status command...
+  local name=$1 expected=$2; shift 2
+  "$@" >"$dir/out" 2>"$dir/err"
+  local status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL $name: exit $status, expected $expected"; cat "$dir/out" "$dir/err"; fail=1
+  else
+    echo "ok   $name"
+  fi
+}
+contains() {  # name file text
+  if grep -qF -- "$3" "$2"; then echo "ok   $1"; else echo "FAIL $1: '$3' not in $2"; cat "$2"; fail=1; fi
+}
+
+check help 0 "$bin" --help
+contains "help names the options" "$dir/out" "--headless SCRIPT"
+check version 0 "$bin" --version
+contains "version" "$dir/out" "klok94 1.0"
+check "unknown option" 2 "$bin" --frobnicate
+contains "unknown option message" "$dir/err" "unknown option '--frobnicate'"
+check "missing script argument" 2 "$bin" --headless
+check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
+contains "unreadable script message" "$dir/err" "cannot read the script"
+printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
+check "bad script line" 2 "$bin" --headless "$dir/bad.txt"
+contains "bad script names the line" "$dir/err" "line 3: unknown instruction 'frobnicate'"
+printf 'wait 1\nclock 01-15-1994 12:00:00.00\n' > "$dir/late.txt"
+check "clock after wait" 2 "$bin" --headless "$dir/late.txt"
+
+cat > "$dir/run.txt" <<'SCRIPT'
+# the main screen at noon, then Q; the snapshot after the end writes the last page
+clock 01-15-1994 12:00:00.00
+wait 1.5
+snapshot main.png
+text main.txt
+keys q
+wait 1
+keys m
+snapshot end.png
+text end.txt
+SCRIPT
+(cd "$dir" && check "headless run" 0 "$bin" --headless run.txt)
+contains "counter read back" "$dir/main.txt" '$4,445,828,'
+contains "quit shows the date" "$dir/end.txt" "01-15-1994"
+# the PNG header: 640 x 480, bit depth 4, colour type 3 (indexed)
+header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n')
+if [ "$header" = "00000280000001e00403" ]; then echo "ok   snapshot is a 640x480 4-bit indexed PNG"; else echo "FAIL snapshot header: $header"; fail=1; fi
+exit $fail

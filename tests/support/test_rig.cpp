@@ -1,0 +1,149 @@
+#include "support/test_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "core/startup.h"
+#include "display/page_text.h"
+#include "platform/png_file.h"
+
+namespace klok::testing {
+
+namespace {
+
+HeadlessScript scriptOf(const std::string& clock, const std::string& rest) {
+    std::string error;
+    // the script never runs out while a test drives the program
+    auto script = HeadlessScript::parse("clock " + clock + "\n" + rest + "\nwait 100000\n", error);
+    if (!script) throw std::runtime_error("bad test script: " + error);
+    return *script;
+}
+
+}  // namespace
+
+TestRig::TestRig(const std::string& clock, const std::string& script)
+    : host(scriptOf(clock, script), LocalTime{}), services(host), program(services) {
+    host.present(services.page);
+}
+
+void TestRig::type(const std::string& keys) {
+    std::string error;
+    auto parsed = HeadlessScript::parseKeys(keys, error);
+    if (!parsed) throw std::runtime_error("bad keys: " + error);
+    for (auto& key : *parsed) host.pushKey(key);
+}
+
+void TestRig::buildPictures() {
+    services.screen.setColor(10);
+    Startup::buildPictures(program);
+}
+
+std::string TestRig::row(int r) const { return readRow(services.page, r); }
+
+std::string TestRig::at(int r, int column, int length) const { return cells(row(r), column, length); }
+
+std::string cells(const std::string& row, int column, int length) {
+    std::string out;
+    int cell = 1;
+    for (std::size_t i = 0; i < row.size();) {
+        std::size_t size = 1;
+        auto lead = static_cast<unsigned char>(row[i]);
+        if (lead >= 0xF0) size = 4;
+        else if (lead >= 0xE0) size = 3;
+        else if (lead >= 0xC0) size = 2;
+        if (cell >= column && cell < column + length) out += row.substr(i, size);
+        i += size;
+        ++cell;
+    }
+    return out;
+}
+
+void TestRig::startMainScreen() {
+    program.figures.setDefaults();
+    program.savedDate = services.clock.today();
+}
+
+ScratchFolder::ScratchFolder() {
+    static std::atomic<int> counter{0};
+    std::random_device seed;
+    auto base = std::filesystem::temp_directory_path() /
+                ("klok-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(base);
+    path = base.string();
+}
+
+ScratchFolder::~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::remove_all(path, ignored);
+}
+
+void ScratchFolder::write(const std::string& name, const std::string& content) const {
+    std::ofstream(file(name), std::ios::binary) << content;
+}
+
+std::string ScratchFolder::read(const std::string& name) const {
+    std::ifstream in(file(name), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptText) {
+    ScriptResult result;
+    auto script = HeadlessScript::parse(scriptText, result.error);
+    if (!script) {
+        result.exitCode = 2;
+        return result;
+    }
+    auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    {
+        HeadlessHost host(std::move(*script), LocalTime{});
+        Services services(host);
+        Startup::run(services);
+        host.present(services.page);
+        if (!host.finish(result.error)) result.exitCode = 1;
+    }
+    std::filesystem::current_path(previous);
+    return result;
+}
+
+std::string textRow(const std::string& text, int row) {
+    std::istringstream in(text);
+    std::string line;
+    for (int r = 1; std::getline(in, line); ++r)
+        if (r == row) return line;
+    return {};
+}
+
+::testing::AssertionResult matchesGolden(const Page& page, const std::string& name) {
+    std::string folder = std::string(KLOK_TEST_DATA) + "/golden/";
+    std::string reference = folder + name + ".png";
+    std::string error;
+    if (!std::filesystem::exists(reference)) {
+        writePng(page, reference, error);
+        return ::testing::AssertionFailure() << "no reference " << reference
+                                             << "; wrote it as a candidate: look at it, then commit it";
+    }
+    Page expected;
+    if (!readPng(reference, expected, error)) return ::testing::AssertionFailure() << error;
+    for (int y = 0; y < Page::height; ++y)
+        for (int x = 0; x < Page::width; ++x)
+            if (page.pixel(x, y) != expected.pixel(x, y)) {
+                std::string actual = folder + name + "-ACTUAL.png";
+                writePng(page, actual, error);
+                return ::testing::AssertionFailure()
+                       << name << ": first difference at (" << x << ", " << y << "): colour "
+                       << int(page.pixel(x, y)) << ", reference " << int(expected.pixel(x, y))
+                       << "; wrote " << actual;
+            }
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace klok::testing
