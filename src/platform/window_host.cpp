@@ -59,6 +59,17 @@ std::string displayProblem() {
     return {};
 }
 
+// Why SDL found no video driver at all, in the user's terms where it can be said.
+std::string whyNoVideo() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) return "DISPLAY is not set";
+    std::string why = std::string("SDL: ") + SDL_GetError();
+    if (x11) why += std::string("; DISPLAY=") + x11;
+    if (wayland) why += std::string("; WAYLAND_DISPLAY=") + wayland;
+    return why;
+}
+
 int startingScale() {
     SDL_Rect usable{0, 0, Page::width, Page::height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -249,13 +260,14 @@ bool WindowHost::displayAvailable() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     bool available = displayProblem().empty();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     return available;
 }
 
 std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        error = "no display to open a window on (" + whyNoVideo() + ")";
         return nullptr;
     }
     std::unique_ptr<WindowHost> host(new WindowHost);  // from here on its destructor shuts SDL down
