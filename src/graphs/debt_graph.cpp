@@ -2,9 +2,8 @@
 
 #include <array>
 
-#include "core/error_policy.h"
 #include "core/main_panels.h"
-#include "pictures/number_labels.h"
+#include "graphs/bar_graph.h"
 
 namespace klok {
 
@@ -13,19 +12,9 @@ namespace {
 // y = 428 is zero dollars and 20 pixels are a trillion, so a bar topped at y stands for
 // (428 - y) / 20 trillion. Every bar is 6 pixels wide and runs down to y = 427, the last row
 // inside the frame; each even year's bar stands above its label in the year line.
-struct Bar {
-    int fiscalYear;
-    int left;
-    int top;
-    int color;
-};
-
-constexpr int barWidth = 6;
-constexpr int barBottom = 427;
-
 // In drawing order: the actual debt in yellow, the worst case in white, then the conservative
 // case in light red over it, so that the worst case shows as a white cap on the red bar.
-constexpr std::array<Bar, 24> debtBars = {{
+constexpr std::array<BarGraph::Bar, 24> debtBars = {{
     {1980, 30, 412, 14},  {1981, 42, 409, 14},  {1982, 53, 406, 14},  {1983, 65, 401, 14},
     {1984, 76, 397, 14},  {1985, 88, 391, 14},  {1986, 100, 386, 14}, {1987, 112, 381, 14},
     {1988, 125, 377, 14}, {1989, 137, 371, 14}, {1990, 150, 366, 14}, {1991, 162, 357, 14},
@@ -38,27 +27,10 @@ constexpr std::array<Bar, 24> debtBars = {{
 
 // The axis numbers, each 7 pixels above the grid line it names. The 10 stands 8 pixels
 // further left so that its last digit ends where the single digits end (x = 15).
-struct AxisLabel {
-    int number;
-    int x;
-    int y;
-};
-
-constexpr std::array<AxisLabel, 10> debtAxisLabels = {{
+constexpr std::array<BarGraph::AxisLabel, 10> debtAxisLabels = {{
     {10, 0, 221}, {9, 8, 241}, {8, 8, 261}, {7, 8, 281}, {6, 8, 301},
     {5, 8, 321},  {4, 8, 341}, {3, 8, 361}, {2, 8, 381}, {1, 8, 401},
 }};
-
-// One line a trillion, from 1 to 9; the frame's top edge is the 10.
-constexpr std::array<int, 9> gridLineYs = {248, 268, 288, 308, 328, 348, 368, 388, 408};
-
-void putAxisLabels(Program& program) {
-    Screen& screen = program.services.screen;
-    for (const AxisLabel& label : debtAxisLabels)
-        ErrorPolicy::attempt([&] {
-            screen.put(label.x, label.y, NumberLabels::image(program, label.number), PutAction::or_);
-        });
-}
 
 // Each small box stands in the two text cells left of its words.
 void drawLegend(Screen& screen) {
@@ -73,11 +45,7 @@ void drawLegend(Screen& screen) {
 void drawFrameAndGrid(Screen& screen) {
     screen.drawBox(20, 228, 249, 428, 10);
     screen.fillBox(21, 229, 248, 427, 8);
-    for (int y : gridLineYs) screen.drawLine(20, y, 249, y);
-}
-
-void drawBars(Screen& screen) {
-    for (const Bar& bar : debtBars) screen.fillBox(bar.left, bar.top, bar.left + barWidth - 1, barBottom, bar.color);
+    BarGraph::drawGridLines(screen);
 }
 
 // Inside the frame above the early bars; the opaque text cells blank the grey and the grid
@@ -95,12 +63,11 @@ void DebtGraph::draw(Program& program) {
     Screen& screen = program.services.screen;
     MainScreen::clearGraphPanel(program);
     screen.setColor(10);
-    putAxisLabels(program);
+    BarGraph::putAxisLabels(program, debtAxisLabels);
     drawLegend(screen);
-    screen.locate(28, 1);
-    screen.printLine("FY 80 82 84 86 88 90 92 94 96 98");
+    BarGraph::printYearLine(screen);
     drawFrameAndGrid(screen);
-    drawBars(screen);
+    BarGraph::drawBars(screen, debtBars);
     drawTitle(screen);
     screen.setColor(14);
 }
