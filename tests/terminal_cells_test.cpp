@@ -3,13 +3,15 @@
 // terminal's three depths name them.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "display/screen.h"
 #include "platform/terminal_cells.h"
 
 namespace klok {
 namespace {
 
-constexpr char32_t upperHalf = U'\u2580', leftHalf = U'\u258C', quadrantUpperLeft = U'\u2598';
+constexpr char32_t leftHalf = U'\u258C', quadrantUpperLeft = U'\u2598';
 
 TerminalCell text(char32_t character, int color) {
     return {character, static_cast<std::uint8_t>(color), 0, true};
@@ -17,6 +19,15 @@ TerminalCell text(char32_t character, int color) {
 TerminalCell block(char32_t character, int foreground, int background) {
     return {character, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background), false};
 }
+
+}  // namespace
+
+void PrintTo(const TerminalCell& cell, std::ostream* out) {
+    *out << "U+" << std::hex << static_cast<std::uint32_t>(cell.character) << std::dec << " in "
+         << int(cell.foreground) << " on " << int(cell.background) << (cell.text ? " (text)" : "");
+}
+
+namespace {
 
 // The 8x16 pixels of the cell at row, column (1-based) filled with `color` where `inside` says.
 template <typename Inside>
@@ -44,34 +55,74 @@ TEST(TerminalCells, TextCellsAreTheirCharactersInTheirColours) {
     EXPECT_EQ(terminalCellOf(page, 1, 1), text(U'\u2588', 2));
 }
 
-TEST(TerminalCells, PicturesAreQuadrantsInTheTwoColoursOfTheCell) {
-    struct Case {
-        const char* what;
-        bool (*inside)(int dx, int dy);
-        TerminalCell expected;
+// The cell's 8x16 pixels as colour digits, row by row: on the page, or as the terminal shows
+// the block cell.
+std::string pixelsOf(const Page& page, int row, int column) {
+    std::string out;
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            out += "0123456789abcdef"[page.pixel((column - 1) * 8 + dx, (row - 1) * 16 + dy)];
+    return out;
+}
+std::string lookOf(const TerminalCell& cell) {
+    std::string out;
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx) out += "0123456789abcdef"[blockPixel(cell, dx, dy)];
+    return out;
+}
+
+using Inside = bool (*)(int dx, int dy);
+
+// A cell of blue (1) with a red (4) shape drawn in it, at row 10, column 20.
+Page redOnBlue(Inside inside) {
+    Page page;
+    paintCell(page, 10, 20, 1, [](int, int) { return true; });
+    paintCell(page, 10, 20, 4, inside);
+    return page;
+}
+
+TEST(TerminalCells, TwoColourShapesThatABlockCharacterHasAreShownExactly) {
+    const std::pair<const char*, Inside> cases[] = {
+        {"top left quadrant", [](int dx, int dy) { return dx < 4 && dy < 8; }},
+        {"left half", [](int dx, int) { return dx < 4; }},
+        {"right half", [](int dx, int) { return dx >= 4; }},
+        {"diagonal quadrants", [](int dx, int dy) { return (dx < 4) == (dy < 8); }},
+        {"three quadrants", [](int dx, int dy) { return dx < 4 || dy >= 8; }},
+        {"a bar whose top is at pixel row 6", [](int, int dy) { return dy >= 6; }},
+        {"a bar ending at pixel row 11", [](int, int dy) { return dy < 12; }},
+        {"a bar whose edge is at pixel column 3", [](int dx, int) { return dx >= 3; }},
+        {"a two-pixel line along the top", [](int, int dy) { return dy < 2; }},
+        {"a one-pixel line down the left", [](int dx, int) { return dx == 0; }},
     };
-    // Cell background blue (1), the shape red (4), drawn into cell 10/20.
-    const Case cases[] = {
-        {"top left quadrant", [](int dx, int dy) { return dx < 4 && dy < 8; },
-         block(quadrantUpperLeft, 4, 1)},
-        {"left half", [](int dx, int) { return dx < 4; }, block(leftHalf, 4, 1)},
-        // The same look with the colours the other way round is one cell, not two.
-        {"right half", [](int dx, int) { return dx >= 4; }, block(leftHalf, 1, 4)},
-        {"a one-pixel line at the top is kept", [](int, int dy) { return dy == 0; },
-         block(upperHalf, 4, 1)},
-        {"a line across the middle stays on the side holding most of it",
-         [](int dx, int) { return dx >= 2 && dx <= 4; }, block(leftHalf, 4, 1)},
-        {"a box corner keeps both its arms", [](int dx, int dy) { return dx == 0 || dy == 0; },
-         block(U'\u259B', 4, 1)},
-        {"a speck of two pixels is too small for a sub-cell",
-         [](int dx, int dy) { return dx == 6 && dy >= 13 && dy <= 14; }, block(U' ', 1, 1)},
-    };
-    for (const Case& c : cases) {
-        Page page;
-        paintCell(page, 10, 20, 1, [](int, int) { return true; });
-        paintCell(page, 10, 20, 4, c.inside);
-        EXPECT_EQ(terminalCellOf(page, 10, 20), c.expected) << c.what;
+    for (const auto& [what, inside] : cases) {
+        Page page = redOnBlue(inside);
+        TerminalCell cell = terminalCellOf(page, 10, 20);
+        EXPECT_FALSE(cell.text) << what;
+        EXPECT_EQ(lookOf(cell), pixelsOf(page, 10, 20)) << what;
     }
+    // The same look with the colours the other way round is one cell, not two.
+    EXPECT_EQ(terminalCellOf(redOnBlue([](int dx, int) { return dx >= 4; }), 10, 20), block(leftHalf, 1, 4));
+    EXPECT_EQ(terminalCellOf(redOnBlue([](int dx, int) { return dx < 4; }), 10, 20), block(leftHalf, 4, 1));
+}
+
+TEST(TerminalCells, OtherShapesBecomeTheBlockThatKeepsTheirLinesAndDropsTheirSpecks) {
+    const std::pair<const char*, std::pair<Inside, TerminalCell>> cases[] = {
+        // A thin line between the edges goes to the nearer edge as a thin line.
+        {"a grid line at pixel row 5", {[](int, int dy) { return dy == 5; }, block(U'\u2587', 1, 4)}},
+        {"a grid line at pixel row 11", {[](int, int dy) { return dy == 11; }, block(U'\u2581', 4, 1)}},
+        {"a two-pixel line at columns 5 and 6",
+         {[](int dx, int) { return dx == 5 || dx == 6; }, block(U'\u2589', 1, 4)}},
+        // A line three pixels wide across the middle stays on the side that holds it.
+        {"a line at columns 2 to 4", {[](int dx, int) { return dx >= 2 && dx <= 4; }, block(U'\u258B', 4, 1)}},
+        // A box corner keeps its upright; the top arm goes on in the next cell.
+        {"a box corner", {[](int dx, int dy) { return dx == 0 || dy == 0; }, block(U'\u258F', 4, 1)}},
+        {"a speck of two pixels", {[](int dx, int dy) { return dx == 6 && dy >= 13 && dy <= 14; },
+                                   block(U' ', 1, 1)}},
+        {"a blob most of a quadrant", {[](int dx, int dy) { return dx < 4 && dy < 8 && !(dx == 0 && dy < 3); },
+                                       block(quadrantUpperLeft, 4, 1)}},
+    };
+    for (const auto& [what, shape] : cases)
+        EXPECT_EQ(terminalCellOf(redOnBlue(shape.first), 10, 20), shape.second) << what;
 }
 
 TEST(TerminalCells, ThePairIsTheOneThatStandsForTheCellBestNotTheTwoMostFrequent) {

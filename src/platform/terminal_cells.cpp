@@ -1,8 +1,11 @@
 #include "platform/terminal_cells.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "display/code_page_437.h"
 #include "display/palette.h"
@@ -11,11 +14,9 @@ namespace klok {
 
 namespace {
 
-constexpr int subCellWidth = 4;
-constexpr int subCellHeight = 8;
-// A sub-cell shows the cell's second colour once that many of its 32 pixels have it: a line
-// one pixel thin across a sub-cell is worth keeping, or box outlines and graph axes vanish.
-constexpr int detailPixels = 4;
+// Painting a pixel of the cell's lesser colour over costs one; losing one costs this much, so
+// that thin lines (box outlines, graph axes and grid lines) are kept rather than dropped.
+constexpr int missCost = 5;
 // Unchanged cells between two changed ones on a row are written again when there are at most
 // that many: a cursor move costs six bytes or more.
 constexpr int bridgeCells = 4;
@@ -64,58 +65,129 @@ Pair bestPair(const Histogram& cell) {
     return best;
 }
 
+// The pixels of a cell, bit dy * 8 + dx.
+using CellMask = std::bitset<128>;
+
+CellMask maskWhere(bool (*inside)(int dx, int dy, int k), int k) {
+    CellMask mask;
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            if (inside(dx, dy, k)) mask.set(static_cast<std::size_t>(dy * 8 + dx));
+    return mask;
+}
+
+struct Shape {
+    char32_t character;
+    CellMask foreground;  // the pixels the character paints in the foreground
+};
+
+// The block characters a picture cell may become. Each stands for its complement too (the
+// colours swapped), so only one of each pair is listed and every look has one form.
+const std::vector<Shape>& shapes() {
+    static const std::vector<Shape> list = [] {
+        std::vector<Shape> all;
+        for (int pattern = 1; pattern < 8; ++pattern)  // quadrants, the bottom right one clear
+            all.push_back({quadrantCharacter(pattern), maskWhere([](int dx, int dy, int p) {
+                               return ((p >> ((dy / 8) * 2 + dx / 4)) & 1) != 0;
+                           }, pattern)});
+        for (int eighths = 1; eighths < 8; ++eighths) {
+            if (eighths == 4) continue;  // the half blocks are quadrants already
+            all.push_back({static_cast<char32_t>(U'\u2580' + eighths),  // lower eighths
+                           maskWhere([](int, int dy, int k) { return dy >= 16 - 2 * k; }, eighths)});
+            all.push_back({static_cast<char32_t>(U'\u2590' - eighths),  // left eighths
+                           maskWhere([](int dx, int, int k) { return dx < k; }, eighths)});
+        }
+        return all;
+    }();
+    return list;
+}
+
+TerminalCell twoColours(char32_t character, int foreground, int background) {
+    TerminalCell cell;
+    cell.character = character;
+    cell.foreground = static_cast<std::uint8_t>(character == U' ' ? background : foreground);
+    cell.background = static_cast<std::uint8_t>(background);
+    return cell;
+}
+
+// A line one or two pixels thin across the cell, lying between its edges where no block
+// character can show it: drawn as the thin block at the nearer edge, so that grid lines stay
+// thin lines rather than vanish or turn into half blocks.
+std::optional<TerminalCell> thinLine(const CellMask& lesser, int lesserColor, int greaterColor) {
+    int rows[16] = {}, columns[8] = {};
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx)
+            if (lesser.test(static_cast<std::size_t>(dy * 8 + dx))) ++rows[dy], ++columns[dx];
+    auto span = [](const int* counts, int n, int& first, int& last) {
+        first = -1;
+        for (int i = 0; i < n; ++i)
+            if (counts[i] > 0) {
+                if (first < 0) first = i;
+                last = i;
+            }
+    };
+    int first = 0, last = 0;
+    auto total = static_cast<int>(lesser.count());
+    span(rows, 16, first, last);
+    if (first >= 0 && last - first <= 1 && total >= 6 * (last - first + 1)) {
+        if (last < 8) return twoColours(U'\u2587', greaterColor, lesserColor);  // top eighth
+        return twoColours(U'\u2581', lesserColor, greaterColor);                // bottom eighth
+    }
+    span(columns, 8, first, last);
+    if (first >= 0 && last - first <= 1 && total >= 12 * (last - first + 1)) {
+        if (last < 4) return twoColours(U'\u258F', lesserColor, greaterColor);  // left eighth
+        return twoColours(U'\u2589', greaterColor, lesserColor);                // right eighth
+    }
+    return std::nullopt;
+}
+
 TerminalCell blockCellOf(const Page& page, int row, int column) {
     int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
     Histogram cell{};
-    std::array<Histogram, 4> quarter{};
+    for (int dy = 0; dy < 16; ++dy) {
+        const std::uint8_t* line = page.row(y0 + dy) + x0;
+        for (int dx = 0; dx < 8; ++dx) ++cell[line[dx]];
+    }
+    Pair pair = bestPair(cell);
+    if (pair.second < 0) return twoColours(U' ', pair.first, pair.first);
+    // Every colour joins the nearer of the two; the lesser is the one that then covers less.
+    CellMask second;
     for (int dy = 0; dy < 16; ++dy) {
         const std::uint8_t* line = page.row(y0 + dy) + x0;
         for (int dx = 0; dx < 8; ++dx) {
-            int color = line[dx];
-            ++cell[color];
-            ++quarter[(dy / subCellHeight) * 2 + dx / subCellWidth][color];
+            int c = line[dx];
+            if (c == pair.second || (c != pair.first && distance(c, pair.second) < distance(c, pair.first)))
+                second.set(static_cast<std::size_t>(dy * 8 + dx));
         }
     }
-    Pair pair = bestPair(cell);
-    TerminalCell result;
-    if (pair.second < 0) {
-        result.background = result.foreground = static_cast<std::uint8_t>(pair.first);
-        return result;
+    int lesserColor = pair.second, greaterColor = pair.first;
+    CellMask lesser = second;
+    if (second.count() > 64) {
+        lesser = ~second;
+        std::swap(lesserColor, greaterColor);
     }
-    // Every colour joins the nearer of the two; `first` is the one that then covers more.
-    auto nearSecond = [&](int c) { return distance(c, pair.second) < distance(c, pair.first); };
-    int secondTotal = 0;
-    std::array<int, 4> secondIn{};
-    for (int q = 0; q < 4; ++q)
-        for (int c = 0; c < 16; ++c)
-            if (c == pair.second || (c != pair.first && nearSecond(c))) secondIn[q] += quarter[q][c];
-    for (int q = 0; q < 4; ++q) secondTotal += secondIn[q];
-    int background = pair.first, foreground = pair.second;
-    if (secondTotal * 2 > 128) {
-        std::swap(background, foreground);
-        for (int& n : secondIn) n = 32 - n;
+    if (lesser.none()) return twoColours(U' ', greaterColor, greaterColor);
+    if (auto line = thinLine(lesser, lesserColor, greaterColor)) return *line;
+    // The block that shows the lesser colour best: a blank or solid cell, or a shape with the
+    // lesser colour inside it or around it.
+    auto cost = [&](const CellMask& painted) {
+        return missCost * static_cast<long>((lesser & ~painted).count()) +
+               static_cast<long>((~lesser & painted).count());
+    };
+    TerminalCell best = twoColours(U' ', greaterColor, greaterColor);
+    long bestCost = cost(CellMask{});
+    auto consider = [&](long c, const TerminalCell& candidate) {
+        if (c < bestCost) {
+            bestCost = c;
+            best = candidate;
+        }
+    };
+    consider(cost(~CellMask{}), twoColours(U' ', lesserColor, lesserColor));
+    for (const Shape& shape : shapes()) {
+        consider(cost(shape.foreground), twoColours(shape.character, lesserColor, greaterColor));
+        consider(cost(~shape.foreground), twoColours(shape.character, greaterColor, lesserColor));
     }
-    int pattern = 0;
-    for (int q = 0; q < 4; ++q)
-        if (secondIn[q] >= detailPixels) pattern |= 1 << q;
-    if (pattern == 15) {
-        // Detail in every sub-cell: keep those holding most of it, so that a line lying across
-        // the middle of the cell stays a line; evenly spread detail (a dither) fills the cell.
-        int most = *std::max_element(secondIn.begin(), secondIn.end());
-        pattern = 0;
-        for (int q = 0; q < 4; ++q)
-            if (secondIn[q] * 2 > most) pattern |= 1 << q;
-    }
-    // One form for each look, so equal-looking cells compare equal: the bottom right sub-cell
-    // always shows the background, and a cell of one colour is a blank on it.
-    if (pattern & 8) {
-        pattern ^= 15;
-        std::swap(background, foreground);
-    }
-    result.character = quadrantCharacter(pattern);
-    result.background = static_cast<std::uint8_t>(background);
-    result.foreground = static_cast<std::uint8_t>(pattern == 0 ? background : foreground);
-    return result;
+    return best;
 }
 
 // The xterm 256-colour entry nearest to each page colour, from the 6x6x6 cube and the grey
@@ -180,6 +252,18 @@ char32_t quadrantCharacter(int pattern) {
         U'\u2597', U'\u259A', U'\u2590', U'\u259C', U'\u2584', U'\u2599', U'\u259F', U'\u2588',
     };
     return characters[pattern & 15];
+}
+
+std::uint8_t blockPixel(const TerminalCell& cell, int dx, int dy) {
+    auto bit = static_cast<std::size_t>(dy * 8 + dx);
+    if (cell.character == U'\u2588') return cell.foreground;
+    for (int pattern = 8; pattern < 15; ++pattern)  // the quadrants not among the shapes
+        if (cell.character == quadrantCharacter(pattern))
+            return ((pattern >> ((dy / 8) * 2 + dx / 4)) & 1) ? cell.foreground : cell.background;
+    for (const Shape& shape : shapes())
+        if (shape.character == cell.character)
+            return shape.foreground.test(bit) ? cell.foreground : cell.background;
+    return cell.background;
 }
 
 TerminalCell terminalCellOf(const Page& page, int row, int column) {

@@ -1,7 +1,7 @@
 // The terminal host's picture of the page: every 8x16 cell of the page becomes one character
 // cell of the terminal. A cell that reads back as a glyph of the font is that character in its
 // colour; any other cell is a block graphic of 2x2 sub-cells in two colours (half blocks and
-// quadrants) chosen from its pixels. The encoder then turns the cells that changed since the
+// quadrants, and the eighth blocks for edges and thin lines) chosen from its pixels. The encoder then turns the cells that changed since the
 // last frame into one escape text. Pure: no terminal, no I/O, so it can be tested on its own.
 #pragma once
 
@@ -35,6 +35,10 @@ using CellGrid = std::array<TerminalCell, Page::rows * Page::columns>;
 // The block characters of the 2x2 sub-cells, by pattern: bit 0 top left, 1 top right,
 // 2 bottom left, 3 bottom right set means that sub-cell shows the foreground.
 char32_t quadrantCharacter(int pattern);
+
+// The colour a block cell (a block character or a blank) shows at pixel dx 0-7, dy 0-15,
+// drawn as the terminal draws the character.
+std::uint8_t blockPixel(const TerminalCell& cell, int dx, int dy);
 
 // The cell at row 1-30, column 1-80 of the page.
 TerminalCell terminalCellOf(const Page& page, int row, int column);

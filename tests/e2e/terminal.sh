@@ -12,6 +12,7 @@ runs=0
 export LC_ALL=C.UTF-8
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
+ln -s "$bin" "$dir/klok94"  # a short command line that fits on one row
 fail=0
 ok() { echo "ok   $1"; }
 bad() { echo "FAIL $1"; fail=1; }
@@ -62,7 +63,7 @@ start() {  # columns rows [environment...]
     "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
   tm resize-window -t k -x "$columns" -y "$rows"
   sleep 0.3
-  tm send-keys -t k "stty -g > before; '$bin' --terminal; echo \$? > status; stty -g > after" Enter
+  tm send-keys -t k "stty -g > before; ./klok94 --terminal; echo \$? > status; stty -g > after" Enter
   wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
   sleep 1  # a few ticks
 }
