@@ -24,10 +24,18 @@ at() {  # row column length
   line=$(screen | sed -n "${1}p")
   printf '%s' "${line:$(($2 - 1)):$3}"
 }
+# The text at its place, within 5 seconds (a screen is painted step by step).
 expect_at() {  # name row column text
-  local got
-  got=$(at "$2" "$3" "${#4}")
-  if [ "$got" = "$4" ]; then ok "$1"; else bad "$1: row $2 column $3 shows '$got', expected '$4'"; screen; fi
+  local got tries=50
+  while :; do
+    got=$(at "$2" "$3" "${#4}")
+    [ "$got" = "$4" ] && { ok "$1"; return; }
+    tries=$((tries - 1))
+    [ $tries -gt 0 ] || break
+    sleep 0.1
+  done
+  bad "$1: row $2 column $3 shows '$got', expected '$4'"
+  screen
 }
 # Waits up to `seconds` for `text` to show anywhere in the pane.
 wait_for() {  # seconds text
