@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -329,11 +330,20 @@ bool WindowHost::closeRequested() { return state_.closeRequested; }
 
 LocalTime WindowHost::now() { return state_.time.now(); }
 
-void WindowHost::idle() {
+void WindowHost::idle() { idleFor(0); }
+
+void WindowHost::idleFor(double seconds) {
     WindowState& s = state_;
     if (s.page) present(*s.page);
     if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
-    sleepForNextHundredth(s);
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    if (hundredths == 1) {
+        sleepForNextHundredth(s);
+    } else {
+        // One sleep up to the hundredth in which the deadline falls; an event ends it early,
+        // and the wait loop asks again for what is left.
+        sleepForEvents(s, millisecondsToNextHundredth(s) + static_cast<int>(hundredths - 1) * 10);
+    }
     // A resize, an exposure or a change to full screen wants the page drawn again at once.
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);

@@ -76,6 +76,9 @@ public:
     // Shows a changed page, takes in window and keyboard events, and sleeps until an event
     // comes or the clock shows the next hundredth (never longer than 10 ms).
     void idle() override;
+    // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
+    // comes.
+    void idleFor(double seconds) override;
 
 private:
     WindowHost() = default;
