@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -271,7 +272,7 @@ void TerminalHost::present(const Page& page) {
     if (state_.presented && page.generation() == state_.generation) return;
     state_.generation = page.generation();
     state_.presented = true;
-    state_.current = cellGridOf(page);
+    refreshCells(page);
     if (state_.tooSmall || state_.outputLost || !context.active) return;
     std::string out;
     if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
@@ -282,13 +283,30 @@ void TerminalHost::present(const Page& page) {
     if (!out.empty()) write(out);
 }
 
+void TerminalHost::refreshCells(const Page& page) {
+    // Reading a cell back costs a font lookup; only the cells whose pixels changed are read.
+    const auto& pixels = page.pixels();
+    for (int row = 0; row < Page::rows; ++row) {
+        for (int column = 0; column < Page::columns; ++column) {
+            bool same = state_.pixelsValid;
+            for (int dy = 0; dy < 16 && same; ++dy) {
+                std::size_t at = static_cast<std::size_t>((row * 16 + dy) * Page::width + column * 8);
+                same = std::memcmp(&pixels[at], &state_.pixels[at], 8) == 0;
+            }
+            if (!same) state_.current[row * Page::columns + column] = terminalCellOf(page, row + 1, column + 1);
+        }
+    }
+    state_.pixels = pixels;
+    state_.pixelsValid = true;
+}
+
 std::string TerminalHost::pollKey() { return state_.keys.pop(); }
 
 bool TerminalHost::closeRequested() { return state_.closed || context.closeSignal != 0; }
 
 LocalTime TerminalHost::now() { return state_.time.now(); }
 
-void TerminalHost::idle() {
+void TerminalHost::takeSignals() {
     if (context.continued) {
         // Back from a stop we did not ask for: the shell may have changed the modes.
         context.continued = 0;
@@ -303,13 +321,30 @@ void TerminalHost::idle() {
         context.resized = 0;
         redraw();
     }
+}
+
+int TerminalHost::millisecondsToNextHundredth() const {
+    auto elapsed = std::chrono::steady_clock::now() - state_.hundredthsAnchor;
+    auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
+    auto remaining = std::chrono::milliseconds((hundredths + 1) * 10) - elapsed;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
+}
+
+void TerminalHost::idle() { idleFor(0); }
+
+void TerminalHost::idleFor(double seconds) {
+    takeSignals();
     int timeout = idleMilliseconds;
+    long hundredths = std::lround(std::min(seconds, 1.0) * 100);
+    if (hundredths > 1) timeout = millisecondsToNextHundredth() + static_cast<int>(hundredths - 1) * 10;
     if (state_.decoderWaiting) {
         auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-        timeout = static_cast<int>(std::clamp<long long>(ms, 0, idleMilliseconds));
+        timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
     }
     readInput(timeout);
+    takeSignals();  // a resize during the wait is drawn at once
 }
 
 void TerminalHost::readInput(int timeoutMilliseconds) {

@@ -7,7 +7,9 @@
 // screen.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,14 +48,20 @@ public:
     // milliseconds for input on the terminal (so a key ends the wait at once and no core
     // burns) and takes in the keys that came.
     void idle() override;
+    // The same, but the wait may last until the hundredth in which a deadline `seconds` away
+    // falls (at most a second); a key, a resize or a signal ends it early.
+    void idleFor(double seconds) override;
 
 private:
     TerminalHost() = default;
     void takeOver();
     void giveBack();
+    void takeSignals();
+    int millisecondsToNextHundredth() const;
     void readInput(int timeoutMilliseconds);
     void suspend();
     void measure();
+    void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
     void write(const std::string& text);
@@ -62,6 +70,8 @@ private:
     // the host in terminal_host.cpp, since a handler cannot reach an object.
     struct State {
         SystemTime time;
+        // The start of the clock's hundredths, as near to the clock's own anchor as can be.
+        std::chrono::steady_clock::time_point hundredthsAnchor = std::chrono::steady_clock::now();
         KeyBuffer keys;
         KeyDecoder decoder;
         std::chrono::steady_clock::time_point waitingSince;  // when an unfinished sequence began
@@ -74,6 +84,8 @@ private:
         bool tooSmall = false;
         CellOrigin origin;
         CellGrid current{};        // the cells of the last page presented
+        std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
+        bool pixelsValid = false;
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
