@@ -125,6 +125,26 @@ TEST(TerminalCells, OtherShapesBecomeTheBlockThatKeepsTheirLinesAndDropsTheirSpe
         EXPECT_EQ(terminalCellOf(redOnBlue(shape.first), 10, 20), shape.second) << what;
 }
 
+TEST(TerminalCells, TheLinuxConsoleGetsOnlyTheHalfBlocksItsFontsHave) {
+    EXPECT_EQ(blockSetOf("linux"), BlockSet::halves);
+    EXPECT_EQ(blockSetOf("xterm-256color"), BlockSet::full);
+    EXPECT_EQ(blockSetOf(nullptr), BlockSet::full);
+    const Inside shapes[] = {
+        [](int dx, int dy) { return dx < 4 && dy < 8; },
+        [](int, int dy) { return dy == 5; },
+        [](int dx, int) { return dx >= 3; },
+        [](int dx, int dy) { return dx < 4 || dy >= 8; },
+    };
+    for (Inside inside : shapes) {
+        TerminalCell cell = terminalCellOf(redOnBlue(inside), 10, 20, BlockSet::halves);
+        EXPECT_TRUE(cell.character == U' ' || cell.character == U'\u2580' || cell.character == leftHalf)
+            << ::testing::PrintToString(cell);
+    }
+    // A half stays exact.
+    EXPECT_EQ(terminalCellOf(redOnBlue([](int, int dy) { return dy >= 8; }), 10, 20, BlockSet::halves),
+              block(U'\u2580', 1, 4));
+}
+
 TEST(TerminalCells, ThePairIsTheOneThatStandsForTheCellBestNotTheTwoMostFrequent) {
     // Black 56 pixels, dark grey 40, white 32: dark grey is nearer black than white is, so
     // the white quadrant stays and the grey goes to black.

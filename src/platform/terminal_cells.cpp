@@ -102,6 +102,16 @@ const std::vector<Shape>& shapes() {
     return list;
 }
 
+const std::vector<Shape>& halfBlocks() {
+    static const std::vector<Shape> list = [] {
+        std::vector<Shape> halves;
+        for (const Shape& shape : shapes())
+            if (shape.character == U'\u2580' || shape.character == U'\u258C') halves.push_back(shape);
+        return halves;
+    }();
+    return list;
+}
+
 TerminalCell twoColours(char32_t character, int foreground, int background) {
     TerminalCell cell;
     cell.character = character;
@@ -141,7 +151,7 @@ std::optional<TerminalCell> thinLine(const CellMask& lesser, int lesserColor, in
     return std::nullopt;
 }
 
-TerminalCell blockCellOf(const Page& page, int row, int column) {
+TerminalCell blockCellOf(const Page& page, int row, int column, BlockSet blocks) {
     int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
     Histogram cell{};
     for (int dy = 0; dy < 16; ++dy) {
@@ -167,7 +177,8 @@ TerminalCell blockCellOf(const Page& page, int row, int column) {
         std::swap(lesserColor, greaterColor);
     }
     if (lesser.none()) return twoColours(U' ', greaterColor, greaterColor);
-    if (auto line = thinLine(lesser, lesserColor, greaterColor)) return *line;
+    if (blocks == BlockSet::full)
+        if (auto line = thinLine(lesser, lesserColor, greaterColor)) return *line;
     // The block that shows the lesser colour best: a blank or solid cell, or a shape with the
     // lesser colour inside it or around it.
     auto cost = [&](const CellMask& painted) {
@@ -183,7 +194,7 @@ TerminalCell blockCellOf(const Page& page, int row, int column) {
         }
     };
     consider(cost(~CellMask{}), twoColours(U' ', lesserColor, lesserColor));
-    for (const Shape& shape : shapes()) {
+    for (const Shape& shape : blocks == BlockSet::full ? shapes() : halfBlocks()) {
         consider(cost(shape.foreground), twoColours(shape.character, lesserColor, greaterColor));
         consider(cost(~shape.foreground), twoColours(shape.character, greaterColor, lesserColor));
     }
@@ -246,6 +257,12 @@ ColorDepth colorDepthOf(const char* colorterm, const char* term) {
     return ColorDepth::ansi16;
 }
 
+BlockSet blockSetOf(const char* term) {
+    if (term && (std::strcmp(term, "linux") == 0 || std::strncmp(term, "linux-", 6) == 0))
+        return BlockSet::halves;
+    return BlockSet::full;
+}
+
 char32_t quadrantCharacter(int pattern) {
     static constexpr std::array<char32_t, 16> characters = {
         U' ',      U'\u2598', U'\u259D', U'\u2580', U'\u2596', U'\u258C', U'\u259E', U'\u259B',
@@ -266,7 +283,7 @@ std::uint8_t blockPixel(const TerminalCell& cell, int dx, int dy) {
     return cell.background;
 }
 
-TerminalCell terminalCellOf(const Page& page, int row, int column) {
+TerminalCell terminalCellOf(const Page& page, int row, int column, BlockSet blocks) {
     TextCell text = page.cellAt(row, column);
     TerminalCell cell;
     switch (text.kind) {
@@ -281,14 +298,14 @@ TerminalCell terminalCellOf(const Page& page, int row, int column) {
         case TextCell::Kind::picture:
             break;
     }
-    return blockCellOf(page, row, column);
+    return blockCellOf(page, row, column, blocks);
 }
 
-CellGrid cellGridOf(const Page& page) {
+CellGrid cellGridOf(const Page& page, BlockSet blocks) {
     CellGrid grid;
     for (int row = 1; row <= Page::rows; ++row)
         for (int column = 1; column <= Page::columns; ++column)
-            grid[(row - 1) * Page::columns + column - 1] = terminalCellOf(page, row, column);
+            grid[(row - 1) * Page::columns + column - 1] = terminalCellOf(page, row, column, blocks);
     return grid;
 }
 

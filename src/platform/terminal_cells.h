@@ -1,8 +1,9 @@
 // The terminal host's picture of the page: every 8x16 cell of the page becomes one character
 // cell of the terminal. A cell that reads back as a glyph of the font is that character in its
-// colour; any other cell is a block graphic of 2x2 sub-cells in two colours (half blocks and
-// quadrants, and the eighth blocks for edges and thin lines) chosen from its pixels. The encoder then turns the cells that changed since the
-// last frame into one escape text. Pure: no terminal, no I/O, so it can be tested on its own.
+// colour; any other cell is a block graphic in two colours chosen from its pixels: 2x2
+// sub-cells (half blocks and quadrants), and eighth blocks for edges and thin lines. The
+// encoder then turns the cells that changed since the last frame into one escape text. Pure:
+// no terminal, no I/O, so it can be tested on its own.
 #pragma once
 
 #include <array>
@@ -19,6 +20,13 @@ enum class ColorDepth { ansi16, palette256, truecolor };
 // What the terminal environment says it has: COLORTERM truecolor or 24bit, else TERM naming
 // 256color, else the 16 ANSI colours. Null pointers count as unset.
 ColorDepth colorDepthOf(const char* colorterm, const char* term);
+
+// The block characters the terminal's font has: all of Unicode's block elements, or only the
+// half blocks of code page 437 (the Linux console's fonts have no quadrants or eighths).
+enum class BlockSet { full, halves };
+
+// The set for the terminal TERM names (null: unset).
+BlockSet blockSetOf(const char* term);
 
 // One character cell as the terminal shows it: a character in a foreground colour on a
 // background colour (page colour numbers 0-15).
@@ -41,9 +49,9 @@ char32_t quadrantCharacter(int pattern);
 std::uint8_t blockPixel(const TerminalCell& cell, int dx, int dy);
 
 // The cell at row 1-30, column 1-80 of the page.
-TerminalCell terminalCellOf(const Page& page, int row, int column);
+TerminalCell terminalCellOf(const Page& page, int row, int column, BlockSet blocks = BlockSet::full);
 // All cells of the page, row by row.
-CellGrid cellGridOf(const Page& page);
+CellGrid cellGridOf(const Page& page, BlockSet blocks = BlockSet::full);
 
 // The SGR parameters selecting page colour `color` as foreground or background, e.g. "34",
 // "38;5;19" or "38;2;0;0;170".

@@ -180,6 +180,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
         context.exitHookSet = true;
     }
     host->state_.depth = colorDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
+    host->state_.blocks = blockSetOf(std::getenv("TERM"));
     installHandlers();
     host->takeOver();
     host->redraw();
@@ -221,8 +222,12 @@ void TerminalHost::write(const std::string& text) {
         ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
         if (written > 0) {
             done += static_cast<std::size_t>(written);
-        } else if (written < 0 && (errno == EINTR || errno == EAGAIN)) {
+        } else if (written < 0 && errno == EINTR) {
             continue;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Someone made the terminal non-blocking: wait until it takes more.
+            pollfd output{STDOUT_FILENO, POLLOUT, 0};
+            ::poll(&output, 1, 100);
         } else {
             // The terminal is gone (a hang-up): end as Q does, quietly.
             state_.outputLost = true;
@@ -293,7 +298,9 @@ void TerminalHost::refreshCells(const Page& page) {
                 std::size_t at = static_cast<std::size_t>((row * 16 + dy) * Page::width + column * 8);
                 same = std::memcmp(&pixels[at], &state_.pixels[at], 8) == 0;
             }
-            if (!same) state_.current[row * Page::columns + column] = terminalCellOf(page, row + 1, column + 1);
+            if (!same)
+                state_.current[row * Page::columns + column] =
+                    terminalCellOf(page, row + 1, column + 1, state_.blocks);
         }
     }
     state_.pixels = pixels;

@@ -79,6 +79,7 @@ private:
         bool closed = false;       // Ctrl+C or a hang-up
         bool outputLost = false;   // the terminal went away: write nothing more
         ColorDepth depth = ColorDepth::ansi16;
+        BlockSet blocks = BlockSet::full;
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
