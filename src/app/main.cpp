@@ -10,6 +10,7 @@
 #include "display/clock.h"
 #include "platform/headless_host.h"
 #include "platform/system_time.h"
+#include "platform/terminal_host.h"
 #include "platform/window_host.h"
 
 #ifndef KLOK_VERSION
@@ -59,6 +60,20 @@ int runWindow() {
     return 0;
 }
 
+// The terminal host gives the terminal back and leaves the last page's text (the date Q
+// writes) on the normal screen when it goes, after the services it serves.
+int runTerminal() {
+    std::string error;
+    auto host = TerminalHost::open(error);
+    if (!host) {
+        std::cerr << "klok94: cannot run in this terminal: " << error << "\n";
+        return 2;
+    }
+    Services services(*host);
+    Startup::run(services);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,10 +98,16 @@ int main(int argc, char** argv) {
         case Options::Host::window:
             return runWindow();
         case Options::Host::terminal:
+            return runTerminal();
         case Options::Host::automatic:
             break;
     }
     if (WindowHost::displayAvailable()) return runWindow();
-    std::cerr << "klok94: no display, and the terminal host is not built yet\n";
-    return 2;
+    std::string why;
+    if (!TerminalHost::usable(why)) {
+        std::cerr << "klok94: there is no display, and " << why
+                  << ": start it in a terminal, or use --headless SCRIPT\n";
+        return 2;
+    }
+    return runTerminal();
 }

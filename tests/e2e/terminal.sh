@@ -4,8 +4,26 @@
 # resized, and the terminal left as it was after Q, Ctrl+C, SIGTERM and a crash signal.
 # $1 is the klok94 binary. Exit 77 (skipped) without tmux.
 set -u
-command -v tmux >/dev/null 2>&1 || { echo "skipped: tmux is not installed"; exit 77; }
 bin=$(realpath "$1")
+
+# Without a terminal (and without a display) the program says so and exits 2.
+no_terminal() {  # name expected-message arguments...
+  local name=$1 message=$2 status
+  shift 2
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" "$@" </dev/null >/dev/null 2>"${TMPDIR:-/tmp}/klok94-e2e-$$.err"
+  status=$?
+  if [ $status -eq 2 ] && grep -qF -- "$message" "${TMPDIR:-/tmp}/klok94-e2e-$$.err"; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: exit $status"; cat "${TMPDIR:-/tmp}/klok94-e2e-$$.err"; early_fail=1
+  fi
+  rm -f "${TMPDIR:-/tmp}/klok94-e2e-$$.err"
+}
+early_fail=0
+no_terminal "no display and no terminal" "standard input is not a terminal"
+no_terminal "--terminal without a terminal" "standard input is not a terminal" --terminal
+
+command -v tmux >/dev/null 2>&1 || { echo "skipped: tmux is not installed"; exit 77; }
 dir=$(mktemp -d)
 socket=
 runs=0
@@ -13,7 +31,7 @@ export LC_ALL=C.UTF-8
 tm() { tmux -L "$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
 ln -s "$bin" "$dir/klok94"  # a short command line that fits on one row
-fail=0
+fail=$early_fail
 ok() { echo "ok   $1"; }
 bad() { echo "FAIL $1"; fail=1; }
 
