@@ -9,7 +9,7 @@ seconds=${SECONDS_PER_RUN:-20}
 dir=$(mktemp -d)
 socket=
 runs=0
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -S "$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
 
 size() { stat -c %s "$dir/out" 2>/dev/null || echo 0; }
@@ -20,7 +20,7 @@ measure() {  # name environment...
   shift
   [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
   runs=$((runs + 1))
-  socket="klok94-bench-$$-$runs"  # a server of its own for each run
+  socket="$dir/tmux-$runs"  # a server of its own for each run, its socket in the scratch folder
   : > "$dir/out"
   tm new-session -d -s k -x 80 -y 30 -c "$dir" "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
   tm resize-window -t k -x 80 -y 30

@@ -28,7 +28,7 @@ dir=$(mktemp -d)
 socket=
 runs=0
 export LC_ALL=C.UTF-8
-tm() { tmux -L "$socket" -f /dev/null "$@"; }
+tm() { tmux -S "$socket" -f /dev/null "$@"; }
 trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
 ln -s "$bin" "$dir/klok94"  # a short command line that fits on one row
 fail=$early_fail
@@ -83,7 +83,7 @@ start() {  # columns rows [environment...]
   shift 2
   [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
   runs=$((runs + 1))
-  socket="klok94-e2e-$$-$runs"  # a server of its own for each run
+  socket="$dir/tmux-$runs"  # a server of its own for each run, its socket in the scratch folder
   rm -f "$dir"/before "$dir"/after "$dir"/status
   tm new-session -d -s k -x "$columns" -y "$rows" -c "$dir" \
     "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
