@@ -164,3 +164,18 @@ TEST(MainScreen, DeletingTheDataFileBringsTheDefaultsBackAtTheNextRestart) {
 
 }  // namespace
 }  // namespace klok
+
+namespace klok {
+namespace {
+
+TEST(MainScreen, GoldenAtAFixedVirtualTimeWithNoDataFile) {
+    // 25 s in: the first grid of cars is full and its rate lines stand on rows 22 and 23
+    TestRig rig("01-15-1994 12:00:00.00", "wait 25\nkeys d");
+    Startup::prepare(rig.program);
+    Startup::loadFigures(rig.program);
+    ASSERT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
+    EXPECT_TRUE(testing::matchesGolden(rig.page(), "main_screen"));
+}
+
+}  // namespace
+}  // namespace klok
