@@ -25,7 +25,7 @@ run: build
 test: test-deps test-normal test-asan
 
 test-normal:
-	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release >/dev/null
 	cmake --build $(BUILD)-test -j $(JOBS)
 	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
 

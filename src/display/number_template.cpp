@@ -64,7 +64,7 @@ Digits roundTo(Digits d, int k) {
             ++d.digits[i];
         } else {
             // An all-nine run (or nothing kept) becomes one unit of the place above.
-            d.digits = "1";
+            d.digits.assign(1, '1');  // (not = "1": GCC 12 warns wrongly of overlap at -O3)
             ++d.point;
         }
     }
@@ -190,8 +190,9 @@ std::string renderField(const Field& f, Number value) {
     int width = integers == 0 ? 0 : integers + (f.grouped ? (integers - 1) / 3 : 0);
     int over = width + (negative ? 1 : 0) - f.positions;
     if (over <= 0) return layout(negative, rounded, integers, f, f.grouped, true);
-    if (over <= 4) return "%" + layout(negative, rounded, integers, f, f.grouped, false);
-    return "%" + exponential(negative, digits, f, value.kind);
+    std::string out(1, '%');
+    if (over <= 4) return out += layout(negative, rounded, integers, f, f.grouped, false);
+    return out += exponential(negative, digits, f, value.kind);
 }
 
 }  // namespace
