@@ -3,9 +3,11 @@
 # that are missing. Usage: install-deps.sh build|test
 set -euo pipefail
 what=${1:-build}
-packages=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev)
 if [ "$what" = test ]; then
-  packages+=(libgtest-dev googletest xvfb xdotool imagemagick tmux)
+  # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
+  # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
+  packages+=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux)
 fi
 missing=()
 for p in "${packages[@]}"; do

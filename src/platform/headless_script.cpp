@@ -25,23 +25,6 @@ bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value)
     return true;
 }
 
-// "MM-DD-YYYY HH:MM:SS.hh"
-bool parseClock(std::string_view s, LocalTime& time) {
-    if (s.size() != 22 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
-        s[19] != '.')
-        return false;
-    int month, day, year, hour, minute, second, hundredth;
-    if (!digitsAt(s, 0, 2, month) || !digitsAt(s, 3, 2, day) || !digitsAt(s, 6, 4, year) ||
-        !digitsAt(s, 11, 2, hour) || !digitsAt(s, 14, 2, minute) || !digitsAt(s, 17, 2, second) ||
-        !digitsAt(s, 20, 2, hundredth))
-        return false;
-    if (month < 1 || month > 12 || year < 1 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return false;
-    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
-    return true;
-}
-
 // A decimal number of seconds, at most a year, to the hundredth.
 bool parseSeconds(std::string_view s, long& hundredths) {
     if (s.empty()) return false;
@@ -72,6 +55,22 @@ int hexValue(char c) {
 }
 
 }  // namespace
+
+bool HeadlessScript::parseClock(std::string_view s, LocalTime& time) {
+    if (s.size() != 22 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
+        s[19] != '.')
+        return false;
+    int month, day, year, hour, minute, second, hundredth;
+    if (!digitsAt(s, 0, 2, month) || !digitsAt(s, 3, 2, day) || !digitsAt(s, 6, 4, year) ||
+        !digitsAt(s, 11, 2, hour) || !digitsAt(s, 14, 2, minute) || !digitsAt(s, 17, 2, second) ||
+        !digitsAt(s, 20, 2, hundredth))
+        return false;
+    if (month < 1 || month > 12 || year < 1 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return false;
+    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    return true;
+}
 
 std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_view text, std::string& error) {
     static const struct { std::string_view name; int scanCode; } named[] = {

@@ -1,7 +1,7 @@
 // The time of the window and terminal hosts: a monotonic clock anchored at the local date and
-// time when the program starts. The seconds wrap to 0 at midnight and the date moves on, but a
-// daylight-saving change or an adjustment of the machine's clock never makes a wait last an
-// hour or end at once.
+// time when the program starts (or at a hidden start setting, see system_time.cpp). The
+// seconds wrap to 0 at midnight and the date moves on, but a daylight-saving change or an
+// adjustment of the machine's clock never makes a wait last an hour or end at once.
 #pragma once
 
 #include <chrono>

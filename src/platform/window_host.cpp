@@ -150,9 +150,59 @@ void drawChangedAreas(WindowState& s, const Page& page) {
     s.displayTouched = true;
 }
 
+// False on an X server where no window manager runs (a kiosk started with the clock alone):
+// SDL asks the window manager for full screen and then takes the window for the display's
+// size, though nothing ever resized it.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* value = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                    &type, &format, &count, &remaining, &value);
+    if (value) XFree(value);
+    return status == Success && count == 1;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// Full screen without a window manager: the window itself moved and resized over the display.
+bool coverDisplay(WindowState& s) {
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(s.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    SDL_GetWindowSize(s.window, &s.windowed.width, &s.windowed.height);
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+    s.coversDisplay = true;
+    return true;
+}
+
+void uncoverDisplay(WindowState& s) {
+    SDL_SetWindowSize(s.window, s.windowed.width, s.windowed.height);
+    SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    s.coversDisplay = false;
+}
+
 void toggleFullscreen(WindowState& s) {
-    bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    bool full = s.coversDisplay || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (s.coversDisplay) {
+        uncoverDisplay(s);
+    } else if (!full && !windowManagerRuns(s.window)) {
+        if (!coverDisplay(s)) return;
+    } else if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        return;
+    }
     // Full screen is for watching the clock: no pointer over it and no screen saver.
     SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
     if (full) {

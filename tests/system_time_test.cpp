@@ -1,0 +1,49 @@
+// The real hosts' clock: the machine's local time, or the start a hidden setting names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/system_time.h"
+
+namespace klok {
+namespace {
+
+// Sets KLOK94_START for the life of the object and takes it away again.
+struct StartSetting {
+    explicit StartSetting(const char* value) { setenv("KLOK94_START", value, 1); }
+    ~StartSetting() { unsetenv("KLOK94_START"); }
+};
+
+bool isToday(const LocalTime& time) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return time.year == local.tm_year + 1900 && time.month == local.tm_mon + 1 && time.day == local.tm_mday;
+}
+
+TEST(SystemTime, StartsAtTheHiddenSettingAndRunsOnFromThere) {
+    StartSetting start("02-29-1996 12:34:56.78");
+    LocalTime now = SystemTime().now();
+    EXPECT_EQ(now.year, 1996);
+    EXPECT_EQ(now.month, 2);
+    EXPECT_EQ(now.day, 29);
+    long anchor = ((12 * 60L + 34) * 60 + 56) * 100 + 78;
+    EXPECT_GE(now.hundredths, anchor);
+    EXPECT_LT(now.hundredths, anchor + 500);  // a slow machine still reads it within seconds
+}
+
+TEST(SystemTime, AStartItCannotReadLeavesTheLocalTime) {
+    // An impossible date, a time past the day, the wrong shape, nothing at all.
+    for (const char* value : {"02-29-1995 12:00:00.00", "01-15-1994 24:00:00.00", "1-15-1994 12:00:00.00", ""}) {
+        StartSetting start(value);
+        LocalTime now = SystemTime().now();
+        // Around midnight the date may move on between the two readings.
+        if (!isToday(now)) {
+            EXPECT_TRUE(isToday(SystemTime().now())) << value;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace klok
