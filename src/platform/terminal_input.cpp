@@ -28,15 +28,8 @@ std::size_t utf8Length(unsigned char lead) {
     return 0;
 }
 
-// The key of a finished CSI sequence (ESC [ parameters final), or "" when it names none.
-// Modifiers (";5" for Ctrl and the like) are ignored: Ctrl+Up is still Up.
-std::string csiKey(std::string_view parameters, char final) {
-    int first = 0;
-    for (char c : parameters) {
-        if (c < '0' || c > '9') break;
-        first = first * 10 + (c - '0');
-        if (first > 1000) return {};
-    }
+// The keys that CSI and SS3 sequences both name by their final letter, or "".
+std::string letterKey(char final) {
     switch (final) {
         case 'A': return Keys::up;
         case 'B': return Keys::down;
@@ -48,9 +41,20 @@ std::string csiKey(std::string_view parameters, char final) {
         case 'Q': return Keys::function(2);
         case 'R': return Keys::function(3);
         case 'S': return Keys::function(4);
-        case '~': break;
         default: return {};
     }
+}
+
+// The key of a finished CSI sequence (ESC [ parameters final), or "" when it names none.
+// Modifiers (";5" for Ctrl and the like) are ignored: Ctrl+Up is still Up.
+std::string csiKey(std::string_view parameters, char final) {
+    int first = 0;
+    for (char c : parameters) {
+        if (c < '0' || c > '9') break;
+        first = first * 10 + (c - '0');
+        if (first > 1000) return {};
+    }
+    if (final != '~') return letterKey(final);
     switch (first) {
         case 1: case 7: return Keys::home;
         case 2: return Keys::insert;
@@ -66,20 +70,8 @@ std::string csiKey(std::string_view parameters, char final) {
 
 // The key of ESC O final (the keypad's application mode and xterm's F1-F4), or "".
 std::string ss3Key(char final) {
-    switch (final) {
-        case 'A': return Keys::up;
-        case 'B': return Keys::down;
-        case 'C': return Keys::right;
-        case 'D': return Keys::left;
-        case 'H': return Keys::home;
-        case 'F': return Keys::end;
-        case 'M': return std::string(1, Keys::enter);
-        case 'P': return Keys::function(1);
-        case 'Q': return Keys::function(2);
-        case 'R': return Keys::function(3);
-        case 'S': return Keys::function(4);
-        default: return {};
-    }
+    if (final == 'M') return std::string(1, Keys::enter);  // the keypad's Enter
+    return letterKey(final);
 }
 
 }  // namespace
