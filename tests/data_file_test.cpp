@@ -48,6 +48,9 @@ TEST(DataFile, FigureSyntax) {
         {"leading zeros", "000325000000000,0004351000000000.000,00112492218", standard},
         {"a very long figure", std::string(5000, '1') + "E-4990,2,3", {1.1111111111111111e9, 2, 3}},
         {"underflow", "1E-400,2,3", {0, 2, 3}},
+        {"commas at the ends of lines", "325000000000,\r\n4351000000000, \n112492218", standard},
+        {"empty lines before figures", "\r\n\n325000000000\n\n4351000000000\r\n\r\n112492218", standard},
+        {"taxpayers rounded once to single", "1,2,16777217.0000000001", {1, 2, 16777218.0f}},
     };
     for (const Case& c : cases) {
         Figures got = readText(c.content);

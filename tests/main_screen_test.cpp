@@ -66,7 +66,8 @@ TEST(MainScreen, TextColoursOfTheStartSequence) {
 }
 
 TEST(MainScreen, TheCounterAddsOneIncrementATickAndKeepsPaceWithTheModel) {
-    TestRig rig("01-15-1994 12:00:00.00", "wait 60\nkeys u\nwait 0.3\nkeys d");
+    // just under a minute: the third full grid of cars (at 59.85 s) would open the homes scene
+    TestRig rig("01-15-1994 12:00:00.00", "wait 59.5\nkeys d");
     Startup::prepare(rig.program);
     Startup::loadFigures(rig.program);
     EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);

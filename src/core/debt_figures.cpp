@@ -35,7 +35,7 @@ private:
         return size_ > 0;
     }
     std::istream& in_;
-    char buffer_[65536];
+    char buffer_[4096];
     std::size_t size_ = 0, at_ = 0;
 };
 
@@ -80,16 +80,22 @@ public:
         }
     }
 
-    // 0 when the figure had no digits.
-    double value() const {
-        if (!anyDigit_ || digits_.empty()) return negative_ ? -0.0 : 0.0;
-        // value = 0.d1d2... times ten to the power of (integerDigits + exponent)
+    // The value rounded once, straight from the decimal text to double or to single
+    // precision; 0 when the figure had no digits.
+    double value() const { return std::strtod(text().c_str(), nullptr); }
+    float singleValue() const { return std::strtof(text().c_str(), nullptr); }
+
+private:
+    // 0.d1d2... times ten to the power of (integerDigits + exponent)
+    std::string text() const {
+        if (!anyDigit_ || digits_.empty()) return negative_ ? "-0" : "0";
         long long exponent = (exponentNegative_ ? -exponent_ : exponent_) + integerDigits_;
         std::string text = (negative_ ? "-0." : "0.") + digits_;
         if (dropped_) text += '1';  // keeps a dropped tail from rounding like an exact half
-        text += "e" + std::to_string(exponent);
-        return std::strtod(text.c_str(), nullptr);
+        return text + "e" + std::to_string(exponent);
     }
+
+public:
 
 private:
     enum class State { sign, integer, fraction, exponentSign, exponentDigits, done };
@@ -116,10 +122,12 @@ private:
     long long exponent_ = 0;
 };
 
-// One figure: blanks skipped, then its text up to a comma, a blank, a line end or the end of
-// the input. The end of the input before the figure raises RuntimeFailure.
-double readFigure(CharSource& source) {
-    while (isBlank(source.peek())) source.get();
+// One figure: blanks and line ends before it skipped (so a comma at the end of a line, or an
+// empty line, does not read as a figure of its own), then its text up to a comma, a blank, a
+// line end or the end of the input. The end of the input before the figure raises
+// RuntimeFailure.
+NumberText readFigure(CharSource& source) {
+    for (int c = source.peek(); isBlank(c) || c == '\r' || c == '\n'; c = source.peek()) source.get();
     if (source.peek() < 0) throw RuntimeFailure("Input past end of file");
     NumberText number;
     for (;;) {
@@ -142,7 +150,7 @@ double readFigure(CharSource& source) {
         }
         number.add(c);
     }
-    return number.value();
+    return number;
 }
 
 }  // namespace
@@ -155,9 +163,9 @@ void DebtFigures::setDefaults() {
 
 void DebtFigures::read(std::istream& in) {
     CharSource source(in);
-    deficit = checkedDouble(readFigure(source));
-    debtAtYearStart = checkedDouble(readFigure(source));
-    taxpayers = toSingle(checkedDouble(readFigure(source)));
+    deficit = checkedDouble(readFigure(source).value());
+    debtAtYearStart = checkedDouble(readFigure(source).value());
+    taxpayers = toSingle(readFigure(source).singleValue());
 }
 
 DebtFigures::Source DebtFigures::load(const std::string& path) {

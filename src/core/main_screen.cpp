@@ -50,7 +50,7 @@ void start(Program& program) {
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
     ErrorPolicy::attempt([&] {
-        io.random.seed(static_cast<std::int32_t>(roundHalfEven(io.clock.seconds())) / 3);
+        io.random.seed(toInt32(io.clock.seconds()) / 3);
     });
     drawCarPanel(program);
 

@@ -25,6 +25,12 @@ std::int16_t toInt16(double value) {
     return static_cast<std::int16_t>(rounded);
 }
 
+std::int32_t toInt32(double value) {
+    double rounded = roundHalfEven(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0)) throw RuntimeFailure("Overflow");
+    return static_cast<std::int32_t>(rounded);
+}
+
 float toSingle(double value) {
     if (std::isnan(value)) throw RuntimeFailure("Overflow");
     float narrowed = static_cast<float>(value);

@@ -16,6 +16,9 @@ double floorOf(double value);
 // value rounded half to even into a 16-bit integer; RuntimeFailure when it does not fit.
 std::int16_t toInt16(double value);
 
+// value rounded half to even into a 32-bit integer; RuntimeFailure when it does not fit.
+std::int32_t toInt32(double value);
+
 // value rounded to the nearest single; RuntimeFailure when it is beyond the single range
 // or not a number.
 float toSingle(double value);

@@ -25,8 +25,10 @@ double Services::secondsSince(float start) {
 }
 
 void Services::pause(double duration) {
+    // Clock readings are singles: near noon they are only good to about 0.004 s, so a pause
+    // that has run its hundredths is taken as done within half a hundredth.
     float start = clock.seconds();
-    while (secondsSince(start) < duration) idle();
+    while (secondsSince(start) < duration - 0.005) idle();
 }
 
 }  // namespace klok

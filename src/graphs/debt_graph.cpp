@@ -1,7 +1,75 @@
 #include "graphs/debt_graph.h"
 
+#include <array>
+
+#include "core/main_panels.h"
+#include "graphs/bar_graph.h"
+
 namespace klok {
 
-void DebtGraph::draw(Program&) {}
+namespace {
+
+// y = 428 is zero dollars and 20 pixels are a trillion, so a bar topped at y stands for
+// (428 - y) / 20 trillion. Every bar is 6 pixels wide and runs down to y = 427, the last row
+// inside the frame; each even year's bar stands above its label in the year line.
+// In drawing order: the actual debt in yellow, the worst case in white, then the conservative
+// case in light red over it, so that the worst case shows as a white cap on the red bar.
+constexpr std::array<BarGraph::Bar, 24> debtBars = {{
+    {1980, 30, 412, 14},  {1981, 42, 409, 14},  {1982, 53, 406, 14},  {1983, 65, 401, 14},
+    {1984, 76, 397, 14},  {1985, 88, 391, 14},  {1986, 100, 386, 14}, {1987, 112, 381, 14},
+    {1988, 125, 377, 14}, {1989, 137, 371, 14}, {1990, 150, 366, 14}, {1991, 162, 357, 14},
+    {1992, 174, 348, 14}, {1993, 186, 341, 14},
+    {1994, 197, 333, 15}, {1995, 209, 318, 15}, {1996, 220, 302, 15}, {1997, 232, 282, 15},
+    {1998, 243, 259, 15},
+    {1994, 197, 335, 12}, {1995, 209, 322, 12}, {1996, 220, 310, 12}, {1997, 232, 296, 12},
+    {1998, 243, 277, 12},
+}};
+
+// The axis numbers, each 7 pixels above the grid line it names. The 10 stands 8 pixels
+// further left so that its last digit ends where the single digits end (x = 15).
+constexpr std::array<BarGraph::AxisLabel, 10> debtAxisLabels = {{
+    {10, 0, 221}, {9, 8, 241}, {8, 8, 261}, {7, 8, 281}, {6, 8, 301},
+    {5, 8, 321},  {4, 8, 341}, {3, 8, 361}, {2, 8, 381}, {1, 8, 401},
+}};
+
+// Each small box stands in the two text cells left of its words.
+void drawLegend(Screen& screen) {
+    screen.locate(29, 4);
+    screen.fillBox(12, 452, 18, 458, 12);
+    screen.print("= Conservative,");
+    screen.locate(29, 21);
+    screen.fillBox(147, 452, 153, 458, 15);
+    screen.print("= Worst Case");
+}
+
+void drawFrameAndGrid(Screen& screen) {
+    screen.drawBox(20, 228, 249, 428, 10);
+    screen.fillBox(21, 229, 248, 427, 8);
+    BarGraph::drawGridLines(screen);
+}
+
+// Inside the frame above the early bars; the opaque text cells blank the grey and the grid
+// line at y = 268 behind the words.
+void drawTitle(Screen& screen) {
+    screen.locate(17, 13);
+    screen.printLine("Debt in");
+    screen.locate(18, 6);
+    screen.printLine("$Trillions of Dollars");
+}
+
+}  // namespace
+
+void DebtGraph::draw(Program& program) {
+    Screen& screen = program.services.screen;
+    MainScreen::clearGraphPanel(program);
+    screen.setColor(10);
+    BarGraph::putAxisLabels(program, debtAxisLabels);
+    drawLegend(screen);
+    BarGraph::printYearLine(screen);
+    drawFrameAndGrid(screen);
+    BarGraph::drawBars(screen, debtBars);
+    drawTitle(screen);
+    screen.setColor(14);
+}
 
 }  // namespace klok

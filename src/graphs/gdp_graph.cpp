@@ -1,7 +1,62 @@
 #include "graphs/gdp_graph.h"
 
+#include <array>
+
+#include "core/main_panels.h"
+#include "graphs/bar_graph.h"
+
 namespace klok {
 
-void GdpGraph::draw(Program&) {}
+namespace {
+
+// y = 428 is 0% and 2 pixels are a percentage point, so a bar topped at y stands for
+// (428 - y) / 2 percent of GDP. The bars stand where those of the debt graph stand: 6 pixels
+// wide, down to y = 427, each even year's bar above its label in the year line.
+// White for the years that were, light red for the projection.
+constexpr std::array<BarGraph::Bar, 19> gdpBars = {{
+    {1980, 30, 358, 15},  {1981, 42, 360, 15},  {1982, 53, 354, 15},  {1983, 65, 344, 15},
+    {1984, 76, 342, 15},  {1985, 88, 335, 15},  {1986, 100, 326, 15}, {1987, 112, 322, 15},
+    {1988, 125, 319, 15}, {1989, 137, 316, 15}, {1990, 150, 310, 15}, {1991, 162, 300, 15},
+    {1992, 174, 292, 15}, {1993, 186, 289, 15},
+    {1994, 197, 286, 12}, {1995, 209, 281, 12}, {1996, 220, 275, 12}, {1997, 232, 270, 12},
+    {1998, 243, 265, 12},
+}};
+
+// The axis percentages, each 7 pixels above the grid line it names; every label's digits end
+// at x = 23, one pixel left of the frame.
+constexpr std::array<BarGraph::AxisLabel, 10> gdpAxisLabels = {{
+    {100, 0, 221}, {90, 8, 241}, {80, 8, 261}, {70, 8, 281}, {60, 8, 301},
+    {50, 8, 321},  {40, 8, 341}, {30, 8, 361}, {20, 8, 381}, {10, 8, 401},
+}};
+
+// The frame starts at x = 24, four pixels right of the debt graph's, to make room for the
+// two-digit labels.
+void drawFrame(Screen& screen) {
+    screen.drawBox(24, 228, 249, 428, 10);
+    screen.fillBox(25, 229, 248, 427, 8);
+}
+
+}  // namespace
+
+void GdpGraph::draw(Program& program) {
+    Screen& screen = program.services.screen;
+    MainScreen::clearGraphPanel(program);
+    screen.setColor(10);
+    drawFrame(screen);
+    // After the frame: the blank right-hand part of the wider images reaches over the frame's
+    // left edge and, being black, changes nothing there.
+    BarGraph::putAxisLabels(program, gdpAxisLabels);
+    BarGraph::printYearLine(screen);
+    // The lines begin 4 pixels left of the frame, inside the cell of each label's last digit,
+    // in the digits' own colour.
+    BarGraph::drawGridLines(screen);
+    BarGraph::drawBars(screen, gdpBars);
+    // The title's opaque cells (x 64-191, y 256-271) blank the grey and the grid line at
+    // y = 268 behind it; no bar under it reaches that high.
+    screen.locate(17, 9);
+    screen.setColor(10);
+    screen.printLine("Debt as % of GDP");
+    screen.setColor(14);
+}
 
 }  // namespace klok

@@ -9,7 +9,7 @@ namespace klok {
 struct NumberLabels {
     // Makes the 19 images; the page is blank afterwards.
     static void build(Program& program);
-    // The image of n (1-10, 20, 30, ..., 100).
+    // The image of n (1-10, 20, 30, ..., 100); any other n is a RuntimeFailure.
     static const ImageBlock& image(const Program& program, int n);
 };
 

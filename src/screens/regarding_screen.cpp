@@ -1,7 +1,37 @@
 #include "screens/regarding_screen.h"
 
+#include "core/main_panels.h"
+
 namespace klok {
 
-void RegardingScreen::show(Program&) {}
+namespace {
+
+constexpr const char* addressName = "T.Vane, 1417 Larkspur Lane";
+constexpr const char* addressTown = "Millbrook Falls, VA 22999";
+
+}  // namespace
+
+void RegardingScreen::show(Program& program) {
+    Screen& screen = program.services.screen;
+    MainScreen::clearLowerArea(program);
+
+    screen.locate(20, 4);
+    screen.printLine("");
+    screen.locate(22, 4);
+    screen.printLine("Comments on the program are welcome.");
+    screen.locate(23, 4);
+    screen.printLine("Send comments to:");
+    screen.locate(25, 10);
+    screen.print(addressName);
+    screen.locate(26, 10);
+    screen.printLine(addressTown);
+    screen.locate(29, 4);
+    screen.print("Press any key to continue.");
+
+    program.services.waitForKey();  // any key, commands included, and it goes no further
+
+    MainScreen::clearLowerArea(program);
+    MainScreen::drawWhatIfPanel(program);
+}
 
 }  // namespace klok

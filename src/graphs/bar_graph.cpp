@@ -1,0 +1,29 @@
+#include "graphs/bar_graph.h"
+
+#include "core/error_policy.h"
+#include "pictures/number_labels.h"
+
+namespace klok::BarGraph {
+
+void putAxisLabels(Program& program, std::span<const AxisLabel> labels) {
+    Screen& screen = program.services.screen;
+    for (const AxisLabel& label : labels)
+        ErrorPolicy::attempt([&] {
+            screen.put(label.x, label.y, NumberLabels::image(program, label.number), PutAction::or_);
+        });
+}
+
+void drawGridLines(Screen& screen) {
+    for (int y : gridLineYs) screen.drawLine(20, y, 249, y);
+}
+
+void drawBars(Screen& screen, std::span<const Bar> bars) {
+    for (const Bar& bar : bars) screen.fillBox(bar.left, bar.top, bar.left + barWidth - 1, barBottom, bar.color);
+}
+
+void printYearLine(Screen& screen) {
+    screen.locate(28, 1);
+    screen.printLine("FY 80 82 84 86 88 90 92 94 96 98");
+}
+
+}  // namespace klok::BarGraph
