@@ -65,6 +65,16 @@ void startAndTick(TestRig& rig) {
     ASSERT_EQ(MainScreen::tick(rig.program), MainScreen::Next::tick);
 }
 
+// True when the text shows the word inf or nan (in any case), as a failed number would.
+bool showsInfOrNan(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    auto letter = [&](std::size_t i) { return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); };
+    for (const char* word : {"inf", "nan"})
+        for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+            if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
+    return false;
+}
+
 void expectSane(TestRig& rig, const Figures& expected, float startSeconds, float previousPerTaxpayer,
                 const std::string& name) {
     const Figures got{rig.program.figures.deficit, rig.program.figures.debtAtYearStart, rig.program.figures.taxpayers};
@@ -77,10 +87,7 @@ void expectSane(TestRig& rig, const Figures& expected, float startSeconds, float
     EXPECT_EQ(rig.at(25, 38, 25 + static_cast<int>(want.perCapita.size())),
               "Debt Burden per Capita = " + want.perCapita) << name;
     EXPECT_EQ(rig.at(1, 26, 25), "U.S. NATIONAL DEBT - 1994") << name;
-    std::string text = readText(rig.page());
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(text.find("inf"), std::string::npos) << name;
-    EXPECT_EQ(text.find("nan"), std::string::npos) << name;
+    EXPECT_FALSE(showsInfOrNan(readText(rig.page()))) << name;
 }
 
 void writeFile(const std::string& content) { std::ofstream(dataFile, std::ios::binary) << content; }
@@ -235,11 +242,41 @@ TEST(BadDataFile, FiguresAtTheTopOfTheRangeShowTheOverflowFormNeverInf) {
         }
         startAndTick(rig);
         std::string text = readText(rig.page());
-        for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        EXPECT_EQ(text.find("inf"), std::string::npos) << c.name << "\n" << text;
-        EXPECT_EQ(text.find("nan"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_FALSE(showsInfOrNan(text)) << c.name << "\n" << text;
         EXPECT_TRUE(std::isfinite(rig.program.model.runningDebt)) << c.name;
         EXPECT_EQ(rig.at(6, 8, 1), "$") << c.name;
+    }
+}
+
+// Every command's screen, and the main screen after it, with figures at the ends of their
+// ranges: the overflow forms or the figures kept, never inf or nan, and the program goes on.
+TEST(BadDataFile, EveryScreenShowsExtremeFiguresWithoutInfOrNan) {
+    const char* extremes[] = {
+        "1.7976931348623157E308,1.7976931348623157E308,3.4E38",
+        "1.7E308,1.7E308,1E-45",
+        "-1.7E308,-4E300,-1E38",
+        "1E300,1E300,1",
+        "0,0,0",
+        "-325000000000,0,3E38",
+    };
+    // each command, then the keys that lead on inside its screen and back out
+    const char* commands[] = {"d", "g", "t", "f", "p", "s", "b", "c", "r", "m"};
+    for (const char* figures : extremes) {
+        for (const char* command : commands) {
+            ScratchFolder folder;
+            folder.write(dataFile, figures);
+            std::string script = "clock 01-15-1994 12:00:00.00\nwait 2\nkeys " + std::string(command) +
+                                 "\nwait 2\ntext on.txt\nkeys b\nwait 2\ntext next.txt\n"
+                                 "keys 98\\r09\\r01\\r\\e\nwait 30\nkeys \\r\\e\nwait 30\ntext after.txt\n";
+            auto result = testing::runScript(folder, script);
+            std::string name = std::string(figures) + ", key " + command;
+            ASSERT_EQ(result.exitCode, 0) << name << ": " << result.error;
+            for (const char* file : {"on.txt", "next.txt", "after.txt"}) {
+                std::string text = folder.read(file);
+                ASSERT_FALSE(text.empty()) << name << ", " << file;
+                EXPECT_FALSE(showsInfOrNan(text)) << name << ", " << file << "\n" << text;
+            }
+        }
     }
 }
 

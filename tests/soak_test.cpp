@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -114,10 +116,12 @@ public:
             std::ofstream(DebtFigures::fileName, std::ios::binary);  // empty: every figure kept
         } else if (pick < 92) {
             missing_ = true;  // deleted: the defaults
-        } else if (pick < 96) {
+        } else if (pick < 94) {
             // two figures without digits, then the end of the file
             std::ofstream(DebtFigures::fileName, std::ios::binary) << "abc def";
             sets_ = {{0, "0"}, {1, "0"}};
+        } else if (pick < 97) {
+            writeExtreme();
         } else {
             std::filesystem::create_directory(DebtFigures::fileName);  // unreadable: all kept
         }
@@ -155,6 +159,20 @@ private:
         std::string content = figures[0] + separator() + figures[1] + separator() + figures[2];
         if (random_() % 2) content += "\r\n";
         std::ofstream(DebtFigures::fileName, std::ios::binary) << content;
+        sets_ = {{0, figures[0]}, {1, figures[1]}, {2, figures[2]}};
+    }
+    // Figures at the ends of their ranges, which every screen must show without inf or nan.
+    void writeExtreme() {
+        static const char* extremes[][3] = {
+            {"1.7E308", "1.7E308", "1E-45"},
+            {"-1.7E308", "-4E300", "-1E38"},
+            {"1E300", "1E300", "1"},
+            {"0", "0", "0"},
+            {"-325000000000", "0", "3E38"},
+        };
+        const auto& figures = extremes[random_() % 5];
+        std::ofstream(DebtFigures::fileName, std::ios::binary)
+            << figures[0] << "," << figures[1] << "," << figures[2];
         sets_ = {{0, figures[0]}, {1, figures[1]}, {2, figures[2]}};
     }
     // The file cut short: `whole` figures, then part of the next one's digits (or none). A
@@ -284,11 +302,18 @@ private:
         if (figures_.heapAtStart != 0) figures_.heapHighest = std::max(figures_.heapHighest, heap);
     }
 
-    // After the first tick of a start: the counter shows the debt, in full.
+    // After the first tick of a start: the counter shows the debt (as far as the row holds
+    // it), and neither counter shows inf or nan.
     void checkCounter(Program& program) {
-        std::string shown = testing::cells(readRow(program.services.page, 6), 8, 18);
+        std::string row = readRow(program.services.page, 6);
         std::string want = NumberTemplate::format("$#,###,###,###,###", asDouble(program.model.runningDebt));
-        if (shown != want.substr(0, 18)) mismatch("counter after restart " + std::to_string(figures_.restarts));
+        std::size_t cells = std::min<std::size_t>(want.size(), 73);
+        if (testing::cells(row, 8, static_cast<int>(cells)) != want.substr(0, cells))
+            mismatch("counter after restart " + std::to_string(figures_.restarts));
+        std::string rows = row + readRow(program.services.page, 12);
+        for (char& c : rows) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (rows.find("inf") != std::string::npos || rows.find("nan") != std::string::npos)
+            mismatch("inf or nan after restart " + std::to_string(figures_.restarts));
     }
 
     std::unique_ptr<HeadlessHost> host_;
