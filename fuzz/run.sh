@@ -7,8 +7,9 @@
 #   fuzz/run.sh [SECONDS] [TARGET...]   run each target SECONDS (default 60)
 #   fuzz/run.sh --build-only            only build them (checks that they compile)
 #
-# Environment: CXX (default clang++), FUZZ_DIR (default build-fuzz), FUZZ_FLAGS (more
-# libFuzzer options). Exits 1 when any target found something.
+# Environment: CXX (default clang++), FUZZ_DIR (default build-fuzz), FUZZ_JOBS (worker
+# processes per target, libFuzzer's fork mode; default 1), FUZZ_FLAGS (more libFuzzer
+# options). Exits 1 when any target found something.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -57,12 +58,14 @@ echo "== built: ${targets[*]}"
 
 # Each target from its seeds into a working corpus of its own; findings by prefix.
 mkdir -p "$dir/findings"
+fork=""
+[ "${FUZZ_JOBS:-1}" -gt 1 ] && fork="-fork=$FUZZ_JOBS"
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   rm -f "$dir/findings/$t-"*
   (status=0
    cd "$dir" && "./$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t-" ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
+      -artifact_prefix="$dir/findings/$t-" $fork ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
       >"$dir/$t.log" 2>&1 || status=$?
    echo $status >"$dir/$t.status") &
 done
@@ -73,6 +76,10 @@ printf '%-22s %14s %10s %8s  %s\n' target executions exec/s corpus findings
 for t in "${targets[@]}"; do
   runs=$(awk '/stat::number_of_executed_units:/ {n = $2} END {print n}' "$dir/$t.log")
   rate=$(awk '/stat::average_exec_per_sec:/ {n = $2} END {print n}' "$dir/$t.log")
+  if [ -n "$fork" ]; then  # fork mode: the workers' sum on the parent's last status line
+    runs=$(awk '/^#[0-9]+: cov/ {n = substr($1, 2, length($1) - 2)} END {print n}' "$dir/$t.log")
+    rate=$(awk '/^#[0-9]+: cov/ {for (i = 1; i < NF; i++) if ($i == "exec/s") n = $(i + 1)} END {print n}' "$dir/$t.log")
+  fi
   units=$(ls "$dir/corpus/$t" | wc -l)
   findings=$(ls "$dir/findings" | grep -c "^$t-" || true)
   status=$(cat "$dir/$t.status" 2>/dev/null || echo '?')
