@@ -4,6 +4,8 @@
 // per-capita figure are those of the figures the failure rules leave.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -135,6 +137,9 @@ TEST(BadDataFile, TheScreenShowsTheFiguresTheFailureRulesLeave) {
         {"NUL bytes after the figures", file(std::string("325000000000\0,4351000000000\0,112492218\0", 39)),
          {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
         {"a directory named KLOKFY93.DAT", [] { std::filesystem::create_directory(dataFile); }, zero, good},
+        // neither waits for a writer nor reads an endless first figure
+        {"a pipe named KLOKFY93.DAT", [] { ASSERT_EQ(mkfifo(dataFile, 0644), 0); }, zero, good},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", dataFile); }, zero, good},
     };
     for (const Case& c : cases) {
         {

@@ -179,7 +179,9 @@ DebtFigures::Source DebtFigures::load(const std::string& path) {
         setDefaults();
         return Source::defaults;
     }
-    if (error || std::filesystem::is_directory(status)) return Source::unreadable;
+    // Only a plain file is read: a folder cannot be, a pipe would wait for a writer for ever
+    // and a device such as /dev/zero would never end its first figure.
+    if (error || !std::filesystem::is_regular_file(status)) return Source::unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return Source::unreadable;
     ErrorPolicy::attempt([&] { read(in); });
