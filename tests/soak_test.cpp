@@ -255,9 +255,10 @@ private:
             for (;;) {
                 changer_.change();
                 DebtFigures expected = changer_.expectedAfterReading(program->figures);
+                DebtModel before = program->model;
                 Startup::loadFigures(*program);
                 MainScreen::start(*program);
-                afterRestart(*program, expected);
+                afterRestart(*program, expected, before);
                 MainScreen::Next next = MainScreen::tick(*program);
                 if (next == MainScreen::Next::tick) checkCounter(*program);
                 while (next == MainScreen::Next::tick) next = MainScreen::tick(*program);
@@ -275,8 +276,9 @@ private:
         if (figures_.mismatches++ == 0) figures_.firstMismatch = what;
     }
 
-    // Right after a restart: the figures the file gives, and the debt of this moment.
-    void afterRestart(Program& program, const DebtFigures& expected) {
+    // Right after a restart: the figures the file gives, and the debt of this moment (a step
+    // of the model that fails keeps the field of the start before, as the program's does).
+    void afterRestart(Program& program, const DebtFigures& expected, DebtModel model) {
         ++figures_.restarts;
         double now = virtualSeconds(*host_);
         if (now - lastRestart_ > figures_.longestWithoutRestart) {
@@ -288,7 +290,6 @@ private:
         if (got.deficit != expected.deficit || got.debtAtYearStart != expected.debtAtYearStart ||
             got.taxpayers != expected.taxpayers)
             mismatch("figures after restart " + std::to_string(figures_.restarts));
-        DebtModel model;
         Services& io = program.services;
         model.computeFromDate(expected, io.clock.today(), io.clock.seconds());
         if (program.model.runningDebt != model.runningDebt)
