@@ -63,9 +63,12 @@ fork=""
 for t in "${targets[@]}"; do
   mkdir -p "$dir/corpus/$t"
   rm -f "$dir/findings/$t-"*
+  # the reader takes the file in chunks of 4 KB: longer inputs cross a chunk's end
+  extra=""
+  [ "$t" = fuzz_data_file ] && extra=-max_len=16384
   (status=0
    cd "$dir" && "./$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t-" $fork ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
+      -artifact_prefix="$dir/findings/$t-" $fork $extra ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
       >"$dir/$t.log" 2>&1 || status=$?
    echo $status >"$dir/$t.status") &
 done
