@@ -10,6 +10,7 @@
 #include "display/clock.h"
 #include "platform/headless_host.h"
 #include "platform/system_time.h"
+#include "platform/window_host.h"
 
 #ifndef KLOK_VERSION
 #define KLOK_VERSION "1.0"
@@ -46,6 +47,18 @@ int runHeadless(const std::string& path) {
     return 0;
 }
 
+int runWindow() {
+    std::string error;
+    auto host = WindowHost::open(error);
+    if (!host) {
+        std::cerr << "klok94: " << error << "\n";
+        return 2;
+    }
+    Services services(*host);
+    Startup::run(services);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,7 +77,16 @@ int main(int argc, char** argv) {
         case Options::Action::run:
             break;
     }
-    if (options.host == Options::Host::headless) return runHeadless(options.script);
-    std::cerr << "klok94: the window and terminal hosts are not built yet; use --headless SCRIPT\n";
+    switch (options.host) {
+        case Options::Host::headless:
+            return runHeadless(options.script);
+        case Options::Host::window:
+            return runWindow();
+        case Options::Host::terminal:
+        case Options::Host::automatic:
+            break;
+    }
+    if (WindowHost::displayAvailable()) return runWindow();
+    std::cerr << "klok94: no display, and the terminal host is not built yet\n";
     return 2;
 }

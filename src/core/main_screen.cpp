@@ -102,7 +102,7 @@ void waitForTick(Program& program) {
         float now = io.clock.seconds();
         if (now >= program.loop.nextTick) return;
         if (now < 0.3f) program.loop.nextTick = now + 0.1f;
-        io.idle();
+        io.idleFor(static_cast<double>(program.loop.nextTick) - now);
     }
 }
 

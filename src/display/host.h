@@ -33,6 +33,13 @@ public:
     // Called once in every iteration of every wait loop: lets a little time pass (less than a
     // hundredth of a second of the program's clock) and takes in events.
     virtual void idle() = 0;
+    // A wait loop that knows its deadline is `seconds` away: may let up to that much time pass
+    // in one sleep (ending early for an event), so that a waiting program wakes rarely. By
+    // default the same as idle().
+    virtual void idleFor(double seconds) {
+        (void)seconds;
+        idle();
+    }
 };
 
 }  // namespace klok

@@ -10,6 +10,12 @@ void Services::idle() {
     if (host.closeRequested()) throw QuitRequested{};
 }
 
+void Services::idleFor(double seconds) {
+    host.present(page);
+    host.idleFor(seconds);
+    if (host.closeRequested()) throw QuitRequested{};
+}
+
 std::string Services::waitForKey() {
     for (;;) {
         std::string key = keyboard.poll();
@@ -28,7 +34,8 @@ void Services::pause(double duration) {
     // Clock readings are singles: near noon they are only good to about 0.004 s, so a pause
     // that has run its hundredths is taken as done within half a hundredth.
     float start = clock.seconds();
-    while (secondsSince(start) < duration - 0.005) idle();
+    for (double left = duration - 0.005 - secondsSince(start); left > 0; left = duration - 0.005 - secondsSince(start))
+        idleFor(left);
 }
 
 }  // namespace klok

@@ -33,6 +33,8 @@ public:
     // One iteration of a wait loop: show the page and let the host pass a little time.
     // Raises QuitRequested once the host asked to close.
     void idle();
+    // The same for a wait whose deadline is `seconds` away: the host may sleep that long.
+    void idleFor(double seconds);
     // Poll the keyboard until a key comes, and return it.
     std::string waitForKey();
     // Wait until `duration` seconds of clock time have passed, counting across midnight.

@@ -1,0 +1,121 @@
+#include "platform/window_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "display/page.h"
+
+namespace klok {
+
+namespace {
+
+constexpr int pageWidth = Page::width;
+constexpr int pageHeight = Page::height;
+constexpr int cellHeight = Page::height / Page::rows;
+
+int ceilDiv(long long numerator, long long denominator) {
+    return static_cast<int>((numerator + denominator - 1) / denominator);
+}
+
+// The first window column (relative to the placement) that shows page column `column`, for a
+// page drawn `size` pixels wide; likewise for rows. Window pixel d shows page pixel
+// floor(d * page / size), so page pixel s starts at ceil(s * size / page).
+int firstShowing(int source, int size, int pageSize) {
+    return ceilDiv(static_cast<long long>(source) * size, pageSize);
+}
+
+// The first and last column in which two rows differ, or false when they are equal.
+bool changedSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
+    if (std::memcmp(a, b, pageWidth) == 0) return false;
+    first = 0;
+    while (a[first] == b[first]) ++first;
+    last = pageWidth - 1;
+    while (a[last] == b[last]) --last;
+    return true;
+}
+
+}  // namespace
+
+int initialScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / pageWidth, usableHeight / pageHeight));
+}
+
+FrameRect placePage(int windowWidth, int windowHeight) {
+    windowWidth = std::max(windowWidth, 1);
+    windowHeight = std::max(windowHeight, 1);
+    int factor = std::min(windowWidth / pageWidth, windowHeight / pageHeight);
+    int width = 0;
+    int height = 0;
+    if (factor >= 1) {
+        width = pageWidth * factor;
+        height = pageHeight * factor;
+    } else if (static_cast<long long>(windowWidth) * pageHeight <=
+               static_cast<long long>(windowHeight) * pageWidth) {
+        width = windowWidth;
+        height = std::max(1, windowWidth * pageHeight / pageWidth);
+    } else {
+        height = windowHeight;
+        width = std::max(1, windowHeight * pageWidth / pageHeight);
+    }
+    return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
+}
+
+std::vector<FrameRect> changedAreas(const std::uint8_t* shown, const std::uint8_t* page) {
+    std::vector<FrameRect> areas;
+    int bandLast = 0;  // last changed row of the band in areas.back()
+    int bandRight = 0;
+    for (int y = 0; y < pageHeight; ++y) {
+        int first = 0;
+        int last = 0;
+        if (!changedSpan(shown + y * pageWidth, page + y * pageWidth, first, last)) continue;
+        if (!areas.empty() && y - bandLast <= cellHeight) {
+            FrameRect& band = areas.back();
+            band.x = std::min(band.x, first);
+            bandRight = std::max(bandRight, last);
+            band.width = bandRight - band.x + 1;
+            band.height = y - band.y + 1;
+        } else {
+            areas.push_back({first, y, last - first + 1, 1});
+            bandRight = last;
+        }
+        bandLast = y;
+    }
+    return areas;
+}
+
+FrameRect windowArea(const FrameRect& area, const FrameRect& placement) {
+    int left = firstShowing(area.x, placement.width, pageWidth);
+    int right = firstShowing(area.x + area.width, placement.width, pageWidth);
+    int top = firstShowing(area.y, placement.height, pageHeight);
+    int bottom = firstShowing(area.y + area.height, placement.height, pageHeight);
+    return {placement.x + left, placement.y + top, right - left, bottom - top};
+}
+
+void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRect& placement,
+                  std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors) {
+    FrameRect target = windowArea(area, placement);
+    if (target.empty()) return;
+    int left = target.x - placement.x;
+    int top = target.y - placement.y;
+    const std::uint32_t* previous = nullptr;
+    int previousSource = -1;
+    for (int dy = top; dy < top + target.height; ++dy) {
+        int sourceRow = static_cast<int>(static_cast<long long>(dy) * pageHeight / placement.height);
+        std::uint32_t* out = frame + static_cast<long long>(placement.y + dy) * pitch + target.x;
+        // The rows a scaled page row covers are copies of its first one.
+        if (sourceRow == previousSource) {
+            std::memcpy(out, previous, sizeof(std::uint32_t) * target.width);
+            continue;
+        }
+        const std::uint8_t* in = page + sourceRow * pageWidth;
+        for (int dx = 0; dx < target.width; ++dx) {
+            int sourceColumn = static_cast<int>(static_cast<long long>(left + dx) * pageWidth /
+                                                placement.width);
+            out[dx] = colors[in[sourceColumn] & 15];
+        }
+        previous = out;
+        previousSource = sourceRow;
+    }
+}
+
+}  // namespace klok

@@ -1,0 +1,46 @@
+// The pixel work of the window host, kept free of SDL: where the 640x480 page lies in a window
+// of any size, which parts of the page changed since it was last shown, and drawing those parts
+// into a 32-bit frame with nearest-neighbour scaling. The window host draws only what changed,
+// so a ticking counter costs a few thousand pixels a tick, not the whole window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace klok {
+
+// A rectangle of pixels: top-left corner and size.
+struct FrameRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const FrameRect&) const = default;
+};
+
+// The largest whole factor, at least 1, by which the page fits in a usable display area.
+int initialScale(int usableWidth, int usableHeight);
+
+// Where the page goes in a window of the given size: scaled by the largest whole factor that
+// fits, centred with black bars around it; in a window smaller than the page, shrunk to the
+// largest size of its 4:3 shape that fits.
+FrameRect placePage(int windowWidth, int windowHeight);
+
+// The areas of the page whose colour indices differ between `shown` and `page` (both 640x480):
+// bands of changed rows, each with the span of columns that changed in it. Bands closer than a
+// text row are merged, so a rewritten line of text is one area.
+std::vector<FrameRect> changedAreas(const std::uint8_t* shown, const std::uint8_t* page);
+
+// The window pixels that show the page's `area` when the page lies at `placement`. Empty when
+// a shrunk page shows no pixel of it.
+FrameRect windowArea(const FrameRect& area, const FrameRect& placement);
+
+// Draws the page's `area` into a frame of 32-bit pixels (`pitch` pixels a row), scaled to
+// `placement` by nearest neighbour; `colors` are the frame's pixel values of the 16 colours.
+// Only the pixels of windowArea(area, placement) are written.
+void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRect& placement,
+                  std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors);
+
+}  // namespace klok

@@ -1,0 +1,352 @@
+#include "platform/window_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "display/palette.h"
+#include "platform/window_keys.h"
+
+// Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
+#include <SDL_syswm.h>
+
+namespace klok {
+
+namespace {
+
+// Plain ASCII: SDL's X11 title goes through the C library's locale, and in the "C" locale the
+// program runs in, any other character garbles the title or loses it.
+constexpr const char* windowTitle = "klok94 - U.S. National Debt 1994";
+using SteadyClock = std::chrono::steady_clock;
+// Events are taken in at least this often even when nothing wakes idle: a full-screen window
+// keeps the screen saver away through them.
+constexpr auto eventInterval = std::chrono::milliseconds(100);
+// Below this the page would be too small to read; fractional scaling covers the rest.
+constexpr int minimumWidth = Page::width / 4;
+constexpr int minimumHeight = Page::height / 4;
+
+void setHints() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
+    // A window may blank with the screen like any other; full screen keeps the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without these Wayland has nowhere to look for a display, and its library would say so
+    // on the terminal before the terminal host takes over; so SDL does not ask it then.
+    if (!std::getenv("XDG_RUNTIME_DIR") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("WAYLAND_SOCKET")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
+}
+
+// Why the video driver SDL chose cannot show a window, or "" when it can. SDL quietly falls
+// back to drivers that draw nowhere when it finds no display; they count as none.
+std::string displayProblem() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+        return "no display to open a window on (SDL found only its \"" + std::string(name) +
+               "\" video driver)";
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        return "no display to open a window on (the \"" + std::string(name) +
+               "\" video driver finds no screen)";
+    }
+    return {};
+}
+
+// Why SDL found no video driver at all, in the user's terms where it can be said.
+std::string whyNoVideo() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) return "DISPLAY is not set";
+    std::string why = std::string("SDL: ") + SDL_GetError();
+    if (x11) why += std::string("; DISPLAY=") + x11;
+    if (wayland) why += std::string("; WAYLAND_DISPLAY=") + wayland;
+    return why;
+}
+
+int startingScale() {
+    SDL_Rect usable{0, 0, Page::width, Page::height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    return initialScale(usable.w, usable.h);
+}
+
+// The 32-bit buffer the page is drawn into: the framebuffer itself, or the staging copy.
+SDL_Surface* drawingSurface(WindowState& s) { return s.staging ? s.staging : s.surface; }
+
+std::uint32_t* pixelsOf(SDL_Surface* surface) { return static_cast<std::uint32_t*>(surface->pixels); }
+
+int pitchOf(SDL_Surface* surface) { return surface->pitch / 4; }
+
+// Takes the window's current framebuffer; a new one (after a resize or a change to full
+// screen) is redrawn whole. False when the window has none to give.
+bool takeSurface(WindowState& s) {
+    SDL_Surface* current = SDL_GetWindowSurface(s.window);
+    if (!current) return false;
+    if (current == s.surface && current->w == s.surfaceWidth && current->h == s.surfaceHeight) {
+        return true;
+    }
+    s.surface = current;
+    s.surfaceWidth = current->w;
+    s.surfaceHeight = current->h;
+    if (s.staging) SDL_FreeSurface(s.staging);
+    s.staging = nullptr;
+    if (current->format->BytesPerPixel != 4) {
+        s.staging = SDL_CreateRGBSurfaceWithFormat(0, current->w, current->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!s.staging) return false;
+    }
+    const SDL_PixelFormat* format = drawingSurface(s)->format;
+    for (std::size_t i = 0; i < vgaPalette.size(); ++i) {
+        std::uint32_t rgb = vgaPalette[i];
+        s.colors[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                 static_cast<Uint8>(rgb));
+    }
+    s.placement = placePage(current->w, current->h);
+    s.redrawAll = true;
+    return true;
+}
+
+// Draws the page's areas into the 32-bit buffer and remembers what the screen now shows;
+// returns the window rectangles that changed.
+std::vector<SDL_Rect> drawAreas(WindowState& s, const Page& page, const std::vector<FrameRect>& areas) {
+    std::vector<SDL_Rect> changed;
+    SDL_Surface* target = drawingSurface(s);
+    bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return changed;
+    for (const FrameRect& area : areas) {
+        drawPageArea(page.pixels().data(), area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
+        std::memcpy(s.shown.data() + area.y * Page::width, page.row(area.y),
+                    static_cast<std::size_t>(area.height) * Page::width);
+        FrameRect window = windowArea(area, s.placement);
+        if (!window.empty()) changed.push_back({window.x, window.y, window.width, window.height});
+    }
+    if (lock) SDL_UnlockSurface(target);
+    return changed;
+}
+
+void drawWholePage(WindowState& s, const Page& page) {
+    SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
+    drawAreas(s, page, {FrameRect{0, 0, Page::width, Page::height}});
+    if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
+    s.redrawAll = SDL_UpdateWindowSurface(s.window) != 0;
+    s.displayTouched = true;
+}
+
+void drawChangedAreas(WindowState& s, const Page& page) {
+    std::vector<SDL_Rect> changed = drawAreas(s, page, changedAreas(s.shown.data(), page.pixels().data()));
+    if (changed.empty()) return;
+    if (s.staging) {
+        for (SDL_Rect rect : changed) SDL_BlitSurface(s.staging, &rect, s.surface, &rect);
+    }
+    if (SDL_UpdateWindowSurfaceRects(s.window, changed.data(), static_cast<int>(changed.size())) != 0) {
+        s.redrawAll = true;
+    }
+    s.displayTouched = true;
+}
+
+void toggleFullscreen(WindowState& s) {
+    bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+    // Full screen is for watching the clock: no pointer over it and no screen saver.
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    if (full) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+    s.redrawAll = true;
+    s.displayTouched = true;
+}
+
+void takeKeyPress(WindowState& s, const SDL_KeyboardEvent& event) {
+    KeyMeaning meaning = interpretKeyPress(event.keysym.sym, event.keysym.scancode, event.keysym.mod,
+                                       event.repeat != 0);
+    switch (meaning.action) {
+    case KeyMeaning::Action::key: s.keys.push(meaning.key); break;
+    case KeyMeaning::Action::toggleFullscreen: toggleFullscreen(s); break;
+    case KeyMeaning::Action::close: s.closeRequested = true; break;
+    case KeyMeaning::Action::none: break;
+    }
+}
+
+void takeEvent(WindowState& s, const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT: s.closeRequested = true; break;
+    case SDL_KEYDOWN: takeKeyPress(s, event.key); break;
+    case SDL_TEXTINPUT:
+        for (char c : codePage437FromUtf8(event.text.text)) s.keys.push(std::string(1, c));
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: s.closeRequested = true; break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED: s.redrawAll = true; break;
+        default: break;
+        }
+        break;
+    default: break;
+    }
+}
+
+// Takes in every event waiting. SDL's events come from its own queue and, on X11, from the
+// connection's buffer, which a drawing request may have filled: events are taken in after
+// every drawing as well as when the connection wakes idle.
+void takeEvents(WindowState& s) {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(s, event);
+    s.displayTouched = false;
+    s.lastEvents = SteadyClock::now();
+}
+
+// Milliseconds, rounded up, until the clock shows its next hundredth (1 to 10).
+int millisecondsToNextHundredth(const WindowState& s) {
+    auto elapsed = SteadyClock::now() - s.hundredthsAnchor;
+    auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
+    auto remaining = std::chrono::milliseconds((hundredths + 1) * 10) - elapsed;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
+}
+
+// Sleeps up to `milliseconds` or until an event comes, and takes the events in; true if any
+// came. On X11 it sleeps on the connection itself: one system call, where SDL's own wait
+// reads the connection many times over.
+bool sleepForEvents(WindowState& s, int milliseconds) {
+    if (s.x11Connection >= 0) {
+        pollfd connection{s.x11Connection, POLLIN, 0};
+        if (poll(&connection, 1, milliseconds) == 0) return false;  // a signal counts as an event
+        takeEvents(s);
+        return true;
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, milliseconds)) return false;
+    takeEvent(s, event);
+    takeEvents(s);
+    return true;
+}
+
+// Sleeps until the clock shows the next hundredth, so that a wait loop sees every reading of
+// the clock and no more, or until an event comes.
+void sleepForNextHundredth(WindowState& s) {
+    long shown = s.time.now().hundredths;
+    do {
+        if (sleepForEvents(s, millisecondsToNextHundredth(s))) return;
+    } while (s.time.now().hundredths == shown);
+}
+
+int x11ConnectionOf(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        return ConnectionNumber(info.info.x11.display);
+    }
+#else
+    (void)window;
+#endif
+    return -1;
+}
+
+}  // namespace
+
+bool WindowHost::displayAvailable() {
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool available = displayProblem().empty();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return available;
+}
+
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "no display to open a window on (" + whyNoVideo() + ")";
+        return nullptr;
+    }
+    std::unique_ptr<WindowHost> host(new WindowHost);  // from here on its destructor shuts SDL down
+    WindowState& s = host->state_;
+    error = displayProblem();
+    if (!error.empty()) return nullptr;
+    // X11 takes small updates of the framebuffer as they are (shared memory); SDL's own choice
+    // there, an OpenGL texture of the whole window, costs far more for a few changed digits.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    int scale = startingScale();
+    s.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                                SDL_WINDOWPOS_CENTERED_DISPLAY(0), Page::width * scale,
+                                Page::height * scale, SDL_WINDOW_RESIZABLE);
+    if (!s.window || !takeSurface(s)) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(s.window, minimumWidth, minimumHeight);
+    // Events the program has no use for would only wake idle.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+    SDL_StartTextInput();
+    s.x11Connection = x11ConnectionOf(s.window);
+    takeEvents(s);
+    return host;
+}
+
+WindowHost::~WindowHost() {
+    if (state_.staging) SDL_FreeSurface(state_.staging);
+    if (state_.window) SDL_DestroyWindow(state_.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void WindowHost::present(const Page& page) {
+    WindowState& s = state_;
+    bool samePage = s.page == &page;
+    s.page = &page;
+    // A hidden window draws nothing; it is drawn whole when it shows again.
+    if (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+        s.redrawAll = true;
+        return;
+    }
+    if (!takeSurface(s)) return;
+    if (s.redrawAll) {
+        drawWholePage(s, page);
+    } else if (!samePage || page.generation() != s.shownGeneration) {
+        drawChangedAreas(s, page);
+    }
+    s.shownGeneration = page.generation();
+}
+
+std::string WindowHost::pollKey() { return state_.keys.pop(); }
+
+bool WindowHost::closeRequested() { return state_.closeRequested; }
+
+LocalTime WindowHost::now() { return state_.time.now(); }
+
+void WindowHost::idle() { idleFor(0); }
+
+void WindowHost::idleFor(double seconds) {
+    WindowState& s = state_;
+    if (s.page) present(*s.page);
+    if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    if (hundredths == 1) {
+        sleepForNextHundredth(s);
+    } else {
+        // One sleep up to the hundredth in which the deadline falls; an event ends it early,
+        // and the wait loop asks again for what is left.
+        sleepForEvents(s, millisecondsToNextHundredth(s) + static_cast<int>(hundredths - 1) * 10);
+    }
+    // A resize, an exposure or a change to full screen wants the page drawn again at once.
+    if (s.page && s.redrawAll) present(*s.page);
+    if (s.displayTouched) takeEvents(s);
+}
+
+}  // namespace klok

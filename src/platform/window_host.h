@@ -1,0 +1,88 @@
+// The window host, the product's own host: the page in an SDL2 window, 640x480 scaled by a
+// whole factor with square nearest-neighbour pixels and black bars around it when the window
+// has another shape; F11 or Alt+Enter toggles full screen. It draws straight into the window's
+// framebuffer, and only the parts of the page that changed, so a counting clock costs next to
+// nothing. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q and the
+// window's close button ask the program to close.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/host.h"
+#include "display/keyboard.h"
+#include "display/page.h"
+#include "platform/system_time.h"
+#include "platform/window_frame.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace klok {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's framebuffer; SDL replaces it on a resize
+    SDL_Surface* staging = nullptr;  // a 32-bit copy, only when the framebuffer is not 32-bit
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    std::array<std::uint32_t, 16> colors{};  // the palette in the framebuffer's pixel format
+    FrameRect placement;                     // where the page lies in the window
+    bool redrawAll = true;  // the framebuffer is new or stale: clear it and draw the whole page
+
+    const Page* page = nullptr;         // the page last presented; idle shows its changes
+    std::uint64_t shownGeneration = 0;  // page->generation() when it was last shown
+    std::array<std::uint8_t, Page::width * Page::height> shown{};  // the colour indices on screen
+
+    KeyBuffer keys;
+    bool closeRequested = false;
+    int x11Connection = -1;  // the X server connection idle sleeps on; -1 on other drivers
+    bool displayTouched = false;  // drawn since events were last taken in
+    std::chrono::steady_clock::time_point lastEvents;  // when events were last taken in
+
+    SystemTime time;
+    // Taken just after `time` anchored itself, so that the hundredths counted from here turn
+    // no earlier than the ones `time` shows: idle wakes when the clock has moved on.
+    std::chrono::steady_clock::time_point hundredthsAnchor = std::chrono::steady_clock::now();
+};
+
+class WindowHost : public Host {
+public:
+    // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
+    // stand-in) with at least one screen; SDL is shut down again afterwards.
+    static bool displayAvailable();
+    // Opens the window at the largest whole scale that fits the display, or returns null with a
+    // message in `error` (no display, or SDL failed).
+    static std::unique_ptr<WindowHost> open(std::string& error);
+
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+    // Closes the window and shuts SDL down.
+    ~WindowHost() override;
+
+    // Shows the page if it changed since it was last shown (or the window needs it), drawing
+    // only the changed areas. The page must stay alive while the host is used: idle shows it.
+    void present(const Page& page) override;
+    // The oldest key from the buffer idle fills: "", one code page 437 character, or a 0 byte
+    // and the scan code.
+    std::string pollKey() override;
+    // True once Ctrl+Q, the close button or a termination signal asked to close; stays true.
+    bool closeRequested() override;
+    // The local date and time from the monotonic clock anchored when the host opened.
+    LocalTime now() override;
+    // Shows a changed page, takes in window and keyboard events, and sleeps until an event
+    // comes or the clock shows the next hundredth (never longer than 10 ms).
+    void idle() override;
+    // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
+    // comes.
+    void idleFor(double seconds) override;
+
+private:
+    WindowHost() = default;
+    WindowState state_;
+};
+
+}  // namespace klok

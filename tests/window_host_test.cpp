@@ -1,0 +1,225 @@
+// The window host's own logic: where the page lies in a window, drawing only what changed,
+// the keys it hands over, and refusing SDL's stand-in drivers as no display.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/keyboard.h"
+#include "platform/window_frame.h"
+#include "platform/window_host.h"
+#include "platform/window_keys.h"
+
+namespace klok {
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 480;
+
+TEST(WindowPlacement, StartsAtTheLargestWholeScaleThatFits) {
+    struct Case { int width, height, scale; };
+    for (Case c : std::vector<Case>{{1920, 1080, 2}, {1920, 1040, 2}, {1280, 960, 2}, {1279, 960, 1},
+                                    {2560, 1440, 3}, {3840, 2160, 4}, {1366, 728, 1}, {640, 480, 1},
+                                    {600, 400, 1}, {0, 0, 1}}) {
+        EXPECT_EQ(initialScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
+    struct Case { int width, height; FrameRect page; };
+    for (Case c : std::vector<Case>{
+             {1280, 960, {0, 0, 1280, 960}},
+             {1920, 1080, {320, 60, 1280, 960}},  // full screen on a 1080p display
+             {1000, 700, {180, 110, 640, 480}},   // between factors: the smaller, letterboxed
+             {1400, 500, {380, 10, 640, 480}},    // pillarboxed
+             {1921, 1441, {0, 0, 1920, 1440}},
+             {400, 400, {0, 50, 400, 300}},       // smaller than the page: 4:3, letterboxed
+             {600, 300, {100, 0, 400, 300}},      // pillarboxed
+             {639, 479, {0, 0, 638, 479}},
+             {0, 0, {0, 0, 1, 1}}}) {
+        EXPECT_EQ(placePage(c.width, c.height), c.page) << c.width << "x" << c.height;
+    }
+}
+
+TEST(WindowChanges, FindsTheChangedSpanOfEachBandOfRows) {
+    std::vector<std::uint8_t> before(W * H, 0);
+    std::vector<std::uint8_t> after = before;
+    EXPECT_TRUE(changedAreas(before.data(), after.data()).empty());
+
+    after[0] = 3;                  // the first pixel
+    after[479 * W + 639] = 5;      // the last one
+    after[100 * W + 7] = 1;        // rows 100 and 110 are one band (closer than a text row);
+    after[110 * W + 300] = 1;
+    after[127 * W + 20] = 2;       // row 127, 17 rows further down, is a band of its own
+    std::vector<FrameRect> expected = {{0, 0, 1, 1}, {7, 100, 294, 11}, {20, 127, 1, 1}, {639, 479, 1, 1}};
+    EXPECT_EQ(changedAreas(before.data(), after.data()), expected);
+}
+
+// A page with a pattern that has no symmetry, so a shifted or flipped sample shows.
+std::vector<std::uint8_t> patternPage(unsigned seed) {
+    std::vector<std::uint8_t> page(W * H);
+    unsigned state = seed;
+    for (auto& pixel : page) {
+        state = state * 1103515245u + 12345u;
+        pixel = static_cast<std::uint8_t>((state >> 16) & 15);
+    }
+    return page;
+}
+
+std::array<std::uint32_t, 16> testColors() {
+    std::array<std::uint32_t, 16> colors{};
+    for (std::uint32_t i = 0; i < 16; ++i) colors[i] = 0xFF000000u | (i * 0x111111u);
+    return colors;
+}
+
+struct Frame {
+    int width, height;
+    std::vector<std::uint32_t> pixels;
+    Frame(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, sentinel) {}
+    static constexpr std::uint32_t sentinel = 0x12345678u;
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+TEST(WindowDrawing, SamplesTheNearestPagePixelAndWritesNothingOutsideThePage) {
+    auto page = patternPage(1);
+    auto colors = testColors();
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}, {1000, 1000},
+                                                                 {400, 300}, {213, 500}}) {
+        Frame frame(width, height);
+        FrameRect place = placePage(width, height);
+        drawPageArea(page.data(), {0, 0, W, H}, place, frame.pixels.data(), width, colors);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
+                              y < place.y + place.height;
+                std::uint32_t expected = Frame::sentinel;
+                if (inside) {
+                    int sx = (x - place.x) * W / place.width;
+                    int sy = (y - place.y) * H / place.height;
+                    expected = colors[page[sy * W + sx]];
+                }
+                ASSERT_EQ(frame.at(x, y), expected) << width << "x" << height << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(WindowDrawing, RedrawingOnlyTheChangedAreasGivesTheWholePageDrawnAnew) {
+    auto colors = testColors();
+    auto before = patternPage(2);
+    auto after = before;
+    // A counter's digits, one odd pixel, a pixel a shrunk page never shows, and the page's edges.
+    for (int y = 112; y < 128; ++y) {
+        for (int x = 200; x < 296; ++x) after[y * W + x] = static_cast<std::uint8_t>((x + y) % 7);
+    }
+    after[333 * W + 1] ^= 9;
+    after[2 * W + 2] ^= 4;
+    after[479 * W + 639] ^= 15;
+    for (int x = 0; x < W; ++x) after[x] ^= 1;
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {400, 300},
+                                                                 {333, 250}, {1921, 1441}}) {
+        FrameRect place = placePage(width, height);
+        Frame updated(width, height);
+        drawPageArea(before.data(), {0, 0, W, H}, place, updated.pixels.data(), width, colors);
+        for (const FrameRect& area : changedAreas(before.data(), after.data())) {
+            drawPageArea(after.data(), area, place, updated.pixels.data(), width, colors);
+        }
+        Frame fresh(width, height);
+        drawPageArea(after.data(), {0, 0, W, H}, place, fresh.pixels.data(), width, colors);
+        EXPECT_EQ(updated.pixels, fresh.pixels) << width << "x" << height;
+    }
+}
+
+TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
+    FrameRect doubled{320, 60, 1280, 960};
+    EXPECT_EQ(windowArea({3, 5, 2, 1}, doubled), (FrameRect{326, 70, 4, 2}));
+    FrameRect shrunk{0, 50, 400, 300};  // 5/8 of the page: columns 0, 1, 3, 4, 6... are shown
+    EXPECT_EQ(windowArea({1, 1, 1, 1}, shrunk), (FrameRect{1, 51, 1, 1}));
+    EXPECT_TRUE(windowArea({2, 2, 1, 1}, shrunk).empty());
+    EXPECT_EQ(windowArea({3, 0, 1, 1}, shrunk), (FrameRect{2, 50, 1, 1}));
+    EXPECT_EQ(windowArea({0, 0, W, H}, shrunk), shrunk);
+}
+
+TEST(WindowKeys, TypedTextBecomesCodePage437) {
+    struct Case { std::string utf8, bytes; };
+    for (const Case& c : std::vector<Case>{
+             {"aZ09 ~!", "aZ09 ~!"},
+             {"\xC3\xA9", "\x82"},          // é
+             {"\xC3\xBC\xC3\x9F", "\x81\xE1"},  // ü ß
+             {"\xC3\x84\xC3\x91", "\x8E\xA5"},  // Ä Ñ
+             {"\xC2\xA3\xC2\xBD", "\x9C\xAB"},  // £ ½
+             {"\xCF\x80\xE2\x96\x92", "\xE3\xB1"},  // π ▒
+             {"a\xE2\x82\xAC" "b", "ab"},   // € is not in the code page
+             {"\xF0\x9F\x98\x80", ""},      // nor an emoji
+             {"\t\r\x7F", ""},              // control characters are keys, not text
+             {"\xC3", ""},                  // cut-off sequence
+             {"\xA9x", "x"},                // stray continuation byte
+         }) {
+        EXPECT_EQ(codePage437FromUtf8(c.utf8), c.bytes) << c.utf8;
+    }
+}
+
+TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {
+    using Action = KeyMeaning::Action;
+    struct Case {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint16 modifiers;
+        bool repeat;
+        Action action;
+        std::string text;
+    };
+    auto key = [](std::string text) { return text; };
+    for (const Case& c : std::vector<Case>{
+             {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_NONE, false, Action::key, key("\r")},
+             {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_NUM, false, Action::key, key("\r")},
+             {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, false, Action::key, key("\x1B")},
+             {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_NONE, true, Action::key, key("\b")},
+             {SDLK_TAB, SDL_SCANCODE_TAB, KMOD_NONE, false, Action::key, key("\t")},
+             {SDLK_UP, SDL_SCANCODE_UP, KMOD_SHIFT, false, Action::key, Keys::up},
+             {SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_NONE, false, Action::key, Keys::pageDown},
+             {SDLK_DELETE, SDL_SCANCODE_DELETE, KMOD_NONE, false, Action::key, Keys::extended(83)},
+             {SDLK_F1, SDL_SCANCODE_F1, KMOD_NONE, false, Action::key, Keys::extended(59)},
+             {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, false, Action::key, Keys::extended(68)},
+             {SDLK_F12, SDL_SCANCODE_F12, KMOD_NONE, false, Action::none, ""},
+             // The keypad moves with Num Lock off; with it on its digits come as text.
+             {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NONE, false, Action::key, Keys::up},
+             {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, KMOD_NONE, false, Action::key, Keys::del},
+             {SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM, false, Action::none, ""},
+             // Keys with a character come as text.
+             {SDLK_a, SDL_SCANCODE_A, KMOD_NONE, false, Action::none, ""},
+             {SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, false, Action::none, ""},
+             // The window's own: full screen and close, never passed on.
+             {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, false, Action::toggleFullscreen, ""},
+             {SDLK_F11, SDL_SCANCODE_F11, KMOD_NONE, true, Action::none, ""},
+             {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false, Action::toggleFullscreen, ""},
+             {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, true, Action::none, ""},
+             {SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::close, ""},
+             {SDLK_q, SDL_SCANCODE_A, KMOD_RCTRL, false, Action::close, ""},        // AZERTY
+             {0x439, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::close, ""},          // Cyrillic
+             {SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::none, ""},          // AZERTY A
+         }) {
+        KeyMeaning meaning = interpretKeyPress(c.key, c.scancode, c.modifiers, c.repeat);
+        EXPECT_EQ(meaning.action, c.action) << SDL_GetScancodeName(c.scancode) << " mod " << c.modifiers;
+        EXPECT_EQ(meaning.key, c.text) << SDL_GetScancodeName(c.scancode) << " mod " << c.modifiers;
+    }
+}
+
+// SDL quietly falls back to drivers that show nothing; they must count as no display, so that
+// the program takes the terminal instead of counting in an invisible window.
+TEST(WindowHostOpen, RefusesSdlsStandInDrivers) {
+    for (const char* driver : {"offscreen", "dummy"}) {
+        setenv("SDL_VIDEODRIVER", driver, 1);
+        EXPECT_FALSE(WindowHost::displayAvailable()) << driver;
+        std::string error;
+        EXPECT_EQ(WindowHost::open(error), nullptr) << driver;
+        EXPECT_NE(error.find("no display"), std::string::npos) << error;
+        EXPECT_NE(error.find(driver), std::string::npos) << error;
+    }
+    unsetenv("SDL_VIDEODRIVER");
+}
+
+}  // namespace
+}  // namespace klok
