@@ -17,8 +17,9 @@ namespace {
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The figures as the syntax reads them, the simple way: the whole figure text, then its number
-// prefix handed to strtod in full. `read` is how many figures were read before a failure.
+// The figures as the syntax reads them, the simple way: blanks and line ends before a figure
+// skipped, the whole figure text, then its number prefix handed to strtod (strtof for the
+// taxpayers) in full. `read` is how many figures were read before a failure.
 struct Reference {
     double values[3] = {1, 2, 3};
     int read = 0;
@@ -50,7 +51,7 @@ Reference readReference(const std::string& text) {
     Reference ref;
     std::size_t at = 0, n = text.size();
     for (int k = 0; k < 3; ++k) {
-        while (at < n && isBlank(text[at])) ++at;
+        while (at < n && (isBlank(text[at]) || text[at] == '\r' || text[at] == '\n')) ++at;
         if (at == n) return ref;
         std::string figure;
         while (at < n) {
@@ -71,13 +72,10 @@ Reference readReference(const std::string& text) {
             }
             figure += c;
         }
-        double value = std::strtod(numberPrefix(figure).c_str(), nullptr);
+        // taxpayers are rounded once, straight from the text to single precision
+        std::string number = numberPrefix(figure);
+        double value = k == 2 ? std::strtof(number.c_str(), nullptr) : std::strtod(number.c_str(), nullptr);
         if (!std::isfinite(value)) return ref;
-        if (k == 2) {
-            float single = static_cast<float>(value);
-            if (std::isinf(single)) return ref;
-            value = single;
-        }
         ref.values[k] = value;
         ref.read = k + 1;
     }
