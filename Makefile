@@ -5,7 +5,7 @@ PREFIX ?= /usr/local
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps test-deps build run test test-normal test-asan bench clean install
+.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz clean install
 
 all: build
 
@@ -39,6 +39,10 @@ bench: deps
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@for s in bench/*.sh; do [ -e "$$s" ] || continue; echo "== $$s"; bash $$s $(BUILD)-bench/klok94 || exit 1; done
+
+# fuzz/run.sh: every fuzz target for FUZZ_SECONDS each (clang's libFuzzer).
+fuzz:
+	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 install: build
 	install -Dm755 $(BUILD)/klok94 $(DESTDIR)$(PREFIX)/bin/klok94

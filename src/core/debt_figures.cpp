@@ -48,6 +48,7 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 class NumberText {
 public:
     static constexpr std::size_t maxDigits = 800;
+    static constexpr long long exponentLimit = 100000000000000000;  // 1E17
 
     void add(int c) {
         switch (state_) {
@@ -70,7 +71,10 @@ public:
                 [[fallthrough]];
             case State::exponentDigits:
                 if (isDigit(c)) {
-                    if (exponent_ < 100000) exponent_ = exponent_ * 10 + (c - '0');
+                    // Held in full up to far more places than a file can have digits, so
+                    // that a long run of digits and an exponent that makes up for it still
+                    // meet; beyond that the value is out of range or zero either way.
+                    if (exponent_ < exponentLimit) exponent_ = exponent_ * 10 + (c - '0');
                     return;
                 }
                 state_ = State::done;
@@ -175,7 +179,9 @@ DebtFigures::Source DebtFigures::load(const std::string& path) {
         setDefaults();
         return Source::defaults;
     }
-    if (error || std::filesystem::is_directory(status)) return Source::unreadable;
+    // Only a plain file is read: a folder cannot be, a pipe would wait for a writer for ever
+    // and a device such as /dev/zero would never end its first figure.
+    if (error || !std::filesystem::is_regular_file(status)) return Source::unreadable;
     std::ifstream in(path, std::ios::binary);
     if (!in) return Source::unreadable;
     ErrorPolicy::attempt([&] { read(in); });

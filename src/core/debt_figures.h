@@ -28,7 +28,8 @@ struct DebtFigures {
 
     enum class Source { file, defaults, unreadable };
     // Loads the figures from the data file at `path`: a missing file selects the defaults; a
-    // file that cannot be read, or ends early, leaves the figures not read as they were.
+    // file that cannot be read (a folder, a pipe or a device is not read at all), or ends
+    // early, leaves the figures not read as they were.
     Source load(const std::string& path = fileName);
 };
 
