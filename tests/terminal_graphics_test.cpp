@@ -132,19 +132,23 @@ TEST(TerminalGraphics, SixelBytesOfTinyPictures) {
     const std::uint8_t twoRows[] = {1, 1, 1, 1, 4,  //
                                     4, 4, 4, 4, 4};
     IndexedImage tiny{5, 2, twoRows};
-    EXPECT_EQ(sixelImage(tiny, 1, 0, 2),
+    EXPECT_EQ(sixelImage(tiny, 1, {0, 0, 5, 2}),
               "\x1bP0;1q\"1;1;5;2#1;2;0;0;67#4;2;67;0;0#1!4@$#4!4AB\x1b\\");
     // Twice the size: every pixel a 2x2 square; two sixels of a kind stay as they are.
-    EXPECT_EQ(sixelImage(tiny, 2, 0, 4),
+    EXPECT_EQ(sixelImage(tiny, 2, {0, 0, 10, 4}),
               "\x1bP0;1q\"1;1;10;4#1;2;0;0;67#4;2;67;0;0#1!8B$#4!8KNN\x1b\\");
+    // From the middle of the second page pixel on (an image starts at a terminal cell); a
+    // rectangle reaching past the picture is cut at its edge.
+    EXPECT_EQ(sixelImage(tiny, 2, {3, 0, 12, 4}),
+              "\x1bP0;1q\"1;1;7;4#1;2;0;0;67#4;2;67;0;0#1!5B$#4!5KNN\x1b\\");
     // Two bands: seven rows of white with a grey dot below, started at row 1 of the picture; a
     // colour's trailing empty sixels are left out, and the short last band sets only its rows.
     std::vector<std::uint8_t> tall(2 * 8, 15);
     tall[2 * 7 + 1] = 8;
     IndexedImage column{2, 8, tall.data()};
-    EXPECT_EQ(sixelImage(column, 1, 1, 8),
+    EXPECT_EQ(sixelImage(column, 1, {0, 1, 2, 8}),
               "\x1bP0;1q\"1;1;2;7#8;2;33;33;33#15;2;100;100;100#15~~-#8?@$#15@\x1b\\");
-    EXPECT_EQ(sixelImage(column, 1, 8, 8), "");
+    EXPECT_EQ(sixelImage(column, 1, {0, 8, 2, 8}), "");
 }
 
 std::string base64Decoded(const std::string& text) {
@@ -242,14 +246,14 @@ int nearestColor(int r, int g, int b) {
     return best;
 }
 
-// The first pixel where the `scale`d page rows [top, bottom) differ from 8-bit RGB `rgb`, or "".
-std::string firstDifference(const Page& page, int scale, int top, int bottom, const std::string& rgb) {
-    int width = Page::width * scale;
-    if (rgb.size() != static_cast<std::size_t>(width * (bottom - top) * 3))
+// The first pixel where `rect` of the `scale`d page differs from 8-bit RGB `rgb`, or "".
+std::string firstDifference(const Page& page, int scale, ImageRect rect, const std::string& rgb) {
+    int width = rect.right - rect.left;
+    if (rgb.size() != static_cast<std::size_t>(width * (rect.bottom - rect.top) * 3))
         return "size " + std::to_string(rgb.size());
-    for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < width; ++x) {
-            std::size_t at = static_cast<std::size_t>(((y - top) * width + x) * 3);
+    for (int y = rect.top; y < rect.bottom; ++y)
+        for (int x = rect.left; x < rect.right; ++x) {
+            std::size_t at = static_cast<std::size_t>(((y - rect.top) * width + x - rect.left) * 3);
             int got = nearestColor(static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
                                    static_cast<unsigned char>(rgb[at + 2]));
             int expected = page.pixel(x / scale, y / scale);
@@ -263,17 +267,25 @@ std::string firstDifference(const Page& page, int scale, int top, int bottom, co
 TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
     ScratchFolder folder;
     Page page = mainScreenPage(folder);
-    // The strips of a 9x17 cell at scale 2, decoded back and compared with the page.
+    // Tiles of a 9x17 cell at scale 2 (144 pixels wide, the last one of a strip 128), decoded
+    // back and compared with the page.
     GraphicsLayout layout = graphicsLayoutOf(GraphicsMode::kitty, 60, 150, 9, 17);
     ASSERT_EQ(layout.scale, 2);
-    for (int strip : {0, 20, layout.strips - 1}) {
-        int top = stripTop(layout, strip), bottom = stripBottom(layout, strip);
+    ASSERT_EQ(kittyTilesPerStrip(layout), 9);
+    EXPECT_EQ(kittyTileId(layout, 1, 2), 12);
+    struct Case {
+        int strip, tile;
+    };
+    for (Case c : {Case{0, 0}, Case{20, 3}, Case{layout.strips - 1, 8}, Case{12, 8}}) {
+        int top = stripTop(layout, c.strip), bottom = stripBottom(layout, c.strip);
+        int left = c.tile * 144, right = std::min(left + 144, 1280);
+        int id = kittyTileId(layout, c.strip, c.tile);
         std::string between;
-        auto chunks = kittyChunksOf(kittyImage(imageOf(page), 2, top, bottom, strip + 1), between);
+        auto chunks = kittyChunksOf(kittyImage(imageOf(page), 2, {left, top, left + 144, bottom}, id), between);
         EXPECT_EQ(between, "");
         ASSERT_FALSE(chunks.empty());
-        std::string expectedKeys = "a=T,f=24,o=z,s=1280,v=" + std::to_string(bottom - top) + ",i=" +
-                                   std::to_string(strip + 1) + ",C=1,q=2";
+        std::string expectedKeys = "a=T,f=24,o=z,s=" + std::to_string(right - left) + ",v=" +
+                                   std::to_string(bottom - top) + ",i=" + std::to_string(id) + ",C=1,q=2";
         EXPECT_EQ(chunks[0].keys.substr(0, expectedKeys.size()), expectedKeys);
         std::string data;
         for (std::size_t i = 0; i < chunks.size(); ++i) {
@@ -282,13 +294,13 @@ TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
             data += chunks[i].data;
         }
         std::string packed = base64Decoded(data);
-        std::string rgb(static_cast<std::size_t>(1280 * (bottom - top) * 3), '\0');
+        std::string rgb(static_cast<std::size_t>((right - left) * (bottom - top) * 3), '\0');
         uLongf size = static_cast<uLongf>(rgb.size());
         ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
                              reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())),
                   Z_OK);
         EXPECT_EQ(size, rgb.size());
-        EXPECT_EQ(firstDifference(page, 2, top, bottom, rgb), "") << "strip " << strip;
+        EXPECT_EQ(firstDifference(page, 2, {left, top, right, bottom}, rgb), "") << "strip " << c.strip << " tile " << c.tile;
     }
 }
 
@@ -309,15 +321,17 @@ TEST(TerminalGraphics, SixelDecodesToThePage) {
     if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
     ScratchFolder folder;
     Page page = mainScreenPage(folder);
-    // The whole page at scale 1 and 2, and a strip that starts in the middle of a band of six.
+    // The whole page at scale 1 and 2, and at scale 3 a piece that starts inside a page pixel
+    // and ends inside a band of six.
     struct Case {
-        int scale, top, bottom;
+        int scale;
+        ImageRect rect;
     };
-    for (Case c : {Case{1, 0, 480}, Case{2, 0, 960}, Case{2, 250, 317}}) {
-        std::string rgb = decodedSixel(folder, sixelImage(imageOf(page), c.scale, c.top, c.bottom));
+    for (Case c : {Case{1, {0, 0, 640, 480}}, Case{2, {0, 0, 1280, 960}}, Case{3, {250, 250, 1000, 317}}}) {
+        std::string rgb = decodedSixel(folder, sixelImage(imageOf(page), c.scale, c.rect));
         ASSERT_FALSE(rgb.empty()) << "ImageMagick read no sixel";
-        EXPECT_EQ(firstDifference(page, c.scale, c.top, c.bottom, rgb), "")
-            << "scale " << c.scale << " rows " << c.top << "-" << c.bottom;
+        EXPECT_EQ(firstDifference(page, c.scale, c.rect, rgb), "")
+            << "scale " << c.scale << " rows " << c.rect.top << "-" << c.rect.bottom;
     }
 }
 

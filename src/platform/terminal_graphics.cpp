@@ -79,6 +79,17 @@ void appendRun(std::string& out, char sixel, int count) {
     }
 }
 
+// `rect` clipped to the scaled image; empty when nothing of it is left.
+ImageRect clipped(const IndexedImage& image, int scale, ImageRect rect) {
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, image.width * scale);
+    rect.bottom = std::min(rect.bottom, image.height * scale);
+    return rect;
+}
+
+bool isEmpty(const ImageRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
+
 }  // namespace
 
 GraphicsChoice graphicsChoiceOf(const GraphicsEnvironment& environment) {
@@ -147,40 +158,56 @@ int stripTop(const GraphicsLayout& layout, int strip) {
 
 int stripBottom(const GraphicsLayout& layout, int strip) { return stripTop(layout, strip + 1); }
 
+int kittyTilesPerStrip(const GraphicsLayout& layout) {
+    int tileWidth = kittyTileColumns * layout.cellWidth;
+    return (Page::width * layout.scale + tileWidth - 1) / tileWidth;
+}
+
+int kittyTileId(const GraphicsLayout& layout, int strip, int tile) {
+    return strip * kittyTilesPerStrip(layout) + tile + 1;
+}
+
 IndexedImage imageOf(const Page& page) { return {Page::width, Page::height, page.pixels().data()}; }
 
-std::string sixelImage(const IndexedImage& image, int scale, int top, int bottom) {
-    int width = image.width * scale;
-    bottom = std::min(bottom, image.height * scale);
-    if (top >= bottom) return {};
+std::string sixelImage(const IndexedImage& image, int scale, ImageRect rect) {
+    rect = clipped(image, scale, rect);
+    if (isEmpty(rect)) return {};
+    int width = rect.right - rect.left;
     // The colours used, so that only their registers are set.
     unsigned used = 0;
-    for (int y = top / scale; y <= (bottom - 1) / scale; ++y)
-        for (int x = 0; x < image.width; ++x) used |= 1u << image.at(x, y);
-    std::string out = "\x1bP0;1q\"1;1;" + std::to_string(width) + ";" + std::to_string(bottom - top);
+    for (int y = rect.top / scale; y <= (rect.bottom - 1) / scale; ++y)
+        for (int x = rect.left / scale; x <= (rect.right - 1) / scale; ++x) used |= 1u << image.at(x, y);
+    std::string out = "\x1bP0;1q\"1;1;" + std::to_string(width) + ";" + std::to_string(rect.bottom - rect.top);
     for (int color = 0; color < 16; ++color) {
         if (!(used & (1u << color))) continue;
         auto c = static_cast<std::uint8_t>(color);
         out += "#" + std::to_string(color) + ";2;" + std::to_string(percentOf(red(c))) + ";" +
                std::to_string(percentOf(green(c))) + ";" + std::to_string(percentOf(blue(c)));
     }
-    std::vector<std::uint8_t> bits(static_cast<std::size_t>(image.width));
-    for (int band = top; band < bottom; band += 6) {
-        int rows = std::min(6, bottom - band);
+    // Each band: the colour of every pixel column's six rows first, then each colour's sixels.
+    std::vector<std::uint8_t> colors(static_cast<std::size_t>(width) * 6);
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>(width));
+    for (int band = rect.top; band < rect.bottom; band += 6) {
+        int rows = std::min(6, rect.bottom - band);
         unsigned bandColors = 0;
-        for (int dy = 0; dy < rows; ++dy)
-            for (int x = 0; x < image.width; ++x) bandColors |= 1u << image.at(x, (band + dy) / scale);
-        if (band != top) out += '-';
+        for (int dy = 0; dy < rows; ++dy) {
+            const std::uint8_t* row = image.pixels + static_cast<std::size_t>((band + dy) / scale * image.width);
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t color = row[(rect.left + x) / scale];
+                colors[static_cast<std::size_t>(dy * width + x)] = color;
+                bandColors |= 1u << color;
+            }
+        }
+        if (band != rect.top) out += '-';
         bool first = true;
         for (int color = 0; color < 16; ++color) {
             if (!(bandColors & (1u << color))) continue;
-            // The six-row pattern of this colour at each page column; a page column is `scale`
-            // sixels wide.
             int last = -1;
-            for (int x = 0; x < image.width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 std::uint8_t pattern = 0;
                 for (int dy = 0; dy < rows; ++dy)
-                    if (image.at(x, (band + dy) / scale) == color) pattern |= static_cast<std::uint8_t>(1u << dy);
+                    if (colors[static_cast<std::size_t>(dy * width + x)] == color)
+                        pattern |= static_cast<std::uint8_t>(1u << dy);
                 bits[static_cast<std::size_t>(x)] = pattern;
                 if (pattern) last = x;
             }
@@ -190,7 +217,7 @@ std::string sixelImage(const IndexedImage& image, int scale, int top, int bottom
             for (int x = 0; x <= last;) {
                 int run = x;
                 while (run <= last && bits[static_cast<std::size_t>(run)] == bits[static_cast<std::size_t>(x)]) ++run;
-                appendRun(out, static_cast<char>(63 + bits[static_cast<std::size_t>(x)]), (run - x) * scale);
+                appendRun(out, static_cast<char>(63 + bits[static_cast<std::size_t>(x)]), run - x);
                 x = run;
             }
         }
@@ -244,14 +271,13 @@ std::string kittyCommand(std::string_view keys, std::string_view payload) {
     return out;
 }
 
-std::string scaledRgb(const IndexedImage& image, int scale, int top, int bottom) {
-    int width = image.width * scale;
-    bottom = std::min(bottom, image.height * scale);
+std::string scaledRgb(const IndexedImage& image, int scale, ImageRect rect) {
+    rect = clipped(image, scale, rect);
     std::string out;
-    if (top >= bottom) return out;
-    out.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(bottom - top) * 3);
-    for (int y = top; y < bottom; ++y) {
-        for (int x = 0; x < width; ++x) {
+    if (isEmpty(rect)) return out;
+    out.reserve(static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.bottom - rect.top) * 3);
+    for (int y = rect.top; y < rect.bottom; ++y) {
+        for (int x = rect.left; x < rect.right; ++x) {
             std::uint8_t color = image.at(x / scale, y / scale);
             out += static_cast<char>(red(color));
             out += static_cast<char>(green(color));
@@ -261,8 +287,9 @@ std::string scaledRgb(const IndexedImage& image, int scale, int top, int bottom)
     return out;
 }
 
-std::string kittyImage(const IndexedImage& image, int scale, int top, int bottom, int id) {
-    std::string rgb = scaledRgb(image, scale, top, bottom);
+std::string kittyImage(const IndexedImage& image, int scale, ImageRect rect, int id) {
+    rect = clipped(image, scale, rect);
+    std::string rgb = scaledRgb(image, scale, rect);
     if (rgb.empty()) return {};
     uLongf size = compressBound(static_cast<uLong>(rgb.size()));
     std::string packed(size, '\0');
@@ -270,8 +297,7 @@ std::string kittyImage(const IndexedImage& image, int scale, int top, int bottom
                   static_cast<uLong>(rgb.size()), Z_BEST_SPEED) != Z_OK)
         return {};
     packed.resize(size);
-    int height = std::min(bottom, image.height * scale) - top;
-    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(image.width * scale) + ",v=" + std::to_string(height) +
+    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(rect.right - rect.left) + ",v=" + std::to_string(rect.bottom - rect.top) +
                        ",i=" + std::to_string(id) + ",C=1,q=2";
     return kittyCommand(keys, packed);
 }

@@ -371,13 +371,32 @@ void TerminalHost::refreshCells(const Page& page) {
     state_.pixelsValid = true;
 }
 
-bool TerminalHost::stripChanged(int strip) const {
+ImageRect TerminalHost::changedRect(int strip) const {
+    // The strip's rows, and the columns between the first and the last changed pixel widened
+    // to whole terminal columns (an image starts at a cell); empty when nothing changed.
     const auto& layout = state_.layout;
-    int first = stripTop(layout, strip) / layout.scale;
-    int last = (stripBottom(layout, strip) - 1) / layout.scale;
-    std::size_t at = static_cast<std::size_t>(first * Page::width);
-    std::size_t length = static_cast<std::size_t>((last - first + 1) * Page::width);
-    return std::memcmp(&state_.pixels[at], &state_.sentPixels[at], length) != 0;
+    ImageRect rect{0, stripTop(layout, strip), 0, stripBottom(layout, strip)};
+    int first = Page::width, last = -1;
+    for (int y = rect.top / layout.scale; y <= (rect.bottom - 1) / layout.scale; ++y) {
+        const std::uint8_t* now = &state_.pixels[static_cast<std::size_t>(y * Page::width)];
+        const std::uint8_t* sent = &state_.sentPixels[static_cast<std::size_t>(y * Page::width)];
+        if (!state_.sentValid) {
+            first = 0, last = Page::width - 1;
+            break;
+        }
+        if (std::memcmp(now, sent, Page::width) == 0) continue;
+        int x = 0;
+        while (now[x] == sent[x]) ++x;
+        first = std::min(first, x);
+        x = Page::width - 1;
+        while (now[x] == sent[x]) --x;
+        last = std::max(last, x);
+    }
+    if (last < 0) return rect;
+    rect.left = first * layout.scale / layout.cellWidth * layout.cellWidth;
+    int right = (last + 1) * layout.scale;
+    rect.right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth, Page::width * layout.scale);
+    return rect;
 }
 
 void TerminalHost::presentImage() {
@@ -386,26 +405,35 @@ void TerminalHost::presentImage() {
     if (state_.sentValid && now - state_.imageSentAt < imageInterval) return;
     const auto& layout = state_.layout;
     IndexedImage image{Page::width, Page::height, state_.pixels.data()};
-    auto cursorAt = [&](int strip) {
+    auto cursorAt = [&](int strip, int left) {
         return "\x1b[" + std::to_string(layout.origin.row + strip + 1) + ";" +
-               std::to_string(layout.origin.column + 1) + "H";
+               std::to_string(layout.origin.column + left / layout.cellWidth + 1) + "H";
     };
-    // Kitty: each strip an image of its own, replaced by id. Sixel: each run of changed strips
-    // one image, painted over what was there.
+    // Kitty: the tiles the change touches, each replaced by its id. Sixel: each run of changed
+    // strips one image over the columns changed in any of them, painted over what was there.
     std::string out;
-    int run = -1;
+    int tileWidth = kittyTileColumns * layout.cellWidth;
+    ImageRect run{};
+    int runStart = -1;
     for (int strip = 0; strip <= layout.strips; ++strip) {
-        bool changed = strip < layout.strips && (!state_.sentValid || stripChanged(strip));
+        ImageRect changed = strip < layout.strips ? changedRect(strip) : ImageRect{};
+        bool any = changed.left < changed.right;
         if (state_.graphics == GraphicsMode::kitty) {
-            if (changed)
-                out += cursorAt(strip) + kittyImage(image, layout.scale, stripTop(layout, strip),
-                                                    stripBottom(layout, strip), strip + 1);
+            if (!any) continue;
+            for (int tile = changed.left / tileWidth; tile * tileWidth < changed.right; ++tile) {
+                ImageRect part{tile * tileWidth, changed.top, (tile + 1) * tileWidth, changed.bottom};
+                out += cursorAt(strip, part.left) + kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
+            }
             continue;
         }
-        if (changed && run < 0) run = strip;
-        if (!changed && run >= 0) {
-            out += cursorAt(run) + sixelImage(image, layout.scale, stripTop(layout, run), stripTop(layout, strip));
-            run = -1;
+        if (any && runStart < 0) {
+            runStart = strip;
+            run = changed;
+        } else if (any) {
+            run = {std::min(run.left, changed.left), run.top, std::max(run.right, changed.right), changed.bottom};
+        } else if (runStart >= 0) {
+            out += cursorAt(runStart, run.left) + sixelImage(image, layout.scale, run);
+            runStart = -1;
         }
     }
     state_.sentPixels = state_.pixels;

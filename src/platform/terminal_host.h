@@ -66,7 +66,7 @@ private:
     void measure();
     void askTerminal(bool cellSize);
     bool imageShown() const { return state_.layout.scale > 0; }
-    bool stripChanged(int strip) const;
+    ImageRect changedRect(int strip) const;
     void presentImage();
     void refreshCells(const Page& page);
     void redraw();
