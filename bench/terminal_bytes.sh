@@ -49,3 +49,5 @@ measure() {  # name environment...
 measure "24-bit" COLORTERM=truecolor TERM=xterm-256color
 measure "256 colours" COLORTERM= TERM=xterm-256color
 measure "16 colours" COLORTERM= TERM=xterm
+# And as an image, in sixel and kitty terminals (a pseudo-terminal of its own; tmux shows neither).
+SECONDS_PER_RUN=$seconds bash "$(dirname "$0")/terminal_graphics_bytes.sh" "$bin"

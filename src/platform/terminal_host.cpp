@@ -23,6 +23,10 @@ using namespace std::chrono_literals;
 constexpr auto escapeTimeout = 50ms;
 // The longest idle() waits for input: below the clock's hundredth.
 constexpr int idleMilliseconds = 5;
+// The image is sent at most this often: each frame of it is far larger than a frame of cells.
+constexpr auto imageInterval = 100ms;
+// How long the terminal has to answer the start-up questions (device attributes, cell size).
+constexpr auto replyTimeout = 300ms;
 
 // Into the host's modes: the alternate screen (which saves the cursor), the cursor hidden,
 // no line wrap (so the bottom-right cell never scrolls), plain colours, a clear screen.
@@ -43,6 +47,7 @@ struct SignalContext {
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t stopRequested = 0;
     volatile std::sig_atomic_t continued = 0;
+    const char* volatile cleanup = nullptr;  // written before `leaveSequence`: kitty's images away
     bool open = false;  // a host exists
     bool exitHookSet = false;
     struct sigaction previous[NSIG]{};
@@ -54,7 +59,9 @@ SignalContext context;
 void restoreTerminal() {
     if (!context.active) return;
     context.active = 0;
-    ssize_t ignored = ::write(STDOUT_FILENO, leaveSequence, sizeof leaveSequence - 1);
+    ssize_t ignored = 0;
+    if (const char* cleanup = context.cleanup) ignored = ::write(STDOUT_FILENO, cleanup, std::strlen(cleanup));
+    ignored = ::write(STDOUT_FILENO, leaveSequence, sizeof leaveSequence - 1);
     (void)ignored;
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &context.saved);
 }
@@ -181,8 +188,21 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
     }
     host->state_.depth = colorDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
     host->state_.blocks = blockSetOf(std::getenv("TERM"));
+    GraphicsEnvironment environment{std::getenv("TERM"), std::getenv("TERM_PROGRAM"),
+                                    std::getenv("KITTY_WINDOW_ID"), std::getenv("TMUX"),
+                                    std::getenv("STY"), std::getenv("KLOK94_TERMINAL_GRAPHICS")};
+    GraphicsChoice choice = graphicsChoiceOf(environment);
+    context.cleanup = nullptr;
     installHandlers();
     host->takeOver();
+    if (choice.askForSixel || choice.mode != GraphicsMode::characters) {
+        winsize size{};
+        bool kernelKnows = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+        if (choice.askForSixel || !kernelKnows) host->askTerminal(!kernelKnows);
+        host->state_.graphics = choice.mode;
+        if (choice.askForSixel && host->state_.replies.sixel) host->state_.graphics = GraphicsMode::sixel;
+        if (host->state_.graphics == GraphicsMode::kitty) context.cleanup = kittyDeleteAll;
+    }
     host->redraw();
     return host;
 }
@@ -236,22 +256,60 @@ void TerminalHost::write(const std::string& text) {
     }
 }
 
+void TerminalHost::askTerminal(bool cellSize) {
+    // The device attributes go last: every terminal answers them, and in order, so their reply
+    // ends the wait. Keys typed meanwhile go on to the key decoder.
+    write(cellSize ? "\x1b[16t\x1b[c" : "\x1b[c");
+    std::string pending;
+    auto deadline = std::chrono::steady_clock::now() + replyTimeout;
+    while (!state_.replies.attributesSeen) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) break;
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        int ready = ::poll(&input, 1, static_cast<int>(left));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || !(input.revents & POLLIN)) break;
+        char bytes[256];
+        ssize_t got = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (got <= 0) break;
+        pending.append(bytes, static_cast<std::size_t>(got));
+        state_.decoder.feed(takeReplies(pending, state_.replies));
+    }
+    state_.decoder.feed(pending);
+}
+
 void TerminalHost::measure() {
     winsize size{};
+    int cellWidth = state_.replies.cellWidth;
+    int cellHeight = state_.replies.cellHeight;
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         state_.terminalRows = size.ws_row;
         state_.terminalColumns = size.ws_col;
+        if (size.ws_xpixel > 0 && size.ws_ypixel > 0) {
+            cellWidth = size.ws_xpixel / size.ws_col;
+            cellHeight = size.ws_ypixel / size.ws_row;
+        }
     } else {
         state_.terminalRows = Page::rows;
         state_.terminalColumns = Page::columns;
     }
     state_.tooSmall = state_.terminalRows < Page::rows || state_.terminalColumns < Page::columns;
     state_.origin = {(state_.terminalRows - Page::rows) / 2, (state_.terminalColumns - Page::columns) / 2};
+    state_.layout = graphicsLayoutOf(state_.graphics, state_.terminalRows, state_.terminalColumns, cellWidth, cellHeight);
 }
 
 void TerminalHost::redraw() {
     measure();
     state_.shownValid = false;
+    state_.sentValid = false;
+    // Kitty's images outlive a cleared screen.
+    if (state_.graphics == GraphicsMode::kitty) write(kittyDeleteAll);
+    if (imageShown()) {
+        write("\x1b[0m\x1b[2J");
+        state_.imagePending = state_.presented;
+        presentImage();
+        return;
+    }
     if (state_.tooSmall) {
         drawSizeMessage();
         return;
@@ -278,7 +336,13 @@ void TerminalHost::present(const Page& page) {
     state_.generation = page.generation();
     state_.presented = true;
     refreshCells(page);
-    if (state_.tooSmall || state_.outputLost || !context.active) return;
+    if (state_.outputLost || !context.active) return;
+    if (imageShown()) {
+        state_.imagePending = true;
+        presentImage();
+        return;
+    }
+    if (state_.tooSmall) return;
     std::string out;
     if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
     out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.depth,
@@ -305,6 +369,78 @@ void TerminalHost::refreshCells(const Page& page) {
     }
     state_.pixels = pixels;
     state_.pixelsValid = true;
+}
+
+ImageRect TerminalHost::changedRect(int strip) const {
+    // The strip's rows, and the columns between the first and the last changed pixel widened
+    // to whole terminal columns (an image starts at a cell); empty when nothing changed.
+    const auto& layout = state_.layout;
+    ImageRect rect{0, stripTop(layout, strip), 0, stripBottom(layout, strip)};
+    int first = Page::width, last = -1;
+    for (int y = rect.top / layout.scale; y <= (rect.bottom - 1) / layout.scale; ++y) {
+        const std::uint8_t* now = &state_.pixels[static_cast<std::size_t>(y * Page::width)];
+        const std::uint8_t* sent = &state_.sentPixels[static_cast<std::size_t>(y * Page::width)];
+        if (!state_.sentValid) {
+            first = 0, last = Page::width - 1;
+            break;
+        }
+        if (std::memcmp(now, sent, Page::width) == 0) continue;
+        int x = 0;
+        while (now[x] == sent[x]) ++x;
+        first = std::min(first, x);
+        x = Page::width - 1;
+        while (now[x] == sent[x]) --x;
+        last = std::max(last, x);
+    }
+    if (last < 0) return rect;
+    rect.left = first * layout.scale / layout.cellWidth * layout.cellWidth;
+    int right = (last + 1) * layout.scale;
+    rect.right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth, Page::width * layout.scale);
+    return rect;
+}
+
+void TerminalHost::presentImage() {
+    if (!state_.imagePending || state_.outputLost || !context.active || !imageShown()) return;
+    auto now = std::chrono::steady_clock::now();
+    if (state_.sentValid && now - state_.imageSentAt < imageInterval) return;
+    const auto& layout = state_.layout;
+    IndexedImage image{Page::width, Page::height, state_.pixels.data()};
+    auto cursorAt = [&](int strip, int left) {
+        return "\x1b[" + std::to_string(layout.origin.row + strip + 1) + ";" +
+               std::to_string(layout.origin.column + left / layout.cellWidth + 1) + "H";
+    };
+    // Kitty: the tiles the change touches, each replaced by its id. Sixel: each run of changed
+    // strips one image over the columns changed in any of them, painted over what was there.
+    std::string out;
+    int tileWidth = kittyTileColumns * layout.cellWidth;
+    ImageRect run{};
+    int runStart = -1;
+    for (int strip = 0; strip <= layout.strips; ++strip) {
+        ImageRect changed = strip < layout.strips ? changedRect(strip) : ImageRect{};
+        bool any = changed.left < changed.right;
+        if (state_.graphics == GraphicsMode::kitty) {
+            if (!any) continue;
+            for (int tile = changed.left / tileWidth; tile * tileWidth < changed.right; ++tile) {
+                ImageRect part{tile * tileWidth, changed.top, (tile + 1) * tileWidth, changed.bottom};
+                out += cursorAt(strip, part.left) + kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
+            }
+            continue;
+        }
+        if (any && runStart < 0) {
+            runStart = strip;
+            run = changed;
+        } else if (any) {
+            run = {std::min(run.left, changed.left), run.top, std::max(run.right, changed.right), changed.bottom};
+        } else if (runStart >= 0) {
+            out += cursorAt(runStart, run.left) + sixelImage(image, layout.scale, run);
+            runStart = -1;
+        }
+    }
+    state_.sentPixels = state_.pixels;
+    state_.sentValid = true;
+    state_.imagePending = false;
+    state_.imageSentAt = now;
+    if (!out.empty()) write(out);
 }
 
 std::string TerminalHost::pollKey() { return state_.keys.pop(); }
@@ -350,8 +486,14 @@ void TerminalHost::idleFor(double seconds) {
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
         timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
     }
+    if (state_.imagePending) {
+        auto left = imageInterval - (std::chrono::steady_clock::now() - state_.imageSentAt);
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+        timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
+    }
     readInput(timeout);
     takeSignals();  // a resize during the wait is drawn at once
+    presentImage();  // a page held back by the image's rate
 }
 
 void TerminalHost::readInput(int timeoutMilliseconds) {

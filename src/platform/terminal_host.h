@@ -4,7 +4,9 @@
 // that changed are written. Keys come from the terminal in raw mode. Whatever way the program
 // ends - Q, Ctrl+C, a hang-up, SIGTERM, a crash signal - the terminal is given back as it was,
 // and on a normal end the text of the last page (the date Q writes) is left on the normal
-// screen.
+// screen. A terminal that can show images (kitty's graphics protocol or sixel, see
+// terminal_graphics.h) is shown the page pixel for pixel instead, at a whole scale that fits,
+// the strips that changed sent at most ten times a second.
 #pragma once
 
 #include <array>
@@ -17,6 +19,7 @@
 #include "display/keyboard.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
+#include "platform/terminal_graphics.h"
 #include "platform/terminal_input.h"
 
 namespace klok {
@@ -61,6 +64,10 @@ private:
     void readInput(int timeoutMilliseconds);
     void suspend();
     void measure();
+    void askTerminal(bool cellSize);
+    bool imageShown() const { return state_.layout.scale > 0; }
+    ImageRect changedRect(int strip) const;
+    void presentImage();
     void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
@@ -91,6 +98,13 @@ private:
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
         std::uint64_t generation = 0;
+        GraphicsMode graphics = GraphicsMode::characters;  // what the terminal can show
+        TerminalReplies replies;   // its cell size, when the kernel does not know it
+        GraphicsLayout layout;     // where the image goes; scale 0: characters instead
+        std::array<std::uint8_t, Page::width * Page::height> sentPixels{};  // the image shown
+        bool sentValid = false;    // `sentPixels` matches the terminal
+        bool imagePending = false; // a page waits to be sent
+        std::chrono::steady_clock::time_point imageSentAt;
     } state_;
 };
 
