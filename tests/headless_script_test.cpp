@@ -20,6 +20,13 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     EXPECT_EQ(script->start->month, 9);
     EXPECT_EQ(script->start->hundredths, 8639850);
     EXPECT_EQ(script->lines[1].hundredths, 125);
+    std::string waits;
+    auto rounded = HeadlessScript::parse("wait 0.005\nwait 0.0049\nwait 2.999\nwait 7", waits);
+    ASSERT_TRUE(rounded) << waits;
+    EXPECT_EQ(rounded->lines[0].hundredths, 1);  // rounded to the hundredth
+    EXPECT_EQ(rounded->lines[1].hundredths, 0);
+    EXPECT_EQ(rounded->lines[2].hundredths, 300);
+    EXPECT_EQ(rounded->lines[3].hundredths, 700);
     const std::vector<std::string> keys = {"a", "b", " ", "\r", "\x1b", "\b", "\\", "A", Keys::up, Keys::function(10)};
     EXPECT_EQ(script->lines[2].keys, keys);
     EXPECT_EQ(script->lines[3].path, "out/a b.png");

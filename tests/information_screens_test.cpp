@@ -287,13 +287,13 @@ TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     RegardingScreen::show(rig.program);
 
     // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps its right
-    // four pixels of what was there, which read back as the right half block.
+    // four pixels of what was there, which read back as a picture cell.
     for (int row = 20; row <= 30; ++row) {
         std::string text;
         for (auto& [r, line] : regardingRows)
             if (r == row) text = line;
         text.resize(Page::columns - 1, ' ');
-        EXPECT_EQ(waiting.row(row), text + "\u2590") << "row " << row;
+        EXPECT_EQ(waiting.row(row), text + "\u2592") << "row " << row;
     }
     // The graph panel above the band (x 0-249 from y 220) is blank too: columns 1-31.
     for (int row = 15; row <= 19; ++row) EXPECT_EQ(waiting.row(row).substr(0, 31), std::string(31, ' ')) << row;

@@ -70,10 +70,10 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
         for (int i = 0; i < n; ++i) out += cell;
         return out;
     };
-    const std::string fullBlock = "\u2588";
+    const std::string panelCell = "\u2592";  // the solid panel reads back as a picture
     for (auto& [row, inside] : lines)
         EXPECT_EQ(testing::textRow(text, row),
-                  repeated(fullBlock, 21) + noCharacter + inside + repeated(noCharacter, 2) + repeated(fullBlock, 22))
+                  repeated(panelCell, 21) + noCharacter + inside + repeated(noCharacter, 2) + repeated(panelCell, 22))
             << "row " << row;
 
     // The erase leaves a black hole; around it the page is as it was.

@@ -205,8 +205,10 @@ TEST(Screen, TextCellsAreOpaqueAndReadBack) {
     s.print("Hi \xFA");
     EXPECT_EQ(rig.row(1).substr(0, 5), "Hi \u00B7");
     EXPECT_EQ(rig.page().pixel(8 * 2 + 3, 8), 0);  // the blank erased the red under it
-    TextCell picture = rig.page().cellAt(1, 10);
-    EXPECT_EQ(picture.kind, TextCell::Kind::glyph);  // a solid cell reads as the full block
+    // a solid cell, or one half filled, is a picture, not the block character it looks like
+    EXPECT_EQ(rig.page().cellAt(1, 10).kind, TextCell::Kind::picture);
+    s.fillBox(0, 48, 3, 63, 6);
+    EXPECT_EQ(rig.page().cellAt(4, 1).kind, TextCell::Kind::picture);
     EXPECT_EQ(rig.page().cellAt(3, 1).kind, TextCell::Kind::blank);
     s.setPixel(8 * 20 + 1, 32 + 1, 3);
     s.setPixel(8 * 20 + 2, 32 + 1, 5);

@@ -50,9 +50,9 @@ TEST(TerminalCells, TextCellsAreTheirCharactersInTheirColours) {
     EXPECT_EQ(terminalCellOf(page, 3, 6), text(U'$', 14));
     EXPECT_EQ(terminalCellOf(page, 30, 80), text(U'\u00B7', 9));
     EXPECT_EQ(terminalCellOf(page, 3, 7), text(U' ', 0));
-    // A solid cell of one colour is the full block of the font.
+    // A solid cell of one colour is a picture, not the full-block character it looks like.
     screen.fillBox(0, 0, 7, 15, 2);
-    EXPECT_EQ(terminalCellOf(page, 1, 1), text(U'\u2588', 2));
+    EXPECT_EQ(terminalCellOf(page, 1, 1), block(U' ', 2, 2));
 }
 
 // The cell's 8x16 pixels as colour digits, row by row: on the page, or as the terminal shows

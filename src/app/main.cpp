@@ -1,6 +1,7 @@
 // klok94: chooses the host from the command line and the machine, and runs the program on it.
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -22,13 +23,16 @@ namespace {
 using namespace klok;
 
 int runHeadless(const std::string& path) {
+    std::error_code ignored;
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::stringstream text;
+    // A folder opens as a stream too; only a file that reads to its end is a script.
+    bool readable = !std::filesystem::is_directory(path, ignored) && in;
+    if (readable && in.peek() != EOF) readable = static_cast<bool>(text << in.rdbuf()) && !in.bad();
+    if (!readable) {
         std::cerr << "klok94: cannot read the script " << path << "\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
     auto script = HeadlessScript::parse(text.str(), error);
     if (!script) {

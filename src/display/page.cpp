@@ -44,7 +44,10 @@ TextCell Page::cellAt(int row, int column) const {
     }
     if (ink == 0) return cell;  // blank
     auto character = Font::characterOf(glyph);
-    if (!character) {
+    // The program never prints the shade and block characters: a cell that looks like one
+    // (a solid fill, the edge of a box) is part of a picture.
+    auto isBlockGraphic = [](std::uint8_t c) { return (c >= 0xB0 && c <= 0xB2) || (c >= 0xDB && c <= 0xDF); };
+    if (!character || isBlockGraphic(*character)) {
         cell.kind = TextCell::Kind::picture;
         return cell;
     }

@@ -25,7 +25,7 @@ bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value)
     return true;
 }
 
-// A decimal number of seconds, at most a year, to the hundredth.
+// A decimal number of seconds, at most a year, rounded to the hundredth.
 bool parseSeconds(std::string_view s, long& hundredths) {
     if (s.empty()) return false;
     long whole = 0, fraction = 0;
@@ -36,10 +36,11 @@ bool parseSeconds(std::string_view s, long& hundredths) {
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        long scale = 10;
-        for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits) {
-            if (scale >= 1) fraction += (s[i] - '0') * scale;
-            scale /= 10;
+        for (int place = 0; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits, ++place) {
+            int digit = s[i] - '0';
+            if (place == 0) fraction += digit * 10;
+            else if (place == 1) fraction += digit;
+            else if (place == 2 && digit >= 5) ++fraction;  // rounded to the hundredth
         }
     }
     if (i != s.size() || digits == 0) return false;

@@ -104,7 +104,7 @@ const std::array<std::string_view, 100> savingsLoanLines = {
     "",
     "WHO PAYS FOR THE THRIFT COLLAPSE?",
     "By Ellen R. Marsh",
-    "Staff writer, Crossroads News Service",
+    "Ellen R. Marsh, Crossroads News Service",
     "The Wexley Chronicle, Feb. 6, 1994",
 };
 

@@ -28,6 +28,7 @@ check "unknown option" 2 "$bin" --frobnicate
 contains "unknown option message" "$dir/err" "unknown option '--frobnicate'"
 check "missing script argument" 2 "$bin" --headless
 check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
+check "a folder as the script" 2 "$bin" --headless "$dir"
 contains "unreadable script message" "$dir/err" "cannot read the script"
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
 check "bad script line" 2 "$bin" --headless "$dir/bad.txt"
