@@ -42,6 +42,7 @@ bench: deps
 
 # fuzz/run.sh: every fuzz target for FUZZ_SECONDS each (clang's libFuzzer).
 fuzz:
+	@bash scripts/install-deps.sh fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
 install: build

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test
+# that are missing. Usage: install-deps.sh build|test|fuzz
 set -euo pipefail
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev)
+if [ "$what" = fuzz ]; then
+  packages+=(clang)
+fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
   # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
