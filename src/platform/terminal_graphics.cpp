@@ -181,7 +181,8 @@ std::string sixelImage(const IndexedImage& image, int scale, ImageRect rect) {
     for (int color = 0; color < 16; ++color) {
         if (!(used & (1u << color))) continue;
         auto c = static_cast<std::uint8_t>(color);
-        out += "#" + std::to_string(color) + ";2;" + std::to_string(percentOf(red(c))) + ";" +
+        out += '#';
+        out += std::to_string(color) + ";2;" + std::to_string(percentOf(red(c))) + ";" +
                std::to_string(percentOf(green(c))) + ";" + std::to_string(percentOf(blue(c)));
     }
     // Each band: the colour of every pixel column's six rows first, then each colour's sixels.
@@ -213,7 +214,8 @@ std::string sixelImage(const IndexedImage& image, int scale, ImageRect rect) {
             }
             if (!first) out += '$';
             first = false;
-            out += "#" + std::to_string(color);
+            out += '#';
+            out += std::to_string(color);
             for (int x = 0; x <= last;) {
                 int run = x;
                 while (run <= last && bits[static_cast<std::size_t>(run)] == bits[static_cast<std::size_t>(x)]) ++run;
