@@ -4,6 +4,8 @@
 
 #include "core/main_screen.h"
 #include "core/startup.h"
+#include "graphs/debt_graph.h"
+#include "graphs/gdp_graph.h"
 #include "support/test_rig.h"
 #include "whatif/change_date_command.h"
 
@@ -83,6 +85,28 @@ TEST(ChangeDate, TheCounterFollowsTheWhatIfDateAndQuitRestoresTheStartDate) {
     EXPECT_EQ(counterAfter("y98.txt").substr(0, 8), NumberTemplate::format("$#,###,###,###,###", asDouble(debt98)).substr(0, 8));
     EXPECT_EQ(textAt(folder.read("y98.txt"), 27, 38, 26), "What-if? Date = 09-01-1998");
     EXPECT_EQ(textAt(folder.read("end.txt"), 1, 1, 10), "01-15-1994");
+}
+
+}  // namespace
+}  // namespace klok
+
+namespace klok {
+namespace {
+
+TEST(ChangeDate, EndsWithTheDebtGraphEvenWhenTheGdpGraphWasShown) {
+    testing::TestRig reference;
+    reference.buildPictures();
+    DebtGraph::draw(reference.program);
+
+    testing::TestRig rig;
+    rig.buildPictures();
+    GdpGraph::draw(rig.program);
+    rig.type("\r\r\r");  // every answer empty: the date is refused and stays
+    ChangeDateCommand::run(rig.program);
+    for (int y = 220; y <= 460; ++y)
+        for (int x = 0; x <= 258; ++x)
+            ASSERT_EQ(rig.page().pixel(x, y), reference.page().pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(rig.screen().color(), 14);
 }
 
 }  // namespace
