@@ -4,29 +4,43 @@
 
 namespace klok::MainScreen {
 
-void drawCarPanel(Program& program) {
+void printCapitaLine(Program& program) {
     Screen& screen = program.services.screen;
-    screen.fillBox(250, 55, 620, 300, 3);
-    screen.fillBox(254, 59, 616, 295, 8);
-    screen.setColor(14);
     screen.locate(25, 38);
     screen.print("Debt Burden per Capita = ");
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perCapita)); });
     screen.printLine();
 }
 
+void drawCarPanel(Program& program) {
+    Screen& screen = program.services.screen;
+    screen.fillBox(250, 55, 620, 300, 3);
+    screen.fillBox(254, 59, 616, 295, 8);
+    screen.setColor(14);
+    printCapitaLine(program);
+}
+
+namespace {
+
+struct Box {
+    int x1, y1, x2, y2;
+};
+
+// A counter's frame: light blue, magenta, a red shadow, the black field and its green outline.
+void drawCounterFrame(Screen& screen, int top, Box shadow, Box field) {
+    screen.fillBox(24, top, 237, top + 56, 9);
+    screen.fillBox(34, top + 10, 227, top + 46, 13);
+    screen.fillBox(shadow.x1, shadow.y1, shadow.x2, shadow.y2, 4);
+    screen.fillBox(field.x1, field.y1, field.x2, field.y2, 0);
+    screen.drawBox(field.x1, field.y1, field.x2 + 1, field.y2 + 1, 2);
+}
+
+}  // namespace
+
 void drawCounterFrames(Program& program) {
     Screen& screen = program.services.screen;
-    screen.fillBox(24, 60, 237, 116, 9);
-    screen.fillBox(34, 70, 227, 106, 13);
-    screen.fillBox(45, 80, 222, 99, 4);
-    screen.fillBox(43, 78, 218, 95, 0);
-    screen.drawBox(43, 78, 219, 96, 2);
-    screen.fillBox(24, 156, 237, 212, 9);
-    screen.fillBox(34, 166, 227, 202, 13);
-    screen.fillBox(83, 176, 175, 195, 4);
-    screen.fillBox(81, 174, 171, 191, 0);
-    screen.drawBox(81, 174, 172, 192, 2);
+    drawCounterFrame(screen, 60, {45, 80, 222, 99}, {43, 78, 218, 95});
+    drawCounterFrame(screen, 156, {83, 176, 175, 195}, {81, 174, 171, 191});
 }
 
 void drawWhatIfPanel(Program& program) {

@@ -10,6 +10,8 @@ namespace klok {
 // The panel operations belong to the main screen; its run and dispatch are in main_screen.h.
 namespace MainScreen {
 
+// Row 25, column 38: "Debt Burden per Capita = " and perCapita, in the current colour.
+void printCapitaLine(Program& program);
 // The picture panel and the per-capita line; leaves the text colour at 14.
 void drawCarPanel(Program& program);
 void drawCounterFrames(Program& program);

@@ -22,14 +22,6 @@ namespace {
 constexpr const char* commandLine =
     "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
 
-void printCapitaLine(Program& program) {
-    Screen& screen = program.services.screen;
-    screen.locate(25, 38);
-    screen.print("Debt Burden per Capita = ");
-    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perCapita)); });
-    screen.printLine();
-}
-
 void textAt(Screen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.printLine(text);
