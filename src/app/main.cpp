@@ -39,15 +39,9 @@ int runHeadless(const std::string& path) {
         std::cerr << "klok94: " << path << ": " << error << "\n";
         return 2;
     }
-    HeadlessHost host(std::move(*script), SystemTime().now());
-    {
-        Services services(host);
-        Startup::run(services);
-        host.present(services.page);
-        if (!host.finish(error)) {
-            std::cerr << "klok94: " << path << ": " << error << "\n";
-            return 1;
-        }
+    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error)) {
+        std::cerr << "klok94: " << path << ": " << error << "\n";
+        return 1;
     }
     return 0;
 }

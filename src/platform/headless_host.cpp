@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "display/clock.h"
+#include "core/startup.h"
 #include "display/page_text.h"
+#include "display/services.h"
 #include "platform/png_file.h"
 
 namespace klok {
@@ -74,6 +76,13 @@ void HeadlessHost::write(const ScriptLine& line) {
     out << readText(page);
     if (!out && state_.writeError.empty())
         state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
+}
+
+bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error) {
+    HeadlessHost host(std::move(script), localNow);
+    Services services(host);
+    Startup::run(services);  // it ends by showing the last page
+    return host.finish(error);
 }
 
 bool HeadlessHost::finish(std::string& error) {

@@ -28,6 +28,10 @@ public:
     // One hundredth of virtual time passes; then the lines that fall due run.
     void idle() override;
 
+    // The whole program on `script` from start-up to its end, then the remaining snapshot and
+    // text lines. False when a file could not be written (the message is in `error`).
+    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error);
+
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).
     bool finish(std::string& error);

@@ -103,13 +103,7 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
     }
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path);
-    {
-        HeadlessHost host(std::move(*script), LocalTime{});
-        Services services(host);
-        Startup::run(services);
-        host.present(services.page);
-        if (!host.finish(result.error)) result.exitCode = 1;
-    }
+    if (!HeadlessHost::runProgram(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
     std::filesystem::current_path(previous);
     return result;
 }
