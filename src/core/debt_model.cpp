@@ -9,18 +9,8 @@ namespace klok {
 
 namespace {
 
-// The value of the number a text begins with, as the BASIC of the era's VAL reads it:
-// leading blanks skipped, digits up to the first other character, 0 for none.
-int valueOf(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    int value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value < 100000; ++i)
-        value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
-}
+// The whole value of the number a date field begins with (0 for none).
+int valueOf(std::string_view text) { return toInt32(floorOf(leadingValue(text))); }
 
 // The factors are singles carried in double precision.
 constexpr double single(float f) { return static_cast<double>(f); }

@@ -43,6 +43,22 @@ double checkedDouble(double value) {
     return value;
 }
 
+double leadingValue(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    double value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value < 1e6) value = value * 10 + (text[i] - '0');  // far enough for any use here
+    }
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) value += (text[i] - '0') * scale;
+    }
+    return negative ? -value : value;
+}
+
 double divide(double a, double b) {
     if (b == 0) throw RuntimeFailure("Division by zero");
     return checkedDouble(a / b);

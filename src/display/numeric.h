@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace klok {
 
@@ -26,6 +27,11 @@ float toSingle(double value);
 // value itself; RuntimeFailure when it is infinite or not a number, so that such a result
 // never reaches the screen.
 double checkedDouble(double value);
+
+// The value of the number a text begins with, as BASIC's VAL reads it: leading blanks
+// skipped, an optional sign, digits and decimals up to the first other character; 0 when the
+// text begins with no number.
+double leadingValue(std::string_view text);
 
 // a / b in double precision; RuntimeFailure on a zero divisor or a result out of range.
 double divide(double a, double b);

@@ -2,31 +2,10 @@
 
 #include "core/error_policy.h"
 #include "core/main_panels.h"
+#include "display/numeric.h"
 #include "graphs/debt_graph.h"
 
 namespace klok {
-
-namespace {
-
-// The value of the number a text begins with after any blanks (0 when it begins with none),
-// read far enough to compare it with 94.
-double leadingValue(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    double value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 1e6) value = value * 10 + (text[i] - '0');
-    }
-    if (i < text.size() && text[i] == '.') {
-        double scale = 0.1;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) value += (text[i] - '0') * scale;
-    }
-    return negative ? -value : value;
-}
-
-}  // namespace
 
 std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
     if (leadingValue(yearText) < 94) return "94";
