@@ -25,7 +25,10 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(program);
 }
 
-void Startup::loadFigures(Program& program) { program.figures.load(); }
+void Startup::loadFigures(Program& program) {
+    program.services.host.beforeReading(DebtFigures::fileName);
+    program.figures.load();
+}
 
 void Startup::quit(Program& program) {
     Services& io = program.services;

@@ -1,6 +1,6 @@
 // The boundary to the machine the program runs on. A host does what a real machine would and
 // holds no program logic: it shows the page, hands over keys, tells the time and lets time
-// pass while the program waits. The window, terminal and headless hosts implement it.
+// pass while the program waits. The window, terminal, headless and browser hosts implement it.
 #pragma once
 
 #include <string>
@@ -40,6 +40,10 @@ public:
         (void)seconds;
         idle();
     }
+    // The program is about to read the file `name` from its current folder. A host whose files
+    // live elsewhere (the browser's, beside the page on the web server) brings in the file's
+    // present state first, or removes it when it is gone. By default nothing happens.
+    virtual void beforeReading(const char* name) { (void)name; }
 };
 
 }  // namespace klok

@@ -1,11 +1,11 @@
 #include "display/number_template.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
 #include "display/runtime_failure.h"
+#include "display/scientific_text.h"
 
 namespace klok {
 
@@ -37,16 +37,13 @@ Digits decimalDigits(double magnitude) {
     if (!std::isfinite(magnitude)) throw RuntimeFailure("Overflow");
     Digits d;
     if (magnitude == 0) return d;
-    // "d.ddddddddddddddde+XXX": one digit, the point, fifteen digits, the exponent.
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text - 1, magnitude,
-                                std::chars_format::scientific, 15);
-    if (result.ec != std::errc()) throw RuntimeFailure("Overflow");
-    *result.ptr = '\0';
+    // "d.ddddddddddddddde+XX": one digit, the point, fifteen digits, the exponent.
+    std::string text = scientificText(magnitude);
+    if (text.size() < 19) throw RuntimeFailure("Overflow");
     d.digits.reserve(16);
     d.digits.push_back(text[0]);
-    d.digits.append(text + 2, text + 17);
-    d.point = std::atoi(text + 18) + 1;  // atoi reads the sign after the 'e'
+    d.digits.append(text, 2, 15);
+    d.point = std::atoi(text.c_str() + 18) + 1;  // atoi reads the sign after the 'e'
     dropTrailingZeros(d);
     return d;
 }

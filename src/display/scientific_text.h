@@ -1,0 +1,16 @@
+// A double in scientific notation with fifteen decimals ("d.ddddddddddddddde+XX"), correctly
+// rounded: the sixteen significant digits the number templates work from. std::to_chars gives
+// it where the standard library has floating-point to_chars; elsewhere (the browser's libc++)
+// the C library's printf, which rounds exactly too, gives the same text.
+#pragma once
+
+#include <string>
+
+namespace klok {
+
+// The text of a finite magnitude; the library's std::to_chars where it has one.
+std::string scientificText(double magnitude);
+// The same text through printf, the form used without floating-point std::to_chars.
+std::string scientificTextByPrintf(double magnitude);
+
+}  // namespace klok

@@ -1,0 +1,180 @@
+#include "platform/browser_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "display/code_page_437.h"
+#include "display/keyboard.h"
+#include "display/page_text.h"
+#include "display/palette.h"
+
+// The page's side of the boundary: web/page.js defines the functions these call on Module.
+
+// A rectangle of the canvas from `rgba` (the whole 640x480 page, 4 bytes a pixel).
+EM_JS(void, klok_put_rect, (const void* rgba, int x, int y, int w, int h),
+      { Module.klokPutRect(HEAPU8, rgba, x, y, w, h); });
+// The next key: -1 for none, a Unicode code point, or 0x200000 plus a scan code.
+EM_JS(int, klok_next_key, (), { return Module.klokNextKey(); });
+EM_JS(int, klok_page_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(double, klok_monotonic_ms, (), { return performance.now(); });
+// The page's start setting as a malloc'd string, or 0.
+EM_JS(char*, klok_start_setting, (), {
+    const value = Module.klokStartSetting();
+    if (!value) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+// Sleeps in the browser's event loop until `ms` have passed or the page wakes the program.
+EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
+// Fetches `name` from beside the page: 0 missing, 1 fetched (a malloc'd copy at *data, its
+// size at *size), 2 failed.
+EM_ASYNC_JS(int, klok_fetch, (const char* name, void** data, int* size), {
+    const result = await Module.klokFetch(UTF8ToString(name));
+    if (result.status !== 1) return result.status;
+    const copy = _malloc(Math.max(1, result.bytes.length));
+    HEAPU8.set(result.bytes, copy);
+    setValue(data, copy, 'i32');
+    setValue(size, result.bytes.length, 'i32');
+    return 1;
+});
+// Sleeps until a key or a tap comes after the program's end.
+EM_ASYNC_JS(void, klok_wait_for_restart, (), { await Module.klokWaitForRestart(); });
+
+namespace klok {
+
+namespace {
+
+BrowserHost* current = nullptr;  // the host the page's read-back asks
+
+// The code page 437 byte of a typed character, or 0 when the code page has none. Control
+// characters are keys of their own, never typed.
+std::uint8_t codePage437Byte(int codePoint) {
+    static const std::array<std::uint8_t, 0x10000>* table = [] {
+        auto* bytes = new std::array<std::uint8_t, 0x10000>{};
+        for (int b = 255; b >= 0x20; --b) {
+            if (b == 0x7F) continue;
+            char32_t c = unicodeOf(static_cast<std::uint8_t>(b));
+            if (c < 0x10000) (*bytes)[c] = static_cast<std::uint8_t>(b);
+        }
+        return bytes;
+    }();
+    if (codePoint < 0x20 || codePoint >= 0x10000) return 0;
+    return (*table)[static_cast<std::size_t>(codePoint)];
+}
+
+}  // namespace
+
+void BrowserHost::takeStartSetting() {
+    char* start = klok_start_setting();
+    if (!start) return;
+    setenv("KLOK94_START", start, 1);
+    std::free(start);
+}
+
+BrowserHost::BrowserHost()
+    : startedAt_(klok_monotonic_ms()),
+      shown_(Page::width * Page::height, 0xFF),
+      pixels_(Page::width * Page::height, 0) {
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
+        std::uint32_t rgb = vgaPalette[i];
+        // RGBA in memory order on a little-endian machine: R first, alpha opaque.
+        colors_[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    current = this;
+}
+
+BrowserHost::~BrowserHost() {
+    if (current == this) current = nullptr;
+}
+
+void BrowserHost::present(const Page& page) {
+    page_ = &page;
+    if (page.generation() == shownGeneration_ && drawnOnce_) return;
+    if (klok_page_hidden()) return;
+    shownGeneration_ = page.generation();
+    drawnOnce_ = true;
+    // The page in bands of one text row: each band puts in the rectangle around its changes.
+    constexpr int band = 16;
+    for (int top = 0; top < Page::height; top += band) {
+        int left = Page::width, right = -1, first = -1, last = -1;
+        for (int y = top; y < top + band; ++y) {
+            const std::uint8_t* row = page.row(y);
+            std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * Page::width];
+            if (std::equal(row, row + Page::width, shown)) continue;
+            std::uint32_t* out = &pixels_[static_cast<std::size_t>(y) * Page::width];
+            for (int x = 0; x < Page::width; ++x) {
+                if (row[x] == shown[x]) continue;
+                shown[x] = row[x];
+                out[x] = colors_[row[x] & 15];
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+            if (first < 0) first = y;
+            last = y;
+        }
+        if (first >= 0) klok_put_rect(pixels_.data(), left, first, right - left + 1, last - first + 1);
+    }
+}
+
+std::string BrowserHost::pollKey() {
+    for (;;) {
+        int key = klok_next_key();
+        if (key < 0) return {};
+        if (key >= 0x200000) return Keys::extended(key - 0x200000);
+        switch (key) {
+            case Keys::enter:
+            case Keys::escape:
+            case Keys::backspace:
+            case Keys::tab:
+                return std::string(1, static_cast<char>(key));
+            default:
+                break;
+        }
+        if (std::uint8_t byte = codePage437Byte(key)) return std::string(1, static_cast<char>(byte));
+        // a character the code page lacks types nothing
+    }
+}
+
+void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
+
+void BrowserHost::idle() {
+    // Until the next hundredth counted from the host's start, as the clock counts them.
+    double elapsed = klok_monotonic_ms() - startedAt_;
+    sleep(10.0 - std::fmod(elapsed, 10.0));
+}
+
+void BrowserHost::idleFor(double seconds) { sleep(std::min(seconds, 1.0) * 1000.0); }
+
+void BrowserHost::beforeReading(const char* name) {
+    void* data = nullptr;
+    int size = 0;
+    int outcome = klok_fetch(name, &data, &size);
+    std::error_code ignored;
+    std::filesystem::remove_all(name, ignored);
+    if (outcome == 1) {
+        std::ofstream(name, std::ios::binary).write(static_cast<const char*>(data), size);
+        std::free(data);
+    } else if (outcome == 2) {
+        std::filesystem::create_directory(name, ignored);
+    }
+}
+
+void BrowserHost::waitForRestart() { klok_wait_for_restart(); }
+
+std::string BrowserHost::text() const { return page_ ? readText(*page_) : std::string(); }
+
+}  // namespace klok
+
+// The text read-back for the page's script (and its tests): 30 lines of 80 characters.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* klok_page_text() {
+    static std::string text;
+    text = klok::current ? klok::current->text() : std::string();
+    return text.c_str();
+}

@@ -1,0 +1,67 @@
+// The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
+// canvas that the page's script scales (see web/page.js); the host puts only the changed parts
+// of the page into it, takes the keys the page's script collected, tells the time from the
+// browser's local clock, and lets time pass by sleeping in the browser's event loop
+// (Asyncify), waking early for a key, a tap or the tab being shown again. The data file is
+// fetched from beside the page each time the program is about to read it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/host.h"
+#include "display/page.h"
+#include "platform/system_time.h"
+
+namespace klok {
+
+class BrowserHost : public Host {
+public:
+    // The start setting of the page's address (?start=MM-DD-YYYY HH:MM:SS.hh) becomes the hidden
+    // KLOK94_START setting the clock reads; called before the first host is made.
+    static void takeStartSetting();
+
+    BrowserHost();
+    ~BrowserHost() override;
+    BrowserHost(const BrowserHost&) = delete;
+    BrowserHost& operator=(const BrowserHost&) = delete;
+
+    // Puts the changed parts of the page into the canvas; nothing while the tab is hidden (the
+    // changes are put in when it is shown again). The page must outlive the host's use of it.
+    void present(const Page& page) override;
+    // The oldest key the page collected, as code page 437 or a 0 byte and the scan code.
+    std::string pollKey() override;
+    // A page is closed with its tab: the program is never asked to close.
+    bool closeRequested() override { return false; }
+    // The browser's local date and time, or the start setting's, moving on in real time.
+    LocalTime now() override { return time_.now(); }
+    // Sleeps until the clock shows the next hundredth, or an event comes.
+    void idle() override;
+    // Sleeps up to `seconds` (at most one), ending early for an event.
+    void idleFor(double seconds) override;
+    // Fetches the file from beside the page, never from a cache, into the in-memory folder the
+    // program reads: a missing file (404, or a page opened from the disk) is removed, any other
+    // failure leaves a folder in its place, which the program cannot read.
+    void beforeReading(const char* name) override;
+
+    // After the program has ended: sleeps until a key or a tap asks for a new run.
+    void waitForRestart();
+    // The text of the page last presented, as the headless host's text line writes it.
+    std::string text() const;
+
+private:
+    void sleep(double milliseconds);
+
+    SystemTime time_;
+    double startedAt_;  // the browser's monotonic clock when the host was made, in ms
+    const Page* page_ = nullptr;
+    std::uint64_t shownGeneration_ = 0;
+    bool drawnOnce_ = false;
+    std::vector<std::uint8_t> shown_;    // the colour indices in the canvas
+    std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order
+    std::array<std::uint32_t, 16> colors_{};
+};
+
+}  // namespace klok

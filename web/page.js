@@ -1,0 +1,202 @@
+// klok94's web page: the canvas at the largest whole scale that fits, the keys and taps the
+// program reads, its sleeps in the browser's event loop, and the data file fetched from beside
+// the page. The program (klok94.js, WebAssembly) calls the Module.klok* functions below.
+'use strict';
+
+var Module = (function () {
+    const width = 640, height = 480;
+    const canvas = document.getElementById('page');
+    const context = canvas.getContext('2d', { alpha: false });
+    const touch = document.getElementById('touch');
+    const pad = document.getElementById('pad');
+    const commands = document.getElementById('commands');
+    const parameters = new URLSearchParams(location.search);
+
+    // --- The page's place: whole device pixels per page pixel, centred, black around it.
+    function fit() {
+        const ratio = window.devicePixelRatio || 1;
+        const roomWidth = window.innerWidth;
+        const roomHeight = window.innerHeight - (touch.classList.contains('shown') ? touch.offsetHeight : 0);
+        let scale = Math.min(roomWidth * ratio / width, roomHeight * ratio / height);
+        if (scale >= 1) scale = Math.floor(scale);  // below 1 the page shrinks in proportion
+        const cssWidth = width * scale / ratio, cssHeight = height * scale / ratio;
+        canvas.style.width = cssWidth + 'px';
+        canvas.style.height = cssHeight + 'px';
+        canvas.style.left = Math.round((roomWidth - cssWidth) / 2 * ratio) / ratio + 'px';
+        canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
+    }
+    window.addEventListener('resize', fit);
+
+    // --- Waking the program: a key, a tap, the tab shown again.
+    let wake = null;
+    function wakeProgram() {
+        if (wake) wake();
+    }
+    document.addEventListener('visibilitychange', () => {
+        if (!document.hidden) wakeProgram();
+    });
+
+    // --- Keys, as the program reads them: a Unicode character (the program maps it to code
+    // page 437), or 0x200000 plus a scan code for the keys without a character.
+    const extended = 0x200000;
+    const keys = [];
+    const capacity = 64;  // a full keyboard buffer drops further keys
+    const named = {
+        Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9,
+        ArrowUp: extended + 72, ArrowDown: extended + 80, ArrowLeft: extended + 75, ArrowRight: extended + 77,
+        Home: extended + 71, End: extended + 79, PageUp: extended + 73, PageDown: extended + 81,
+        Insert: extended + 82, Delete: extended + 83,
+    };
+    for (let n = 1; n <= 10; ++n) named['F' + n] = extended + 58 + n;
+
+    let ended = false;  // the program has ended: a key or a tap starts it afresh
+    let restart = null;
+
+    function push(code) {
+        if (ended) {
+            startAfresh();
+            return;
+        }
+        if (keys.length < capacity) keys.push(code);
+        wakeProgram();
+    }
+
+    function toggleFullScreen() {
+        if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+        else document.documentElement.requestFullscreen().catch(() => {});
+    }
+
+    // The code of a key event, or null when the program has no use for it.
+    function codeOf(event) {
+        if (event.key in named) return named[event.key];
+        if (event.code === 'NumpadEnter') return 13;
+        const characters = Array.from(event.key);
+        const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+        if (characters.length === 1 && (altGraph || !(event.ctrlKey || event.metaKey))) {
+            return characters[0].codePointAt(0);
+        }
+        return null;
+    }
+
+    window.addEventListener('keydown', (event) => {
+        if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
+            event.preventDefault();
+            if (!event.repeat) toggleFullScreen();
+            return;
+        }
+        const code = codeOf(event);
+        if (code === null) return;  // the browser's own shortcuts (Ctrl+R...) stay its own
+        event.preventDefault();     // Backspace never goes back, Space never scrolls, F1 no help
+        push(code);
+    }, true);
+    canvas.addEventListener('pointerdown', () => {
+        canvas.focus();
+        if (ended) startAfresh();
+    });
+
+    // --- The row of keys for touch screens: the main screen's commands and Enter; the
+    // what-if prompts' keys on a pad that C opens and the ⌨ key shows and hides.
+    function button(parent, label, action) {
+        const b = document.createElement('button');
+        b.textContent = label;
+        b.addEventListener('pointerdown', (event) => {
+            event.preventDefault();
+            action();
+        });
+        parent.appendChild(b);
+    }
+    function showPad(shown) {
+        pad.hidden = !shown;
+        fit();
+    }
+    for (const c of 'HMDGPSBFTCRQ') {
+        button(commands, c, () => {
+            push(c.charCodeAt(0));
+            if (c === 'C') showPad(true);
+        });
+    }
+    button(commands, 'Enter', () => push(13));
+    button(commands, 'Esc', () => push(27));
+    button(commands, '\u2328', () => showPad(pad.hidden));
+    for (const c of '0123456789.-/') button(pad, c, () => push(c.charCodeAt(0)));
+    button(pad, '\u2190', () => push(8));
+    button(pad, 'Enter', () => push(13));
+    const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+    if (coarse || parameters.has('touch')) touch.classList.add('shown');
+    fit();
+    window.focus();
+    canvas.focus();
+
+    function startAfresh() {
+        ended = false;
+        keys.length = 0;
+        const go = restart;
+        restart = null;
+        if (go) go();
+    }
+
+    // --- The program's start-up time: from the navigation to its first drawing after the
+    // data file is in (the main screen's first tick).
+    let figuresLoaded = false;
+    const startup = { firstTick: null };
+
+    let image = null;
+    function imageOver(heap, pointer) {
+        if (!image || image.data.buffer !== heap.buffer || image.pointer !== pointer) {
+            image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, width * height * 4), width, height);
+            image.pointer = pointer;
+        }
+        return image;
+    }
+
+    const module = {
+        klokPutRect(heap, pointer, x, y, w, h) {
+            context.putImageData(imageOver(heap, pointer), 0, 0, x, y, w, h);
+            if (figuresLoaded && startup.firstTick === null) startup.firstTick = performance.now();
+        },
+        klokNextKey() {
+            return keys.length ? keys.shift() : -1;
+        },
+        klokStartSetting() {
+            return parameters.get('start');
+        },
+        klokSleep(ms) {
+            return new Promise((resolve) => {
+                let timer = 0;
+                const done = () => {
+                    clearTimeout(timer);
+                    wake = null;
+                    resolve();
+                };
+                wake = done;
+                if (keys.length) done();
+                else timer = setTimeout(done, ms);
+            });
+        },
+        async klokFetch(name) {
+            // 0 missing, 1 fetched with its bytes, 2 failed. A page opened from the disk has no
+            // server beside it: the built-in figures are used.
+            try {
+                if (location.protocol === 'file:') return { status: 0 };
+                const response = await fetch(new URL(name, document.baseURI), { cache: 'no-store' });
+                if (response.status === 404) return { status: 0 };
+                if (!response.ok) return { status: 2 };
+                return { status: 1, bytes: new Uint8Array(await response.arrayBuffer()) };
+            } catch (error) {
+                return { status: 2 };
+            } finally {
+                figuresLoaded = true;
+            }
+        },
+        klokWaitForRestart() {
+            ended = true;
+            keys.length = 0;
+            return new Promise((resolve) => { restart = resolve; });
+        },
+    };
+
+    // The text the page shows, as the headless host's text line writes it: 30 lines of 80.
+    window.klokText = () => module.UTF8ToString(module._klok_page_text());
+    window.klokStartup = startup;
+    return module;
+})();
