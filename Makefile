@@ -4,8 +4,9 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+WEB ?= build-web
 
-.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz clean install
+.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz web clean install
 
 all: build
 
@@ -45,10 +46,16 @@ fuzz:
 	@bash scripts/install-deps.sh fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
+# The clock for web browsers (emscripten): $(WEB)/ holds index.html and what it loads, and
+# klok94.html, everything in one file that also opens straight from the disk.
+web:
+	@bash scripts/install-deps.sh web
+	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB) $(WEB)-cmake
+
 install: build
 	install -Dm755 $(BUILD)/klok94 $(DESTDIR)$(PREFIX)/bin/klok94
 	install -Dm644 docs/klok94.1 $(DESTDIR)$(PREFIX)/share/man/man1/klok94.1
 	install -Dm644 docs/klok94.desktop $(DESTDIR)$(PREFIX)/share/applications/klok94.desktop
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD)
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD) $(WEB) $(WEB)-cmake

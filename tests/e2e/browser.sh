@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# End-to-end test of the clock in a web browser: builds the page with emscripten beside the
+# binary under test, makes the headless host's snapshots of the same start, and drives a
+# headless Chromium through the DevTools protocol (browser_test.js). Skipped (77) only when
+# Chromium, emscripten or node is missing.
+set -uo pipefail
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+for tool in chromium em++ emcmake node; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+node -e 'require("ws")' 2>/dev/null || { echo "SKIP: node's ws module (node-ws) is not installed"; exit 77; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# The page, built beside the binary (the build folder keeps it for the next run).
+build=$(dirname "$bin")/web
+if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" >"$scratch/build.log" 2>&1; then
+    echo "FAIL the web build:"; tail -n 40 "$scratch/build.log"; exit 1
+fi
+
+# The headless host's snapshots: a script of the given lines after the clock line, in a
+# folder of its own (holding the data file of the run, if any).
+headless() {  # run-name script-lines...
+    local dir="$scratch/references/$1"; shift
+    mkdir -p "$dir"
+    { echo "clock 01-15-1994 12:00:00.00"; printf '%s\n' "$@"; } >"$dir/script.txt"
+    if ! (cd "$dir" && "$bin" --headless script.txt >headless.log 2>&1); then
+        echo "FAIL headless run for the reference snapshots:"; cat "$dir/headless.log"; exit 1
+    fi
+}
+headless defaults "wait 2" "snapshot main.png" "keys f" "wait 2" "snapshot facts.png" \
+    'keys \r' "wait 2" "keys m" "wait 2" "snapshot menu.png" 'keys \e' "wait 2" \
+    'keys c98\r9\r1\r' "wait 3" "snapshot whatif.png" "keys q" "wait 1" "snapshot end.png"
+mkdir -p "$scratch/references/datafile"
+echo "400000000000, 4351000000000, 112492218" >"$scratch/references/datafile/KLOKFY93.DAT"
+headless datafile "wait 2" "snapshot main.png"
+
+mkdir -p "$scratch/browser"
+node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser"
+status=$?
+if [ $status -ne 0 ]; then
+    kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
+    cp -r "$scratch/browser" "$scratch/references" "$kept/"
+    echo "The screenshots and references are kept in $kept"
+fi
+exit $status

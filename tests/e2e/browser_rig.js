@@ -1,0 +1,167 @@
+// What the browser tests and the browser benchmark share: a local web server on a free port
+// (a folder, plus a data file the caller decides on), a headless Chromium of its own (a fresh
+// profile in a scratch folder), and a DevTools protocol session with one of its pages.
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const { spawn } = require('child_process');
+const WebSocket = require('ws');
+
+const types = {
+    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.png': 'image/png', '.DAT': 'application/octet-stream',
+};
+
+// Serves `roots` (URL prefix -> folder) and answers /KLOKFY93.DAT from `dataFile`:
+// { status: 404 } or { status: 200, body } or any other status.
+async function startServer(roots) {
+    const server = {
+        dataFile: { status: 404 },
+        dataRequests: 0,
+    };
+    const httpServer = http.createServer((request, response) => {
+        const url = new URL(request.url, 'http://localhost');
+        if (url.pathname.endsWith('/KLOKFY93.DAT')) {
+            server.dataRequests++;
+            response.writeHead(server.dataFile.status, { 'Content-Type': 'text/plain' });
+            response.end(server.dataFile.body || '');
+            return;
+        }
+        for (const [prefix, folder] of Object.entries(roots)) {
+            if (!url.pathname.startsWith(prefix)) continue;
+            const file = path.join(folder, decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html');
+            if (!file.startsWith(folder)) break;
+            fs.readFile(file, (error, data) => {
+                if (error) {
+                    response.writeHead(404);
+                    response.end();
+                    return;
+                }
+                response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+                response.end(data);
+            });
+            return;
+        }
+        response.writeHead(404);
+        response.end();
+    });
+    await new Promise((resolve) => httpServer.listen(0, '127.0.0.1', resolve));
+    server.origin = `http://127.0.0.1:${httpServer.address().port}`;
+    server.close = () => new Promise((resolve) => httpServer.close(resolve));
+    return server;
+}
+
+// A headless Chromium with its own profile under `scratch`, its DevTools on a free port.
+async function startChromium(scratch, width = 1300, height = 1000) {
+    const profile = fs.mkdtempSync(path.join(scratch, 'profile-'));
+    const args = [
+        '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${profile}`, '--remote-debugging-port=0', `--window-size=${width},${height}`,
+    ];
+    if (process.geteuid && process.geteuid() === 0) args.push('--no-sandbox');  // root has no sandbox
+    args.push('about:blank');
+    const child = spawn(process.env.CHROMIUM || 'chromium', args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
+    let log = '';
+    const endpoint = await new Promise((resolve, reject) => {
+        const timer = setTimeout(() => reject(new Error('Chromium did not start:\n' + log)), 30000);
+        child.stderr.on('data', (chunk) => {
+            log += chunk;
+            const found = /DevTools listening on (ws:\/\/[^\s]+)/.exec(log);
+            if (found) {
+                clearTimeout(timer);
+                resolve(found[1]);
+            }
+        });
+        child.on('exit', () => reject(new Error('Chromium ended:\n' + log)));
+    });
+    const port = new URL(endpoint).port;
+    return {
+        pid: child.pid,
+        port,
+        async page() {
+            const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+            const page = targets.find((t) => t.type === 'page');
+            return connect(page.webSocketDebuggerUrl);
+        },
+        async newPage() {
+            const target = await (await fetch(`http://127.0.0.1:${port}/json/new?about:blank`, { method: 'PUT' })).json();
+            return connect(target.webSocketDebuggerUrl);
+        },
+        close() {
+            try { process.kill(-child.pid, 'SIGTERM'); } catch (error) { /* already gone */ }
+            return new Promise((resolve) => {
+                if (child.exitCode !== null || child.signalCode !== null) resolve();
+                else child.on('exit', resolve);
+            });
+        },
+    };
+}
+
+// One DevTools session: send(method, params) answers with the result.
+async function connect(url) {
+    const socket = new WebSocket(url, { perMessageDeflate: false });
+    await new Promise((resolve, reject) => {
+        socket.on('open', resolve);
+        socket.on('error', reject);
+    });
+    let next = 1;
+    const pending = new Map();
+    const listeners = [];
+    socket.on('message', (data) => {
+        const message = JSON.parse(data);
+        if (message.id && pending.has(message.id)) {
+            const { resolve, reject } = pending.get(message.id);
+            pending.delete(message.id);
+            if (message.error) reject(new Error(JSON.stringify(message.error)));
+            else resolve(message.result);
+        } else if (message.method) {
+            for (const listener of listeners) listener(message);
+        }
+    });
+    const session = {
+        send(method, params = {}) {
+            const id = next++;
+            socket.send(JSON.stringify({ id, method, params }));
+            return new Promise((resolve, reject) => pending.set(id, { resolve, reject }));
+        },
+        on(listener) { listeners.push(listener); },
+        async evaluate(expression) {
+            const result = await session.send('Runtime.evaluate', { expression, awaitPromise: true, returnByValue: true });
+            if (result.exceptionDetails) throw new Error(`${expression}: ${JSON.stringify(result.exceptionDetails)}`);
+            return result.result.value;
+        },
+        async navigate(url) {
+            await session.send('Page.enable');
+            const loaded = new Promise((resolve) => listeners.push((m) => { if (m.method === 'Page.loadEventFired') resolve(); }));
+            await session.send('Page.navigate', { url });
+            await loaded;
+        },
+        close() { socket.close(); },
+    };
+    return session;
+}
+
+// Key events as a keyboard sends them: characters with their text, named keys by name.
+const namedKeys = {
+    '\r': { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, text: '\r' },
+    '\x1b': { key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 },
+    '\b': { key: 'Backspace', code: 'Backspace', windowsVirtualKeyCode: 8 },
+};
+async function typeKeys(session, text) {
+    for (const c of text) {
+        const named = namedKeys[c];
+        const upper = c.toUpperCase();
+        const event = named || {
+            key: c, text: c,
+            code: /[A-Z]/.test(upper) ? 'Key' + upper : /[0-9]/.test(c) ? 'Digit' + c : '',
+            windowsVirtualKeyCode: upper.charCodeAt(0),
+        };
+        await session.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
+        await session.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
+    }
+}
+
+module.exports = { startServer, startChromium, typeKeys };

@@ -1,0 +1,159 @@
+// The clock in a real headless Chromium, driven through the DevTools protocol from a local web
+// server: the canvas compared pixel for pixel with the headless host's snapshots of the same
+// start, keys typed as a keyboard types them, the data file served, missing and failing, the
+// end and a new start, and the single file opened from the disk.
+// Usage: node browser_test.js SITE REFERENCES SCRATCH
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const rig = require('./browser_rig.js');
+
+const [site, references, scratch] = process.argv.slice(2).map((p) => path.resolve(p));
+const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
+const timeout = 20000;                   // ms any expected state may take to show
+
+// The page areas that follow the time gone by (x0, y0, x1, y1, inclusive): the debt counter,
+// the per-taxpayer counter, the inside of the car panel and the what-if panel's rate lines.
+const masks = [[40, 80, 223, 95], [72, 176, 191, 191], [254, 59, 616, 295], [264, 336, 609, 367]];
+
+let failures = 0;
+const ok = (what) => console.log(`ok   ${what}`);
+const fail = (what) => { console.log(`FAIL ${what}`); failures++; };
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The pixels of the canvas that differ from the reference PNG outside the masks. The PNG
+// comes as a data: URL, so that a page opened from the disk may read it back too.
+async function differingPixels(page, reference) {
+    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
+    return page.evaluate(`(async () => {
+        const image = new Image();
+        image.src = ${JSON.stringify(url)};
+        await image.decode();
+        const scratch = document.createElement('canvas');
+        scratch.width = 640; scratch.height = 480;
+        const context = scratch.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const expected = context.getImageData(0, 0, 640, 480).data;
+        const shown = document.getElementById('page').getContext('2d').getImageData(0, 0, 640, 480).data;
+        const masks = ${JSON.stringify(masks)};
+        let differing = 0;
+        for (let y = 0; y < 480; ++y) {
+            for (let x = 0; x < 640; ++x) {
+                if (masks.some(([x0, y0, x1, y1]) => x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+                const i = (y * 640 + x) * 4;
+                if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2]) differing++;
+            }
+        }
+        return differing;
+    })()`);
+}
+
+async function expectPage(page, moment, reference) {
+    const deadline = Date.now() + timeout;
+    let differing = null;
+    while (Date.now() < deadline) {
+        differing = await differingPixels(page, reference);
+        if (differing === 0) {
+            ok(`${moment}: the canvas equals the headless snapshot ${path.basename(reference)}`);
+            return true;
+        }
+        await sleep(200);
+    }
+    const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+    const file = path.join(scratch, moment.replace(/[^A-Za-z0-9]+/g, '-') + '.png');
+    fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+    fail(`${moment}: ${differing} pixels differ from ${path.basename(reference)} after ${timeout / 1000}s (screenshot ${file})`);
+    return false;
+}
+
+// Waits for the text read-back to satisfy `test`; the rows are numbered from 1.
+async function expectText(page, moment, test) {
+    const deadline = Date.now() + timeout;
+    let rows = [];
+    while (Date.now() < deadline) {
+        rows = [''].concat((await page.evaluate('klokText()')).split('\n'));
+        if (test(rows)) {
+            ok(moment);
+            return true;
+        }
+        await sleep(100);
+    }
+    fail(`${moment}; the page reads:\n${rows.join('\n')}`);
+    return false;
+}
+
+const address = (origin, file = 'index.html') => `${origin}/${file}?start=${encodeURIComponent(start)}`;
+const ref = (run, name) => path.join(references, run, name);
+
+async function main() {
+    const server = await rig.startServer({ '/': site });
+    const chromium = await rig.startChromium(scratch);
+    try {
+        const page = await chromium.page();
+
+        // --- Every screen the keys open, with the built-in figures (the data file is missing).
+        await page.navigate(address(server.origin));
+        const title = await page.evaluate('document.title');
+        if (title === 'klok94 - U.S. National Debt 1994') ok(`the page's title is "${title}"`);
+        else fail(`the page's title is "${title}"`);
+        await expectPage(page, 'main screen after 2 s', ref('defaults', 'main.png'));
+        await rig.typeKeys(page, 'f');
+        await expectPage(page, 'F: the facts', ref('defaults', 'facts.png'));
+        await rig.typeKeys(page, '\r');
+        await expectText(page, 'Enter: back on the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+        await rig.typeKeys(page, 'm');
+        await expectPage(page, 'M: the menu', ref('defaults', 'menu.png'));
+        await rig.typeKeys(page, '\x1b');
+        await expectText(page, 'Escape closes the menu', (rows) => !rows.some((row) => row.includes('MENU')));
+        await rig.typeKeys(page, 'c98\r9\r1\r');
+        await expectPage(page, 'C with 98, 9, 1: the what-if', ref('defaults', 'whatif.png'));
+        await expectText(page, 'the what-if date is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
+        // Backspace is the program's key, never the browser's way back.
+        await page.evaluate('window.klokStayed = true');
+        await rig.typeKeys(page, '\b');
+        await sleep(300);
+        if (await page.evaluate('window.klokStayed === true')) ok('Backspace leaves the page where it is');
+        else fail('Backspace navigated away from the page');
+        await rig.typeKeys(page, 'q');
+        await expectPage(page, 'Q: the date on black', ref('defaults', 'end.png'));
+        await rig.typeKeys(page, 'x');
+        await expectText(page, 'a key after the end starts the clock afresh',
+            (rows) => rows[1].includes('U.S. NATIONAL DEBT') && rows[30].startsWith('Press [M]enu'));
+
+        // --- The data file beside the page: fetched at start-up and at every restart.
+        server.dataFile = { status: 200, body: fs.readFileSync(ref('datafile', 'KLOKFY93.DAT')) };
+        server.dataRequests = 0;
+        await page.navigate(address(server.origin));
+        await expectPage(page, 'a served data file: its figures on the main screen', ref('datafile', 'main.png'));
+        await rig.typeKeys(page, 'f');
+        const perYear = (figure) => (rows) => rows[4].startsWith(`$ ${figure} `) && rows[4].includes('Billion per Year');
+        await expectText(page, 'the facts show the served deficit', perYear(400));
+        // A server failure is a file that cannot be read: the figures stay.
+        server.dataFile = { status: 500 };
+        await rig.typeKeys(page, '\rf');
+        await expectText(page, 'a failing data file (500) changes nothing', perYear(400));
+        // Gone: the built-in figures.
+        server.dataFile = { status: 404 };
+        await rig.typeKeys(page, '\rf');
+        await expectText(page, 'a missing data file (404) gives the built-in figures', perYear(325));
+        if (server.dataRequests === 3) ok(`the data file was fetched at start-up and at each restart (${server.dataRequests} requests)`);
+        else fail(`the data file was fetched ${server.dataRequests} times for a start and two restarts`);
+        await rig.typeKeys(page, '\r');
+
+        // --- The single file, opened from the disk.
+        await page.navigate(address('file://' + site, 'klok94.html'));
+        await expectPage(page, 'klok94.html from file://', ref('defaults', 'main.png'));
+        page.close();
+    } finally {
+        await chromium.close();
+        await server.close();
+    }
+}
+
+main().then(() => {
+    process.exit(failures ? 1 : 0);
+}, (error) => {
+    console.log(`FAIL ${error.stack || error}`);
+    process.exit(1);
+});
