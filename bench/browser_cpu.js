@@ -1,0 +1,122 @@
+// The cost of klok94's page in a headless Chromium against a bare page that writes a number
+// ten times a second with setInterval: rounds of each, interleaved, every round in a fresh
+// Chromium. A round lets the page settle, then takes the CPU time of Chromium's whole process
+// tree over the measured span and the tree's PSS at its end. klok94's rounds also give the
+// start-up time, from the navigation to the main screen's first tick.
+// Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const rig = require('../tests/e2e/browser_rig.js');
+
+const [site, scratch] = process.argv.slice(2, 4).map((p) => path.resolve(p));
+const seconds = Number(process.argv[4] || 30);
+const rounds = Number(process.argv[5] || 2);
+const settle = 3000;
+const ticksPerSecond = 100;  // USER_HZ on Linux
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const barePage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
+<body><div id="number">0</div><script>
+let n = 0;
+setInterval(() => { document.getElementById('number').textContent = String(++n); }, 100);
+</script></body></html>`;
+
+// The processes of the tree under `root`, from /proc.
+function tree(root) {
+    const children = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+            if (!children.has(ppid)) children.set(ppid, []);
+            children.get(ppid).push(Number(entry));
+        } catch (error) { /* gone */ }
+    }
+    const all = [root];
+    for (let i = 0; i < all.length; ++i) all.push(...(children.get(all[i]) || []));
+    return all;
+}
+
+// CPU seconds of each process of the tree (utime + stime).
+function cpuTimes(root) {
+    const times = new Map();
+    for (const pid of tree(root)) {
+        try {
+            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            times.set(pid, (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
+        } catch (error) { /* gone */ }
+    }
+    return times;
+}
+
+function pssMegabytes(root) {
+    let kilobytes = 0;
+    for (const pid of tree(root)) {
+        try {
+            const match = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+            if (match) kilobytes += Number(match[1]);
+        } catch (error) { /* gone */ }
+    }
+    return kilobytes / 1024;
+}
+
+async function round(server, file) {
+    const chromium = await rig.startChromium(scratch, 1300, 1000);
+    try {
+        const page = await chromium.page();
+        await page.navigate(`${server.origin}/${file}`);
+        await sleep(settle);
+        const before = cpuTimes(chromium.pid);
+        const startedAt = process.hrtime.bigint();
+        await sleep(seconds * 1000);
+        const after = cpuTimes(chromium.pid);
+        const span = Number(process.hrtime.bigint() - startedAt) / 1e9;
+        let cpu = 0;
+        for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
+        const result = { cpuPercent: 100 * cpu / span, pss: pssMegabytes(chromium.pid) };
+        if (file === 'index.html') result.startup = await page.evaluate('klokStartup.firstTick');
+        page.close();
+        return result;
+    } finally {
+        await chromium.close();
+    }
+}
+
+const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+
+async function main() {
+    const bareFolder = fs.mkdtempSync(path.join(scratch, 'bare-'));
+    fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
+    const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
+    const results = { klok94: [], bare: [] };
+    try {
+        for (let i = 0; i < rounds; ++i) {
+            for (const [name, file] of [['klok94', 'index.html'], ['bare', 'bare/bare.html']]) {
+                const r = await round(server, file);
+                results[name].push(r);
+                console.log(`round ${i + 1} ${name.padEnd(6)}: CPU ${r.cpuPercent.toFixed(2)} % of a core, ` +
+                    `PSS ${r.pss.toFixed(1)} MB${r.startup !== undefined ? `, first tick ${r.startup.toFixed(0)} ms after navigation` : ''}`);
+            }
+        }
+    } finally {
+        await server.close();
+    }
+    const klokCpu = mean(results.klok94.map((r) => r.cpuPercent));
+    const bareCpu = mean(results.bare.map((r) => r.cpuPercent));
+    const klokPss = mean(results.klok94.map((r) => r.pss));
+    const barePss = mean(results.bare.map((r) => r.pss));
+    const startups = results.klok94.map((r) => r.startup);
+    console.log(`klok94's page: ${klokCpu.toFixed(2)} % of a core, PSS ${klokPss.toFixed(1)} MB (Chromium's whole process tree, ${seconds} s, mean of ${rounds})`);
+    console.log(`bare page:     ${bareCpu.toFixed(2)} % of a core, PSS ${barePss.toFixed(1)} MB`);
+    console.log(`ratio (klok94 / bare): CPU ${(klokCpu / bareCpu).toFixed(2)}, PSS ${(klokPss - barePss).toFixed(1)} MB more`);
+    console.log(`start-up, navigation to the first tick: ${startups.map((s) => s.toFixed(0)).join(', ')} ms`);
+}
+
+main().catch((error) => {
+    console.error(error.stack || error);
+    process.exit(1);
+});
