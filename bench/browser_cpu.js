@@ -55,13 +55,14 @@ function cpuTimes(root) {
 
 function pssMegabytes(root) {
     let kilobytes = 0;
-    for (const pid of tree(root)) {
+    const pids = tree(root);
+    for (const pid of pids) {
         try {
             const match = /^Pss:\s+(\d+) kB/m.exec(fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
             if (match) kilobytes += Number(match[1]);
         } catch (error) { /* gone */ }
     }
-    return kilobytes / 1024;
+    return { megabytes: kilobytes / 1024, processes: pids.length };
 }
 
 async function round(server, file) {
@@ -77,7 +78,8 @@ async function round(server, file) {
         const span = Number(process.hrtime.bigint() - startedAt) / 1e9;
         let cpu = 0;
         for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
-        const result = { cpuPercent: 100 * cpu / span, pss: pssMegabytes(chromium.pid) };
+        const memory = pssMegabytes(chromium.pid);
+        const result = { cpuPercent: 100 * cpu / span, pss: memory.megabytes, processes: memory.processes };
         if (file === 'index.html') result.startup = await page.evaluate('klokStartup.firstTick');
         page.close();
         return result;
@@ -99,7 +101,7 @@ async function main() {
                 const r = await round(server, file);
                 results[name].push(r);
                 console.log(`round ${i + 1} ${name.padEnd(6)}: CPU ${r.cpuPercent.toFixed(2)} % of a core, ` +
-                    `PSS ${r.pss.toFixed(1)} MB${r.startup !== undefined ? `, first tick ${r.startup.toFixed(0)} ms after navigation` : ''}`);
+                    `PSS ${r.pss.toFixed(1)} MB in ${r.processes} processes${r.startup !== undefined ? `, first tick ${r.startup.toFixed(0)} ms after navigation` : ''}`);
             }
         }
     } finally {

@@ -169,8 +169,10 @@ var Module = (function () {
                     resolve();
                 };
                 wake = done;
+                // A hidden page sleeps until it is shown again: it costs nothing meanwhile, and
+                // the program, finding its wait ended late, catches up at once.
                 if (keys.length) done();
-                else timer = setTimeout(done, ms);
+                else if (!document.hidden) timer = setTimeout(done, ms);
             });
         },
         async klokFetch(name) {

@@ -2,7 +2,7 @@
 // canvas that the page's script scales (see web/page.js); the host puts only the changed parts
 // of the page into it, takes the keys the page's script collected, tells the time from the
 // browser's local clock, and lets time pass by sleeping in the browser's event loop
-// (Asyncify), waking early for a key, a tap or the tab being shown again. The data file is
+// (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
 // fetched from beside the page each time the program is about to read it.
 #pragma once
 
@@ -37,9 +37,10 @@ public:
     bool closeRequested() override { return false; }
     // The browser's local date and time, or the start setting's, moving on in real time.
     LocalTime now() override { return time_.now(); }
-    // Sleeps until the clock shows the next hundredth, or an event comes.
+    // Sleeps until the clock shows the next hundredth, or an event comes (while the page is
+    // hidden: until it is shown).
     void idle() override;
-    // Sleeps up to `seconds` (at most one), ending early for an event.
+    // Sleeps up to `seconds` (at most one), ending early for an event (as idle when hidden).
     void idleFor(double seconds) override;
     // Fetches the file from beside the page, never from a cache, into the in-memory folder the
     // program reads: a missing file (404, or a page opened from the disk) is removed, any other

@@ -87,7 +87,7 @@ const address = (origin, file = 'index.html') => `${origin}/${file}?start=${enco
 const ref = (run, name) => path.join(references, run, name);
 
 async function main() {
-    const server = await rig.startServer({ '/': site });
+    const server = await rig.startServer({ '/embed/': scratch, '/': site });
     const chromium = await rig.startChromium(scratch);
     try {
         const page = await chromium.page();
@@ -140,6 +140,66 @@ async function main() {
         if (server.dataRequests === 3) ok(`the data file was fetched at start-up and at each restart (${server.dataRequests} requests)`);
         else fail(`the data file was fetched ${server.dataRequests} times for a start and two restarts`);
         await rig.typeKeys(page, '\r');
+
+        // --- A hidden page sleeps; shown again, it shows the right debt within a second.
+        await expectText(page, 'the main screen counts before the page is hidden', (rows) => rows[30].startsWith('Press [M]enu'));
+        const debt = async () => {
+            const row = (await page.evaluate('klokText()')).split('\n')[5];
+            return { at: Date.now(), debt: Number((/\$([\d,]+)/.exec(row) || ['', 'NaN'])[1].replace(/,/g, '')) };
+        };
+        let first = await debt();
+        for (let tries = 0; Number.isNaN(first.debt) && tries < 100; ++tries) first = await debt(await sleep(100));
+        await sleep(3000);
+        const second = await debt();
+        const rate = (second.debt - first.debt) / (second.at - first.at);
+        await page.evaluate(`(() => { window.klokWakes = 0; const sleep = Module.klokSleep;
+            Module.klokSleep = (ms) => { window.klokWakes++; return sleep(ms); }; })()`);
+        const other = await chromium.newPage();  // in front of the clock's page, which is hidden now
+        if (await page.evaluate('document.hidden')) ok('a new tab in front hides the page');
+        else fail('the page is not hidden behind a new tab');
+        await sleep(6000);
+        const wakes = await page.evaluate('window.klokWakes');
+        if (wakes <= 2) ok(`a hidden page sleeps: ${wakes} wake(s) of the program in 6 s`);
+        else fail(`a hidden page woke the program ${wakes} times in 6 s`);
+        await page.send('Page.bringToFront');
+        await sleep(1000);
+        const shown = await debt();
+        const hiddenRate = (shown.debt - second.debt) / (shown.at - second.at);
+        if (process.env.KLOK_CATCHES_UP === '0') {
+            console.log('skip the debt after the page is shown again: this program does not catch up after a late tick');
+        } else if (rate > 0 && Math.abs(hiddenRate / rate - 1) < 0.2) {
+            ok(`a second after the page is shown again the debt is right (${(hiddenRate / rate).toFixed(3)} of the rate it counts at)`);
+        } else {
+            fail(`after 6 s hidden the debt grew at ${hiddenRate.toFixed(2)} a ms against ${rate.toFixed(2)} while shown`);
+        }
+        other.close();
+
+        // --- The page's scale follows the room it has at once: the largest whole factor of
+        // device pixels, in proportion below 1; centred, black around it; inside an iframe too.
+        const placement = (canvas) => `(() => { const c = ${canvas}; const r = c.getBoundingClientRect();
+            return [r.width, r.height, r.left, r.top, c.ownerDocument.defaultView.innerWidth,
+                    c.ownerDocument.defaultView.innerHeight, getComputedStyle(c.ownerDocument.body).backgroundColor]; })()`;
+        const sizes = [[1400, 1000, 1280, 960], [700, 500, 640, 480], [400, 300, 400, 300], [1300, 2000, 1280, 960]];
+        for (const [w, h, expectedWidth, expectedHeight] of sizes) {
+            await page.send('Emulation.setDeviceMetricsOverride', { width: w, height: h, deviceScaleFactor: 1, mobile: false });
+            await sleep(100);
+            const [width, height, left, top, , , background] = await page.evaluate(placement("document.getElementById('page')"));
+            const centred = Math.abs(left - (w - width) / 2) <= 1 && Math.abs(top - (h - height) / 2) <= 1;
+            if (width === expectedWidth && height === expectedHeight && centred && background === 'rgb(0, 0, 0)') {
+                ok(`a ${w}x${h} room shows the page at ${width}x${height}, centred on black`);
+            } else {
+                fail(`a ${w}x${h} room shows the page at ${width}x${height} at ${left},${top} on ${background}`);
+            }
+        }
+        await page.send('Emulation.clearDeviceMetricsOverride');
+        fs.writeFileSync(path.join(scratch, 'embed.html'), `<!DOCTYPE html><body style="margin:0">
+            <iframe id="f" style="border:0" width="330" height="250" src="${address('')}"></iframe>`);
+        await page.navigate(`${server.origin}/embed/embed.html`);
+        await sleep(500);
+        const [width, height] = await page.evaluate(
+            placement("document.getElementById('f').contentWindow.document.getElementById('page')"));
+        if (width === 330 && Math.abs(height - 247.5) < 1) ok(`an iframe of 330x250 shows the page scaled into it (${width}x${height})`);
+        else fail(`an iframe of 330x250 shows the page at ${width}x${height}`);
 
         // --- The single file, opened from the disk.
         await page.navigate(address('file://' + site, 'klok94.html'));
