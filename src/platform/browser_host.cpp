@@ -56,17 +56,17 @@ BrowserHost* current = nullptr;  // the host the page's read-back asks
 // The code page 437 byte of a typed character, or 0 when the code page has none. Control
 // characters are keys of their own, never typed.
 std::uint8_t codePage437Byte(int codePoint) {
-    static const std::array<std::uint8_t, 0x10000>* table = [] {
-        auto* bytes = new std::array<std::uint8_t, 0x10000>{};
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> bytes(0x10000, 0);
         for (int b = 255; b >= 0x20; --b) {
             if (b == 0x7F) continue;
             char32_t c = unicodeOf(static_cast<std::uint8_t>(b));
-            if (c < 0x10000) (*bytes)[c] = static_cast<std::uint8_t>(b);
+            if (c < 0x10000) bytes[c] = static_cast<std::uint8_t>(b);
         }
         return bytes;
     }();
     if (codePoint < 0x20 || codePoint >= 0x10000) return 0;
-    return (*table)[static_cast<std::size_t>(codePoint)];
+    return table[static_cast<std::size_t>(codePoint)];
 }
 
 }  // namespace

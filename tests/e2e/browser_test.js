@@ -106,7 +106,10 @@ async function main() {
         await expectPage(page, 'M: the menu', ref('defaults', 'menu.png'));
         await rig.typeKeys(page, '\x1b');
         await expectText(page, 'Escape closes the menu', (rows) => !rows.some((row) => row.includes('MENU')));
-        await rig.typeKeys(page, 'c98\r9\r1\r');
+        // Characters beyond ASCII arrive as code page 437, as the prompt echoes them.
+        await rig.typeKeys(page, 'c\u00e9\u00a3');
+        await expectText(page, 'C: the year prompt echoes é and £ typed on the keyboard', (rows) => rows[22].includes('e.g. 98? é£'));
+        await rig.typeKeys(page, '\b\b98\r9\r1\r');
         await expectPage(page, 'C with 98, 9, 1: the what-if', ref('defaults', 'whatif.png'));
         await expectText(page, 'the what-if date is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
         // Backspace is the program's key, never the browser's way back.
