@@ -2,7 +2,8 @@
 // ten times a second with setInterval: rounds of each, interleaved, every round in a fresh
 // Chromium. A round lets the page settle, then takes the CPU time of Chromium's whole process
 // tree over the measured span and the tree's PSS at its end. klok94's rounds also give the
-// start-up time, from the navigation to the main screen's first tick.
+// start-up time, from the navigation to the main screen's first tick; a third kind of round
+// measures klok94's page hidden behind a blank tab.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -65,11 +66,12 @@ function pssMegabytes(root) {
     return { megabytes: kilobytes / 1024, processes: pids.length };
 }
 
-async function round(server, file) {
+async function round(server, file, hidden) {
     const chromium = await rig.startChromium(scratch, 1300, 1000);
     try {
         const page = await chromium.page();
         await page.navigate(`${server.origin}/${file}`);
+        if (hidden) await chromium.newPage();  // a blank tab in front hides the page
         await sleep(settle);
         const before = cpuTimes(chromium.pid);
         const startedAt = process.hrtime.bigint();
@@ -80,7 +82,7 @@ async function round(server, file) {
         for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
         const memory = pssMegabytes(chromium.pid);
         const result = { cpuPercent: 100 * cpu / span, pss: memory.megabytes, processes: memory.processes };
-        if (file === 'index.html') result.startup = await page.evaluate('klokStartup.firstTick');
+        if (file === 'index.html' && !hidden) result.startup = await page.evaluate('klokStartup.firstTick');
         page.close();
         return result;
     } finally {
@@ -94,11 +96,12 @@ async function main() {
     const bareFolder = fs.mkdtempSync(path.join(scratch, 'bare-'));
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
     const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [] };
+    const results = { klok94: [], bare: [], hidden: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
-            for (const [name, file] of [['klok94', 'index.html'], ['bare', 'bare/bare.html']]) {
-                const r = await round(server, file);
+            const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true]];
+            for (const [name, file, hidden] of kinds) {
+                const r = await round(server, file, hidden);
                 results[name].push(r);
                 console.log(`round ${i + 1} ${name.padEnd(6)}: CPU ${r.cpuPercent.toFixed(2)} % of a core, ` +
                     `PSS ${r.pss.toFixed(1)} MB in ${r.processes} processes${r.startup !== undefined ? `, first tick ${r.startup.toFixed(0)} ms after navigation` : ''}`);
@@ -111,10 +114,12 @@ async function main() {
     const bareCpu = mean(results.bare.map((r) => r.cpuPercent));
     const klokPss = mean(results.klok94.map((r) => r.pss));
     const barePss = mean(results.bare.map((r) => r.pss));
+    const hiddenCpu = mean(results.hidden.map((r) => r.cpuPercent));
     const startups = results.klok94.map((r) => r.startup);
     console.log(`klok94's page: ${klokCpu.toFixed(2)} % of a core, PSS ${klokPss.toFixed(1)} MB (Chromium's whole process tree, ${seconds} s, mean of ${rounds})`);
     console.log(`bare page:     ${bareCpu.toFixed(2)} % of a core, PSS ${barePss.toFixed(1)} MB`);
     console.log(`ratio (klok94 / bare): CPU ${(klokCpu / bareCpu).toFixed(2)}, PSS ${(klokPss - barePss).toFixed(1)} MB more`);
+    console.log(`klok94's page hidden behind a blank tab: ${hiddenCpu.toFixed(2)} % of a core (the blank tab included)`);
     console.log(`start-up, navigation to the first tick: ${startups.map((s) => s.toFixed(0)).join(', ')} ms`);
 }
 
