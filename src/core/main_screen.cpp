@@ -22,6 +22,9 @@ namespace {
 constexpr const char* commandLine =
     "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
 
+// DebtModel::tickSeconds in the clock's hundredths.
+constexpr long tickHundredths = 11;
+
 void textAt(Screen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.printLine(text);
@@ -79,7 +82,7 @@ void start(Program& program) {
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
 
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
     program.loop.startDebt = program.model.runningDebt;
 }
@@ -93,7 +96,7 @@ void waitForTick(Program& program) {
     for (;;) {
         float now = io.clock.seconds();
         if (now >= program.loop.nextTick) return;
-        if (now < 0.3f) program.loop.nextTick = now + 0.1f;
+        if (now < 0.3f) program.loop.nextTick = Clock::secondsAfter(now, 10);
         io.idleFor(static_cast<double>(program.loop.nextTick) - now);
     }
 }
@@ -107,14 +110,14 @@ void repaintAfterMenu(Program& program) {
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
     GdpGraph::draw(program);
     drawWhatIfPanel(program);
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
 }
 
 void afterHomes(Program& program) {
     Services& io = program.services;
     program.cars.carCount = 0;
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
     drawWhatIfPanel(program);
     drawCarPanel(program);
@@ -138,8 +141,9 @@ Next tick(Program& program) {
     program.loop.pendingKey = io.keyboard.poll();
     waitForTick(program);
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
-    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows.
-    program.loop.nextTick = io.clock.seconds() + DebtModel::tickSeconds;
+    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
+    // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), tickHundredths);
     ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
 
     screen.locate(12, 13);
