@@ -258,10 +258,7 @@ void takeEvents(WindowState& s) {
 
 // Milliseconds, rounded up, until the clock shows its next hundredth (1 to 10).
 int millisecondsToNextHundredth(const WindowState& s) {
-    auto elapsed = SteadyClock::now() - s.hundredthsAnchor;
-    auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
-    auto remaining = std::chrono::milliseconds((hundredths + 1) * 10) - elapsed;
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(s.time.untilNextHundredth()).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
 }
 
