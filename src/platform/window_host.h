@@ -50,6 +50,8 @@ struct WindowState {
 
 class WindowHost : public Host {
 public:
+    // The exit status when the connection to the X display is lost while the window runs.
+    static constexpr int displayLostStatus = 3;
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
