@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +22,6 @@ EM_JS(void, klok_put_rect, (const void* rgba, int x, int y, int w, int h),
 // The next key: -1 for none, a Unicode code point, or 0x200000 plus a scan code.
 EM_JS(int, klok_next_key, (), { return Module.klokNextKey(); });
 EM_JS(int, klok_page_hidden, (), { return document.hidden ? 1 : 0; });
-EM_JS(double, klok_monotonic_ms, (), { return performance.now(); });
 // The page's start setting as a malloc'd string, or 0.
 EM_JS(char*, klok_start_setting, (), {
     const value = Module.klokStartSetting();
@@ -79,8 +79,7 @@ void BrowserHost::takeStartSetting() {
 }
 
 BrowserHost::BrowserHost()
-    : startedAt_(klok_monotonic_ms()),
-      shown_(Page::width * Page::height, 0xFF),
+    : shown_(Page::width * Page::height, 0xFF),
       pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
         std::uint32_t rgb = vgaPalette[i];
@@ -144,13 +143,19 @@ std::string BrowserHost::pollKey() {
 
 void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
 
-void BrowserHost::idle() {
-    // Until the next hundredth counted from the host's start, as the clock counts them.
-    double elapsed = klok_monotonic_ms() - startedAt_;
-    sleep(10.0 - std::fmod(elapsed, 10.0));
+// Milliseconds until the clock shows its next hundredth (1 to 10).
+double BrowserHost::untilNextHundredth() const {
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(time_.untilNextHundredth()).count();
+    return static_cast<double>(std::clamp<long long>(wait, 1, 10));
 }
 
-void BrowserHost::idleFor(double seconds) { sleep(std::min(seconds, 1.0) * 1000.0); }
+void BrowserHost::idle() { sleep(untilNextHundredth()); }
+
+void BrowserHost::idleFor(double seconds) {
+    // One sleep up to the hundredth in which the deadline falls.
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    sleep(untilNextHundredth() + static_cast<double>(hundredths - 1) * 10.0);
+}
 
 void BrowserHost::beforeReading(const char* name) {
     void* data = nullptr;

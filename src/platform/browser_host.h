@@ -54,9 +54,9 @@ public:
 
 private:
     void sleep(double milliseconds);
+    double untilNextHundredth() const;
 
     SystemTime time_;
-    double startedAt_;  // the browser's monotonic clock when the host was made, in ms
     const Page* page_ = nullptr;
     std::uint64_t shownGeneration_ = 0;
     bool drawnOnce_ = false;

@@ -28,14 +28,14 @@ bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value)
 }
 
 // The longest wait or suspension a script may ask for.
-constexpr long longestSeconds = 366L * 86400;
+constexpr long long longestSeconds = 366LL * 86400;
 
 // A number of seconds, at most longestSeconds, rounded to the hundredth: decimals are read
 // exactly; a number with an exponent (1e3) is taken too. An error names what is wrong.
-std::optional<long> parseSeconds(std::string_view word, std::string_view s, std::string& error) {
+std::optional<long long> parseSeconds(std::string_view word, std::string_view s, std::string& error) {
     const std::string tooLong = std::string(word) + " " + std::string(s) + " is longer than the longest " +
                                 std::string(word) + ", " + std::to_string(longestSeconds) + " seconds (366 days)";
-    long whole = 0, fraction = 0;
+    long long whole = 0, fraction = 0;
     std::size_t i = 0, digits = 0;
     bool overflow = false;
     for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits) {
@@ -57,7 +57,7 @@ std::optional<long> parseSeconds(std::string_view word, std::string_view s, std:
         double value = std::strtod(number.c_str(), &end);
         if (end == number.c_str() + number.size() && std::isfinite(value) && value >= 0) {
             if (value > static_cast<double>(longestSeconds)) { error = tooLong; return std::nullopt; }
-            return std::lround(value * 100);
+            return std::llround(value * 100);
         }
     }
     if (i != s.size() || digits == 0) {

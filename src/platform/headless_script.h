@@ -22,7 +22,7 @@ struct ScriptLine {
     Kind kind = Kind::quit;
     int lineNumber = 0;
     LocalTime start;                // clock
-    long hundredths = 0;            // wait, suspend
+    long long hundredths = 0;       // wait, suspend (more than a 32-bit long holds)
     std::vector<std::string> keys;  // keys
     std::string path;               // snapshot, text
 };
