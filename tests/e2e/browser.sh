@@ -40,10 +40,6 @@ echo "400000000000, 4351000000000, 112492218" >"$scratch/references/datafile/KLO
 headless datafile "wait 2" "snapshot main.png"
 
 mkdir -p "$scratch/browser"
-# The main screen catches up after a tick's wait that ended late (a hidden page's) where the
-# headless host knows 'suspend', the line that tests that.
-printf 'suspend 1\n' >"$scratch/suspend.txt"
-if (cd "$scratch" && "$bin" --headless suspend.txt >/dev/null 2>&1); then export KLOK_CATCHES_UP=1; else export KLOK_CATCHES_UP=0; fi
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser"
 status=$?
 if [ $status -ne 0 ]; then

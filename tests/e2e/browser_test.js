@@ -168,9 +168,7 @@ async function main() {
         await sleep(1000);
         const shown = await debt();
         const hiddenRate = (shown.debt - second.debt) / (shown.at - second.at);
-        if (process.env.KLOK_CATCHES_UP === '0') {
-            console.log('skip the debt after the page is shown again: this program does not catch up after a late tick');
-        } else if (rate > 0 && Math.abs(hiddenRate / rate - 1) < 0.2) {
+        if (rate > 0 && Math.abs(hiddenRate / rate - 1) < 0.2) {
             ok(`a second after the page is shown again the debt is right (${(hiddenRate / rate).toFixed(3)} of the rate it counts at)`);
         } else {
             fail(`after 6 s hidden the debt grew at ${hiddenRate.toFixed(2)} a ms against ${rate.toFixed(2)} while shown`);
