@@ -3,7 +3,7 @@
 // Chromium. A round lets the page settle, then takes the CPU time of Chromium's whole process
 // tree over the measured span and the tree's PSS at its end. klok94's rounds also give the
 // start-up time, from the navigation to the main screen's first tick; a third kind of round
-// measures klok94's page hidden behind a blank tab.
+// measures klok94's page hidden behind a blank tab, a fourth two blank tabs for comparison.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -70,7 +70,7 @@ async function round(server, file, hidden) {
     const chromium = await rig.startChromium(scratch, 1300, 1000);
     try {
         const page = await chromium.page();
-        await page.navigate(`${server.origin}/${file}`);
+        await page.navigate(file === 'about:blank' ? file : `${server.origin}/${file}`);
         if (hidden) await chromium.newPage();  // a blank tab in front hides the page
         await sleep(settle);
         const before = cpuTimes(chromium.pid);
@@ -96,10 +96,11 @@ async function main() {
     const bareFolder = fs.mkdtempSync(path.join(scratch, 'bare-'));
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
     const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [], hidden: [] };
+    const results = { klok94: [], bare: [], hidden: [], blank: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
-            const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true]];
+            const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
+                ['blank', 'about:blank', true]];
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
@@ -115,11 +116,13 @@ async function main() {
     const klokPss = mean(results.klok94.map((r) => r.pss));
     const barePss = mean(results.bare.map((r) => r.pss));
     const hiddenCpu = mean(results.hidden.map((r) => r.cpuPercent));
+    const blankCpu = mean(results.blank.map((r) => r.cpuPercent));
     const startups = results.klok94.map((r) => r.startup);
     console.log(`klok94's page: ${klokCpu.toFixed(2)} % of a core, PSS ${klokPss.toFixed(1)} MB (Chromium's whole process tree, ${seconds} s, mean of ${rounds})`);
     console.log(`bare page:     ${bareCpu.toFixed(2)} % of a core, PSS ${barePss.toFixed(1)} MB`);
     console.log(`ratio (klok94 / bare): CPU ${(klokCpu / bareCpu).toFixed(2)}, PSS ${(klokPss - barePss).toFixed(1)} MB more`);
-    console.log(`klok94's page hidden behind a blank tab: ${hiddenCpu.toFixed(2)} % of a core (the blank tab included)`);
+    console.log(`klok94's page hidden behind a blank tab: ${hiddenCpu.toFixed(2)} % of a core; ` +
+        `two blank tabs alone: ${blankCpu.toFixed(2)} %`);
     console.log(`start-up, navigation to the first tick: ${startups.map((s) => s.toFixed(0)).join(', ')} ms`);
 }
 
