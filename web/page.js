@@ -197,8 +197,11 @@ var Module = (function () {
         },
     };
 
-    // The text the page shows, as the headless host's text line writes it: 30 lines of 80.
-    window.klokText = () => module.UTF8ToString(module._klok_page_text());
+    // The text the page shows, as the headless host's text line writes it: 30 lines of 80
+    // ("" until the program has started).
+    let started = false;
+    module.onRuntimeInitialized = () => { started = true; };
+    window.klokText = () => (started ? module.UTF8ToString(module._klok_page_text()) : '');
     window.klokStartup = startup;
     return module;
 })();

@@ -73,6 +73,7 @@ async function expectText(page, moment, test) {
     let rows = [];
     while (Date.now() < deadline) {
         rows = [''].concat((await page.evaluate('klokText()')).split('\n'));
+        while (rows.length <= 30) rows.push('');  // "" before the program has started
         if (test(rows)) {
             ok(moment);
             return true;
@@ -201,6 +202,39 @@ async function main() {
             placement("document.getElementById('f').contentWindow.document.getElementById('page')"));
         if (width === 330 && Math.abs(height - 247.5) < 1) ok(`an iframe of 330x250 shows the page scaled into it (${width}x${height})`);
         else fail(`an iframe of 330x250 shows the page at ${width}x${height}`);
+
+        // --- Touch: the row of keys under the page, out of the page's way; a tap after the end.
+        await page.navigate(address(server.origin).replace('?', '?touch&'));
+        const tap = async (selector) => {
+            const [x, y] = await page.evaluate(`(() => { const r = ${selector}.getBoundingClientRect();
+                return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+            for (const type of ['mousePressed', 'mouseReleased']) {
+                await page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+            }
+        };
+        const key = (label) => `Array.from(document.querySelectorAll('#commands button')).find((b) => b.textContent === '${label}')`;
+        const [pageBottom, rowTop] = await page.evaluate(`[document.getElementById('page').getBoundingClientRect().bottom,
+            document.getElementById('touch').getBoundingClientRect().top]`);
+        if (rowTop > 0 && pageBottom <= rowTop) ok(`the row of keys lies under the page (page ends at ${pageBottom}, row starts at ${rowTop})`);
+        else fail(`the row of keys (from ${rowTop}) overlaps the page (to ${pageBottom})`);
+        await expectText(page, 'the main screen under the row of keys', (rows) => rows[30].startsWith('Press [M]enu'));
+        await tap(key('F'));
+        await expectText(page, 'a tap on F opens the facts', (rows) => rows[1].startsWith('Some Interesting Facts'));
+        await tap(key('Enter'));
+        await expectText(page, 'a tap on Enter returns', (rows) => rows[30].startsWith('Press [M]enu'));
+        await tap(key('C'));
+        const padShown = await page.evaluate("!document.getElementById('pad').hidden");
+        if (padShown) ok('C opens the pad for the what-if prompts');
+        else fail('C left the what-if pad hidden');
+        const padKey = (label) => `Array.from(document.querySelectorAll('#pad button')).find((b) => b.textContent === '${label}')`;
+        for (const c of ['9', '8']) await tap(padKey(c));
+        await expectText(page, 'the pad types into the year prompt', (rows) => rows[22].includes('e.g. 98? 98'));
+        for (const c of ['Enter', '9', 'Enter', '1', 'Enter']) await tap(padKey(c));
+        await expectText(page, 'the what-if date set by taps is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
+        await tap(key('Q'));
+        await expectPage(page, 'a tap on Q: the date on black', ref('defaults', 'end.png'));
+        await tap("document.getElementById('page')");
+        await expectText(page, 'a tap after the end starts the clock afresh', (rows) => rows[30].startsWith('Press [M]enu'));
 
         // --- The single file, opened from the disk.
         await page.navigate(address('file://' + site, 'klok94.html'));
