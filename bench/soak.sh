@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 hours=${SOAK_HOURS:-48}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 run() {
   local name=$1 dir=$2

@@ -542,4 +542,6 @@ void TerminalHost::suspend() {
     redraw();
 }
 
+FileBytes TerminalHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
+
 }  // namespace klok

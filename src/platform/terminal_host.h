@@ -16,6 +16,7 @@
 #include <string>
 
 #include "display/host.h"
+#include "platform/plain_file.h"
 #include "display/keyboard.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
@@ -54,6 +55,9 @@ public:
     // The same, but the wait may last until the hundredth in which a deadline `seconds` away
     // falls (at most a second); a key, a resize or a signal ends it early.
     void idleFor(double seconds) override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     TerminalHost() = default;

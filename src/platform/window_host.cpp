@@ -399,4 +399,6 @@ void WindowHost::idleFor(double seconds) {
     if (s.displayTouched) takeEvents(s);
 }
 
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
+
 }  // namespace klok
