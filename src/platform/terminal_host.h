@@ -75,7 +75,11 @@ private:
     void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
+    // Writes `text` without ever blocking for long: a terminal that stops taking output is
+    // stalled, and the frame is dropped (see dropFrame) until it takes output again.
     void write(const std::string& text);
+    bool outputStalled();
+    void dropFrame();
 
     // What signal handlers need (the saved terminal modes, the flags they raise) lives beside
     // the host in terminal_host.cpp, since a handler cannot reach an object.
@@ -89,6 +93,8 @@ private:
         bool decoderWaiting = false;
         bool closed = false;       // Ctrl+C or a hang-up
         bool outputLost = false;   // the terminal went away: write nothing more
+        bool stalled = false;      // the terminal took no output for a while: frames are dropped
+        bool resumed = false;      // it takes output again after a stall
         ColorDepth depth = ColorDepth::ansi16;
         BlockSet blocks = BlockSet::full;
         int terminalRows = 0;
