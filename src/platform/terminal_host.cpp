@@ -365,7 +365,11 @@ bool TerminalHost::outputStalled() {
 }
 
 void TerminalHost::write(const std::string& text) {
-    if (state_.outputLost || outputStalled()) return;
+    if (state_.outputLost) return;
+    if (outputStalled()) {
+        dropFrame();
+        return;
+    }
     if (state_.resumed) {
         // An escape sequence the stall cut short ends here, so the terminal reads this afresh.
         state_.resumed = false;
