@@ -13,6 +13,7 @@
 
 #include "display/palette.h"
 #include "platform/window_keys.h"
+#include "platform/window_session_bus.h"
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
 #include <SDL_syswm.h>
@@ -33,6 +34,7 @@ constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
 
 void setHints() {
+    chooseSessionBus();
     SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
     // A window may blank with the screen like any other; full screen keeps the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
