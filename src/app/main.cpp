@@ -26,17 +26,17 @@ using namespace klok;
 constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
 
 // The script at `path` (a plain file or a pipe; "-" is standard input), or false with the
-// message in `error`.
-bool readScript(const std::string& path, std::string& text, std::string& error) {
+// message in `error`, which calls it `name`.
+bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
     FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
     if (file.status != FileBytes::Status::read) {
-        error = "cannot read the script " + path + (file.status == FileBytes::Status::unreadable
+        error = "cannot read the script " + name + (file.status == FileBytes::Status::unreadable
                                                         ? " (only a file, a pipe or standard input is read)"
                                                         : "");
         return false;
     }
     if (file.cut) {
-        error = "the script " + path + " is larger than " + std::to_string(scriptLimit / (1024 * 1024)) +
+        error = "the script " + name + " is larger than " + std::to_string(scriptLimit / (1024 * 1024)) +
                 " MB; it is not run";
         return false;
     }
@@ -45,19 +45,21 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
 }
 
 int runHeadless(const std::string& path) {
+    // "-" is standard input, as for other tools.
+    const std::string name = path == "-" ? "standard input" : path;
     std::string text, readError;
-    if (!readScript(path, text, readError)) {
+    if (!readScript(path, name, text, readError)) {
         std::cerr << "klok94: " << readError << "\n";
         return 2;
     }
     std::string error;
     auto script = HeadlessScript::parse(text, error);
     if (!script) {
-        std::cerr << "klok94: " << path << ": " << error << "\n";
+        std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;
     }
     if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error)) {
-        std::cerr << "klok94: " << path << ": " << error << "\n";
+        std::cerr << "klok94: " << name << ": " << error << "\n";
         return 1;
     }
     return 0;
