@@ -2,9 +2,11 @@
 // terminal emulator. The page is drawn as 80x30 character cells (text as text, pictures as
 // block graphics, see terminal_cells.h), centred in the alternate screen, and only the cells
 // that changed are written. Keys come from the terminal in raw mode. Whatever way the program
-// ends - Q, Ctrl+C, a hang-up, SIGTERM, a crash signal - the terminal is given back as it was,
-// and on a normal end the text of the last page (the date Q writes) is left on the normal
-// screen. A terminal that can show images (kitty's graphics protocol or sixel, see
+// ends - Q, Ctrl+C, a hang-up, SIGTERM, any other signal whose default ends it (which then
+// ends it as it would have) - the terminal is given back as it was, and on a normal end the
+// text of the last page (the date Q writes) is left on the normal screen. Output never blocks
+// for long: a terminal that stops reading has frames dropped until it reads again, and the way
+// out is bounded in time whatever the terminal does. A terminal that can show images (kitty's graphics protocol or sixel, see
 // terminal_graphics.h) is shown the page pixel for pixel instead, at a whole scale that fits,
 // the strips that changed sent at most ten times a second.
 #pragma once
