@@ -119,6 +119,8 @@ TEST(PlainFile, RestartsWhileAPipeALinkToDevZeroAndAFileAreSwappedInEndWithinThe
     ScratchFolder folder;
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path);
+    // the name holds something from the start: a restart never finds it missing
+    swapIn([](const char* name) { std::filesystem::create_symlink("/dev/zero", name); });
     std::atomic<bool> done{false};
     std::atomic<long> swaps{0};
     std::thread swapper([&] {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,20 +40,49 @@ void readUpTo(int fd, std::size_t limit, FileBytes& file) {
     if (file.cut) file.bytes.resize(limit);
 }
 
+int openRetrying(const char* path, int flags) {
+    int fd;
+    do fd = ::open(path, flags | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool readable(int fd, bool pipes) {
+    struct stat status{};
+    if (::fstat(fd, &status) != 0) return false;
+    return S_ISREG(status.st_mode) || (pipes && S_ISFIFO(status.st_mode));
+}
+
+// The file at `path` opened for reading, or -1 with errno set. Where the system can, the
+// path is first opened without opening what it names (O_PATH): a device is then never opened
+// at all - opening some does something of itself - and only the very file that was checked is
+// opened for reading, through its descriptor.
+int openChecked(const std::string& path, int flags, bool pipes) {
+#if defined(O_PATH)
+    int located = openRetrying(path.c_str(), O_PATH);
+    if (located < 0) return -1;
+    Descriptor held(located);
+    if (!readable(located, pipes)) {
+        errno = EINVAL;
+        return -1;
+    }
+    int fd = openRetrying(("/proc/self/fd/" + std::to_string(located)).c_str(), O_RDONLY | O_NOCTTY | flags);
+    if (fd >= 0 || errno != ENOENT) return fd;
+    // no /proc: the path itself, checked again once open
+#endif
+    return openRetrying(path.c_str(), O_RDONLY | O_NOCTTY | flags);
+}
+
 FileBytes readOpened(const std::string& path, std::size_t limit, int flags, bool pipes) {
     FileBytes file;
-    int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | flags);
-    while (fd < 0 && errno == EINTR);
+    int fd = openChecked(path, flags, pipes);
     Descriptor opened(fd);
     if (fd < 0) {
         if (errno != ENOENT) file.status = FileBytes::Status::unreadable;
         return file;
     }
     file.status = FileBytes::Status::unreadable;
-    struct stat status{};
-    if (::fstat(fd, &status) != 0) return file;
-    if (!S_ISREG(status.st_mode) && !(pipes && S_ISFIFO(status.st_mode))) return file;
+    if (!readable(fd, pipes)) return file;
     if (flags & O_NONBLOCK) {
         // A plain file never waits; the flag only kept the open from waiting on a pipe.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

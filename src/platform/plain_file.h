@@ -1,7 +1,8 @@
 // Files read by the hosts through the machine's own calls, so that nothing found at a path can
 // hold the program up: the file is opened once, without waiting (a pipe with no writer opens at
 // once), and the opened file itself is checked before a byte is read - a pipe or a device
-// swapped in between is never read, and at most a bound of bytes is.
+// swapped in is never read, and at most a bound of bytes is. On Linux a device is not even
+// opened: the path is located first (O_PATH), and only the file checked is opened.
 #pragma once
 
 #include <cstddef>
