@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "display/host.h"
 #include "display/keyboard.h"
+#include "display/page_labels.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
@@ -69,6 +71,7 @@ private:
     ImageRect changedRect(int strip) const;
     void presentImage();
     void refreshCells(const Page& page);
+    void refreshLabels(const Page& page, std::vector<bool>& changed);
     void redraw();
     void drawSizeMessage();
     void write(const std::string& text);
@@ -85,8 +88,7 @@ private:
         bool decoderWaiting = false;
         bool closed = false;       // Ctrl+C or a hang-up
         bool outputLost = false;   // the terminal went away: write nothing more
-        ColorDepth depth = ColorDepth::ansi16;
-        BlockSet blocks = BlockSet::full;
+        TerminalKind kind;         // what the terminal can show (terminal_capabilities.h)
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
@@ -94,6 +96,9 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
+        std::vector<PageLabel> labels;       // the number labels found on it
+        std::vector<PageLabel> shownLabels;  // those shown as characters
+        std::unique_ptr<Page> rest = std::make_unique<Page>();  // the page without their pixels
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
