@@ -257,11 +257,26 @@ constexpr char32_t leftHalfBlock = U'\u258C', rightHalfBlock = U'\u2590';
 
 bool bright(int color) { return color >= 8; }
 
-// The dim colour (0-7) that looks nearest to `color`.
+// How far apart two colours look in lightness and, weighted twice, in hue: so that a bright
+// colour's dim one is its own hue (yellow's brown, light blue's blue), and grey stays grey.
+long hueDistance(int a, int b) {
+    auto parts = [](int color, long& luma, long& red, long& blue) {
+        long r = channel(vgaPalette[color], 16), g = channel(vgaPalette[color], 8), b = channel(vgaPalette[color], 0);
+        luma = (2 * r + 4 * g + 3 * b) / 9;
+        red = r - luma;
+        blue = b - luma;
+    };
+    long ya, ra, ba, yb, rb, bb;
+    parts(a, ya, ra, ba);
+    parts(b, yb, rb, bb);
+    return (ya - yb) * (ya - yb) + 2 * ((ra - rb) * (ra - rb) + (ba - bb) * (ba - bb));
+}
+
+// The dim colour (0-7) that looks nearest to `color`; of two as near, the darker.
 std::uint8_t nearestDim(int color) {
     int best = 0;
     for (int c = 1; c < 8; ++c)
-        if (distance(color, c) < distance(color, best)) best = c;
+        if (hueDistance(color, c) < hueDistance(color, best)) best = c;
     return static_cast<std::uint8_t>(best);
 }
 
