@@ -157,6 +157,13 @@ scales() {  # name
   expect_at "$1: the GDP graph's 100" 15 1 "100"
   expect_at "$1: the GDP graph's 50" 21 2 "50"
   expect_at "$1: the GDP graph's 10" 26 2 "10"
+  # Back to the debt graph: its scale replaces the GDP graph's, with no digit left over.
+  tm send-keys -t k D
+  expect_at "$1: the debt graph's legend again" 29 4 "= Conservative,"
+  expect_at "$1: the debt graph's 10 again" 15 1 "10"
+  expect_at "$1: the debt graph's 1 again" 26 2 "1"
+  [ "$(at 15 3 1)" != 0 ] && [ "$(at 26 3 1)" != 0 ] && ok "$1: no digit of the GDP graph left" ||
+    bad "$1: a digit of the GDP graph is still there"
 }
 for kind in "TERM=linux" "TERM=xterm-mono" "LC_ALL=C LANG=C"; do
   if start 80 30 $kind; then
