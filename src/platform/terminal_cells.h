@@ -1,9 +1,11 @@
 // The terminal host's picture of the page: every 8x16 cell of the page becomes one character
 // cell of the terminal. A cell that reads back as a glyph of the font is that character in its
-// colour; any other cell is a block graphic in two colours chosen from its pixels: 2x2
-// sub-cells (half blocks and quadrants), and eighth blocks for edges and thin lines. The
-// encoder then turns the cells that changed since the last frame into one escape text. Pure:
-// no terminal, no I/O, so it can be tested on its own.
+// colour, and so is the nearest cell of a number label (page_labels.h); any other cell is a
+// block graphic in two colours chosen from its pixels: 2x2 sub-cells (half blocks and
+// quadrants), and eighth blocks for edges and thin lines. Each cell is then made fit for the
+// kind of terminal (the Linux console's dim backgrounds, one colour, ASCII), and the encoder
+// turns the cells that changed since the last frame into one escape text. Pure: no terminal,
+// no I/O, so it can be tested on its own.
 #pragma once
 
 #include <array>
