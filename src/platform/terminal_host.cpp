@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -368,58 +369,16 @@ void TerminalHost::refreshCells(const Page& page) {
             changed[row * Page::columns + column] = !same;
         }
     }
-    refreshLabels(page, changed);
+    state_.labels.update(page, changed);
     for (int row = 0; row < Page::rows; ++row) {
         for (int column = 0; column < Page::columns; ++column) {
             if (!changed[row * Page::columns + column]) continue;
-            const PageLabel* label = labelAt(state_.shownLabels, row + 1, column + 1);
-            TerminalCell cell = label ? labelCell(label->character, label->color)
-                                      : terminalCellOf(*state_.rest, row + 1, column + 1, state_.kind.blocks);
+            TerminalCell cell = state_.labels.cellAt(row + 1, column + 1, state_.kind.blocks);
             state_.current[row * Page::columns + column] = cellForKind(cell, state_.kind);
         }
     }
     state_.pixels = pixels;
     state_.pixelsValid = true;
-}
-
-void TerminalHost::refreshLabels(const Page& page, std::vector<bool>& changed) {
-    // Labels change only where pixels did (a graph drawn): they are looked for again around
-    // the changed cells, two cells of margin for a glyph reaching over its nearest cell.
-    int top = Page::rows, bottom = -1, left = Page::columns, right = -1;
-    for (int row = 0; row < Page::rows; ++row)
-        for (int column = 0; column < Page::columns; ++column)
-            if (changed[row * Page::columns + column]) {
-                top = std::min(top, row), bottom = std::max(bottom, row);
-                left = std::min(left, column), right = std::max(right, column);
-            }
-    if (bottom < 0) return;
-    PixelArea area{left * 8 - 16, top * 16 - 32, right * 8 + 7 + 16, bottom * 16 + 15 + 32};
-    auto inside = [&](const PageLabel& label) {
-        return label.x + 7 >= area.x1 && label.x <= area.x2 && label.y + 15 >= area.y1 && label.y <= area.y2;
-    };
-    std::vector<PageLabel> labels;
-    for (const PageLabel& label : state_.labels)
-        if (!inside(label)) labels.push_back(label);
-    // A label's first pixel lies within its box: these are all that may reach into the area.
-    for (const PageLabel& label : findLabels(page, {area.x1 - 8, area.y1 - 16, area.x2 + 8, area.y2 + 16}))
-        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(label);
-    std::vector<PageLabel> shown = shownLabels(page, labels);
-    // The cells of labels that came or went are read again, on the page without the labels.
-    auto mark = [&](const std::vector<PageLabel>& list, const std::vector<PageLabel>& other) {
-        for (const PageLabel& label : list) {
-            if (std::find(other.begin(), other.end(), label) != other.end()) continue;
-            for (int row = 1; row <= Page::rows; ++row)
-                for (int column = 1; column <= Page::columns; ++column)
-                    if (labelTouches(label, row, column))
-                        changed[(row - 1) * Page::columns + column - 1] = true;
-        }
-    };
-    mark(state_.shownLabels, shown);
-    mark(shown, state_.shownLabels);
-    state_.labels = std::move(labels);
-    state_.shownLabels = std::move(shown);
-    *state_.rest = page;
-    eraseLabels(*state_.rest, state_.shownLabels);
 }
 
 ImageRect TerminalHost::changedRect(int strip) const {

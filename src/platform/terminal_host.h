@@ -14,15 +14,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "display/host.h"
 #include "display/keyboard.h"
-#include "display/page_labels.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_labels.h"
 
 namespace klok {
 
@@ -71,7 +70,6 @@ private:
     ImageRect changedRect(int strip) const;
     void presentImage();
     void refreshCells(const Page& page);
-    void refreshLabels(const Page& page, std::vector<bool>& changed);
     void redraw();
     void drawSizeMessage();
     void write(const std::string& text);
@@ -96,9 +94,7 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
-        std::vector<PageLabel> labels;       // the number labels found on it
-        std::vector<PageLabel> shownLabels;  // those shown as characters
-        std::unique_ptr<Page> rest = std::make_unique<Page>();  // the page without their pixels
+        TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
