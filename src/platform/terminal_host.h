@@ -24,6 +24,7 @@
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_labels.h"
 
 namespace klok {
 
@@ -95,8 +96,7 @@ private:
         bool outputLost = false;   // the terminal went away: write nothing more
         bool stalled = false;      // the terminal took no output for a while: frames are dropped
         bool resumed = false;      // it takes output again after a stall
-        ColorDepth depth = ColorDepth::ansi16;
-        BlockSet blocks = BlockSet::full;
+        TerminalKind kind;         // what the terminal can show (terminal_capabilities.h)
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
@@ -104,6 +104,7 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
+        TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
