@@ -26,8 +26,7 @@ void Startup::buildPictures(Program& program) {
 }
 
 void Startup::loadFigures(Program& program) {
-    program.services.host.beforeReading(DebtFigures::fileName);
-    program.figures.load();
+    program.figures.load(program.services.host.readFile(DebtFigures::fileName, DebtFigures::fileLimit));
 }
 
 void Startup::quit(Program& program) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "display/file_reading.h"
 #include "display/page.h"
 
 namespace klok {
@@ -40,10 +41,12 @@ public:
         (void)seconds;
         idle();
     }
-    // The program is about to read the file `name` from its current folder. A host whose files
-    // live elsewhere (the browser's, beside the page on the web server) brings in the file's
-    // present state first, or removes it when it is gone. By default nothing happens.
-    virtual void beforeReading(const char* name) { (void)name; }
+    // The first `limit` bytes of the plain file at `path`, opened once and never waited on: a
+    // folder, a pipe or a device is not read at all (see FileBytes). By default the standard
+    // library's reading.
+    virtual FileBytes readFile(const std::string& path, std::size_t limit) {
+        return readFilePortably(path, limit);
+    }
 };
 
 }  // namespace klok

@@ -6,8 +6,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "display/code_page_437.h"
 #include "display/keyboard.h"
@@ -157,18 +155,27 @@ void BrowserHost::idleFor(double seconds) {
     sleep(untilNextHundredth() + static_cast<double>(hundredths - 1) * 10.0);
 }
 
-void BrowserHost::beforeReading(const char* name) {
+FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {
     void* data = nullptr;
     int size = 0;
-    int outcome = klok_fetch(name, &data, &size);
-    std::error_code ignored;
-    std::filesystem::remove_all(name, ignored);
-    if (outcome == 1) {
-        std::ofstream(name, std::ios::binary).write(static_cast<const char*>(data), size);
-        std::free(data);
-    } else if (outcome == 2) {
-        std::filesystem::create_directory(name, ignored);
+    FileBytes file;
+    switch (klok_fetch(path.c_str(), &data, &size)) {
+        case 0:
+            file.status = FileBytes::Status::missing;
+            break;
+        case 1: {
+            file.status = FileBytes::Status::read;
+            std::size_t length = static_cast<std::size_t>(size);
+            file.bytes.assign(static_cast<const char*>(data), std::min(length, limit));
+            file.cut = length > limit;
+            std::free(data);
+            break;
+        }
+        default:
+            file.status = FileBytes::Status::unreadable;
+            break;
     }
+    return file;
 }
 
 void BrowserHost::waitForRestart() { klok_wait_for_restart(); }

@@ -3,7 +3,7 @@
 // of the page into it, takes the keys the page's script collected, tells the time from the
 // browser's local clock, and lets time pass by sleeping in the browser's event loop
 // (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
-// fetched from beside the page each time the program is about to read it.
+// fetched from beside the page each time the program reads it.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/file_reading.h"
 #include "display/host.h"
 #include "display/page.h"
 #include "platform/system_time.h"
@@ -42,10 +43,10 @@ public:
     void idle() override;
     // Sleeps up to `seconds` (at most one), ending early for an event (as idle when hidden).
     void idleFor(double seconds) override;
-    // Fetches the file from beside the page, never from a cache, into the in-memory folder the
-    // program reads: a missing file (404, or a page opened from the disk) is removed, any other
-    // failure leaves a folder in its place, which the program cannot read.
-    void beforeReading(const char* name) override;
+    // The file fetched from beside the page, never from a cache: a 404 (or a page opened from
+    // the disk, with no server beside it) is a missing file, any other failure one that cannot
+    // be read.
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
     // After the program has ended: sleeps until a key or a tap asks for a new run.
     void waitForRestart();
