@@ -99,6 +99,18 @@ async function main() {
         if (title === 'klok94 - U.S. National Debt 1994') ok(`the page's title is "${title}"`);
         else fail(`the page's title is "${title}"`);
         await expectPage(page, 'main screen after 2 s', ref('defaults', 'main.png'));
+        // F11 and Alt+Enter toggle full screen; the program never sees them.
+        const press = async (event) => {
+            await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+            await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+            await sleep(500);
+            return page.evaluate('document.fullscreenElement !== null');
+        };
+        if (await press({ key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 })) ok('F11 makes the page full screen');
+        else fail('F11 left the page as it was');
+        if (!(await press({ key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13, modifiers: 1 }))) ok('Alt+Enter leaves full screen');
+        else fail('Alt+Enter left the page full screen');
+        await expectPage(page, 'the main screen after full screen and back', ref('defaults', 'main.png'));
         await rig.typeKeys(page, 'f');
         await expectPage(page, 'F: the facts', ref('defaults', 'facts.png'));
         await rig.typeKeys(page, '\r');
