@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/options.h"
+#include "app/print_figures.h"
 #include "core/startup.h"
 #include "display/clock.h"
 #include "platform/headless_host.h"
@@ -22,7 +23,7 @@ namespace {
 
 using namespace klok;
 
-int runHeadless(const std::string& path) {
+int runHeadless(const std::string& path, const std::string& dataFile) {
     std::error_code ignored;
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -39,28 +40,28 @@ int runHeadless(const std::string& path) {
         std::cerr << "klok94: " << path << ": " << error << "\n";
         return 2;
     }
-    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error)) {
+    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error, dataFile)) {
         std::cerr << "klok94: " << path << ": " << error << "\n";
         return 1;
     }
     return 0;
 }
 
-int runWindow() {
+int runWindow(const Options& options, const std::string& dataFile) {
     std::string error;
-    auto host = WindowHost::open(error);
+    auto host = WindowHost::open(error, {options.fullscreen, options.scale});
     if (!host) {
         std::cerr << "klok94: " << error << "\n";
         return 2;
     }
     Services services(*host);
-    Startup::run(services);
+    Startup::run(services, dataFile);
     return 0;
 }
 
 // The terminal host gives the terminal back and leaves the last page's text (the date Q
 // writes) on the normal screen when it goes, after the services it serves.
-int runTerminal() {
+int runTerminal(const std::string& dataFile) {
     std::string error;
     auto host = TerminalHost::open(error);
     if (!host) {
@@ -68,8 +69,20 @@ int runTerminal() {
         return 2;
     }
     Services services(*host);
-    Startup::run(services);
+    Startup::run(services, dataFile);
     return 0;
+}
+
+// A data file named with --data that is not there, or cannot be read, is worth a word before
+// the clock starts: the clock runs on (it reads the file again at every restart) but shows
+// other figures than the user meant.
+void warnAboutDataFile(const std::string& path) {
+    DebtFigures figures;
+    DebtFigures::Source source = figures.load(path);
+    if (source == DebtFigures::Source::defaults)
+        std::cerr << "klok94: " << path << " does not exist: the built-in figures are used until it does\n";
+    else if (source == DebtFigures::Source::unreadable)
+        std::cerr << "klok94: cannot read the figures from " << path << "\n";
 }
 
 }  // namespace
@@ -87,25 +100,29 @@ int main(int argc, char** argv) {
         case Options::Action::error:
             std::cerr << "klok94: " << options.error << "\nTry 'klok94 --help'.\n";
             return 2;
+        case Options::Action::print:
+            return printFigures(options, std::cout, std::cerr);
         case Options::Action::run:
             break;
     }
+    std::string dataFile = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
+    if (!options.dataFile.empty()) warnAboutDataFile(dataFile);
     switch (options.host) {
         case Options::Host::headless:
-            return runHeadless(options.script);
+            return runHeadless(options.script, dataFile);
         case Options::Host::window:
-            return runWindow();
+            return runWindow(options, dataFile);
         case Options::Host::terminal:
-            return runTerminal();
+            return runTerminal(dataFile);
         case Options::Host::automatic:
             break;
     }
-    if (WindowHost::displayAvailable()) return runWindow();
+    if (WindowHost::displayAvailable()) return runWindow(options, dataFile);
     std::string why;
     if (!TerminalHost::usable(why)) {
         std::cerr << "klok94: there is no display, and " << why
                   << ": start it in a terminal, or use --headless SCRIPT\n";
         return 2;
     }
-    return runTerminal();
+    return runTerminal(dataFile);
 }

@@ -25,7 +25,7 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(program);
 }
 
-void Startup::loadFigures(Program& program) { program.figures.load(); }
+void Startup::loadFigures(Program& program) { program.figures.load(program.dataFile); }
 
 void Startup::quit(Program& program) {
     Services& io = program.services;
@@ -35,8 +35,9 @@ void Startup::quit(Program& program) {
     io.host.present(io.page);
 }
 
-void Startup::run(Services& services) {
+void Startup::run(Services& services, const std::string& dataFile) {
     Program program(services);
+    program.dataFile = dataFile;
     try {
         prepare(program);
         for (;;) {

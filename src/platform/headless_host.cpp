@@ -78,10 +78,11 @@ void HeadlessHost::write(const ScriptLine& line) {
         state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
 }
 
-bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error) {
+bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
+                              const std::string& dataFile) {
     HeadlessHost host(std::move(script), localNow);
     Services services(host);
-    Startup::run(services);  // it ends by showing the last page
+    Startup::run(services, dataFile);  // it ends by showing the last page
     return host.finish(error);
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/debt_figures.h"
 #include "display/host.h"
 #include "display/keyboard.h"
 #include "platform/headless_script.h"
@@ -28,9 +29,11 @@ public:
     // One hundredth of virtual time passes; then the lines that fall due run.
     void idle() override;
 
-    // The whole program on `script` from start-up to its end, then the remaining snapshot and
-    // text lines. False when a file could not be written (the message is in `error`).
-    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error);
+    // The whole program on `script` from start-up to its end (the figures from `dataFile`),
+    // then the remaining snapshot and text lines. False when a file could not be written (the
+    // message is in `error`).
+    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
+                           const std::string& dataFile = DebtFigures::fileName);
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
@@ -291,6 +292,16 @@ void sleepForNextHundredth(WindowState& s) {
     } while (s.time.now().hundredths == shown);
 }
 
+// The program's icon (the one the desktop entry names), for the title bar and the task list.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize, windowIconSize, 32, windowIconSize * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 int x11ConnectionOf(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
@@ -315,7 +326,7 @@ bool WindowHost::displayAvailable() {
     return available;
 }
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart start) {
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "no display to open a window on (" + whyNoVideo() + ")";
@@ -330,7 +341,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    int scale = startingScale();
+    int scale = start.scale > 0 ? start.scale : startingScale();
     s.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
                                 SDL_WINDOWPOS_CENTERED_DISPLAY(0), Page::width * scale,
                                 Page::height * scale, SDL_WINDOW_RESIZABLE);
@@ -339,6 +350,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(s.window, minimumWidth, minimumHeight);
+    setIcon(s.window);
     // Events the program has no use for would only wake idle.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) {
         SDL_EventState(type, SDL_IGNORE);
@@ -346,6 +358,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     SDL_StartTextInput();
     s.x11Connection = x11ConnectionOf(s.window);
     takeEvents(s);
+    if (start.fullscreen) toggleFullscreen(s);
     return host;
 }
 

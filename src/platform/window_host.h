@@ -51,14 +51,20 @@ struct WindowState {
     std::chrono::steady_clock::time_point hundredthsAnchor = std::chrono::steady_clock::now();
 };
 
+// How the window starts.
+struct WindowStart {
+    bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
+    int scale = 0;            // 640x480 times this; 0: the largest whole scale that fits
+};
+
 class WindowHost : public Host {
 public:
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
-    // Opens the window at the largest whole scale that fits the display, or returns null with a
-    // message in `error` (no display, or SDL failed).
-    static std::unique_ptr<WindowHost> open(std::string& error);
+    // Opens the window (by default at the largest whole scale that fits the display) with the
+    // program's icon, or returns null with a message in `error` (no display, or SDL failed).
+    static std::unique_ptr<WindowHost> open(std::string& error, WindowStart start = {});
 
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;

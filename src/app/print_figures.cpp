@@ -1,0 +1,180 @@
+#include "app/print_figures.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+#include "app/options.h"
+#include "core/debt_model.h"
+#include "core/error_policy.h"
+#include "display/clock.h"
+#include "display/numeric.h"
+#include "platform/system_time.h"
+#include "whatif/change_date_command.h"
+
+namespace klok {
+
+namespace {
+
+// A host that stands still at one moment: the clock reads the date and the seconds from it
+// exactly as the main screen's clock does.
+class MomentHost : public Host {
+public:
+    explicit MomentHost(LocalTime moment) : moment_(moment) {}
+    void present(const Page&) override {}
+    std::string pollKey() override { return {}; }
+    bool closeRequested() override { return false; }
+    LocalTime now() override { return moment_; }
+    void idle() override {}
+
+private:
+    LocalTime moment_;
+};
+
+// Grids of 20 cars, a car every so many ticks: the rate the car panel shows once a grid is full.
+std::optional<float> gridRate(double tickIncrement) {
+    // A car comes when the debt has passed the threshold that the last car set 9 increments
+    // less a dollar ahead; a debt that does not grow never brings one.
+    if (!(tickIncrement > 0)) return std::nullopt;
+    double ticksPerCar = std::max(1.0, std::floor(9 - 1 / tickIncrement) + 1);
+    float panelSeconds = 0;
+    if (!ErrorPolicy::attempt([&] { panelSeconds = toSingle(20 * ticksPerCar * DebtModel::tickSeconds); }) ||
+        panelSeconds == 0)
+        return std::nullopt;
+    float rate = 0;
+    if (!ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / panelSeconds)); })) return std::nullopt;
+    return rate;
+}
+
+// A figure through the main screen's template, without the field's leading blanks.
+std::string shown(std::string_view templateText, Number value) {
+    std::string text;
+    if (!ErrorPolicy::attempt([&] { text = NumberTemplate::format(templateText, value); })) return "-";
+    std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? text : text.substr(first);
+}
+
+// The shortest text that reads back as the same double.
+std::string plainNumber(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::string cents(double value) {
+    if (!std::isfinite(value)) return "null";
+    char text[400];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value) {
+    if (at + count > s.size()) return false;
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        value = value * 10 + (s[i] - '0');
+    }
+    return true;
+}
+
+}  // namespace
+
+ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
+    MomentHost host(moment);
+    Clock clock(host);
+    DebtModel model;
+    // The start of the main screen, then its first tick.
+    model.computeFromDate(figures, clock.today(), clock.seconds());
+    ShownFigures shown;
+    ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
+    shown.debt = model.runningDebt;
+    // The tick writes the figure rounded down; when that fails the start's figure stays.
+    shown.perTaxpayer = asSingle(model.perTaxpayer);
+    ErrorPolicy::attempt([&] { shown.perTaxpayer = asDouble(DebtModel::perTaxpayerNow(model.runningDebt, figures.taxpayers)); });
+    shown.perHead = model.perCapita;
+    shown.carsPerHour = gridRate(model.tickIncrement);
+    ErrorPolicy::attempt([&] { shown.millionPerHour = model.millionPerHour(); });
+    shown.date = clock.today();
+    return shown;
+}
+
+std::string ShownFigures::asText() const {
+    std::string text;
+    text += "debt: " + shown("$#,###,###,###,###", asDouble(debt)) + "\n";
+    text += "per taxpayer: " + shown("$##,###", perTaxpayer) + "\n";
+    text += "per head: " + shown("$##,###", asSingle(perHead)) + "\n";
+    text += "cars per hour: " + (carsPerHour ? shown("##,###", asSingle(*carsPerHour)) : "-") + "\n";
+    text += "millions per hour: " + shown("$##", asDouble(millionPerHour)) + "\n";
+    text += "date: " + date + "\n";
+    return text;
+}
+
+std::string ShownFigures::asJson() const {
+    std::string json = "{";
+    json += "\"debt\": " + cents(debt);
+    json += ", \"per_taxpayer\": " + plainNumber(perTaxpayer.value);
+    json += ", \"per_head\": " + plainNumber(perHead);
+    json += ", \"cars_per_hour\": " + (carsPerHour ? plainNumber(*carsPerHour) : "null");
+    json += ", \"millions_per_hour\": " + plainNumber(millionPerHour);
+    json += ", \"date\": \"" + date + "\"}\n";
+    return json;
+}
+
+bool parseMoment(std::string_view text, LocalTime& moment, std::string& error) {
+    error = "--at wants \"MM-DD-YYYY HH:MM:SS\", not \"" + std::string(text) + "\"";
+    bool hundredthsGiven = text.size() == 22 && text[19] == '.';
+    if ((text.size() != 19 && !hundredthsGiven) || text[2] != '-' || text[5] != '-' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+        return false;
+    int hour, minute, second, hundredth = 0;
+    if (!digitsAt(text, 11, 2, hour) || !digitsAt(text, 14, 2, minute) || !digitsAt(text, 17, 2, second) ||
+        (hundredthsGiven && !digitsAt(text, 20, 2, hundredth)) || hour > 23 || minute > 59 || second > 59)
+        return false;
+    // The what-if date's year rule, then the clock's own check of the date.
+    std::string date = std::string(text.substr(0, 6)) + ChangeDateCommand::applyYearRule(text.substr(6, 4));
+    CivilDate civil;
+    try {
+        civil = Clock::parseDate(date);
+    } catch (const RuntimeFailure&) {
+        error = "--at: " + std::string(text.substr(0, 10)) +
+                " is no date the clock can hold (a real day from 1980 to 2099)";
+        return false;
+    }
+    moment = {civil.year, civil.month, civil.day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    error.clear();
+    return true;
+}
+
+int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
+    LocalTime moment;
+    if (options.at.empty()) {
+        moment = SystemTime().now();
+    } else {
+        std::string error;
+        if (!parseMoment(options.at, moment, error)) {
+            err << "klok94: " << error << "\n";
+            return 2;
+        }
+    }
+    std::string path = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
+    DebtFigures figures;
+    switch (figures.load(path)) {
+        case DebtFigures::Source::file:
+            break;
+        case DebtFigures::Source::defaults:
+            if (!options.dataFile.empty()) err << "klok94: " << path << " does not exist: the built-in figures are used\n";
+            break;
+        case DebtFigures::Source::unreadable:
+            err << "klok94: cannot read the figures from " << path << "\n";
+            return 1;
+    }
+    ShownFigures shown = ShownFigures::at(figures, moment);
+    out << (options.json ? shown.asJson() : shown.asText()) << std::flush;
+    return out ? 0 : 1;
+}
+
+}  // namespace klok
