@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/debt_figures.h"
 #include "display/host.h"
 #include "display/keyboard.h"
+#include "platform/gif_recorder.h"
 #include "platform/headless_script.h"
 
 namespace klok {
@@ -26,7 +29,8 @@ public:
     bool closeRequested() override;
     // The virtual date and time.
     LocalTime now() override;
-    // One hundredth of virtual time passes; then the lines that fall due run.
+    // One hundredth of virtual time passes; recordings take the page as it then is, and the
+    // lines that fall due run.
     void idle() override;
 
     // The whole program on `script` from start-up to its end (the figures from `dataFile`),
@@ -47,6 +51,8 @@ public:
 private:
     void runDueLines();
     void write(const ScriptLine& line);
+    void startRecording(const ScriptLine& line);
+    void noteError(const std::string& error);
 
     struct State {
         HeadlessScript script;
@@ -58,6 +64,7 @@ private:
         bool closed = false;
         const Page* page = nullptr;
         KeyBuffer keys;
+        std::vector<std::unique_ptr<GifRecorder>> recordings;  // running alongside the lines
         std::string writeError;
     } state_;
 };

@@ -167,6 +167,13 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
             entry.path = std::string(argument);
+        } else if (word == "record") {
+            std::size_t last = argument.find_last_of(" \t");
+            if (last == std::string_view::npos) return fail("record wants a file name and a number of seconds");
+            if (!parseSeconds(argument.substr(last + 1), entry.hundredths) || entry.hundredths == 0)
+                return fail("record wants a file name and a number of seconds");
+            entry.kind = ScriptLine::Kind::record;
+            entry.path = std::string(trim(argument.substr(0, last)));
         } else if (word == "quit") {
             if (!argument.empty()) return fail("quit takes nothing");
             entry.kind = ScriptLine::Kind::quit;

@@ -3,6 +3,7 @@
 //   wait S                         let S seconds of virtual time pass
 //   keys TEXT                      put keys into the keyboard buffer (\r \e \b \s \\ \xHH {up}...)
 //   snapshot FILE / text FILE      write the page as PNG / its text read back
+//   record FILE SECONDS            an animated GIF of the page over the next SECONDS
 //   quit                           close the program as the window's close button does
 #pragma once
 
@@ -16,13 +17,13 @@
 namespace klok {
 
 struct ScriptLine {
-    enum class Kind { clock, wait, keys, snapshot, text, quit };
+    enum class Kind { clock, wait, keys, snapshot, text, record, quit };
     Kind kind = Kind::quit;
     int lineNumber = 0;
     LocalTime start;                // clock
-    long hundredths = 0;            // wait
+    long hundredths = 0;            // wait, record
     std::vector<std::string> keys;  // keys
-    std::string path;               // snapshot, text
+    std::string path;               // snapshot, text, record
 };
 
 struct HeadlessScript {
