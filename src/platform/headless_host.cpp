@@ -120,8 +120,10 @@ bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::st
 }
 
 bool HeadlessHost::finish(std::string& error) {
-    // Recordings still running end with the program.
+    // Recordings still running end with the program, on the page it left.
+    Page blank;
     for (auto& recording : state_.recordings) {
+        recording->sample(state_.page ? *state_.page : blank, state_.elapsed);
         recording->finish(state_.elapsed);
         noteError(recording->error());
     }
