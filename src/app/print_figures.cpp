@@ -33,27 +33,48 @@ private:
     LocalTime moment_;
 };
 
-// Grids of 20 cars, a car every so many ticks: the rate the car panel shows once a grid is full.
-std::optional<float> gridRate(double tickIncrement) {
-    // A car comes when the debt has passed the threshold that the last car set 9 increments
-    // less a dollar ahead; a debt that does not grow never brings one.
-    if (!(tickIncrement > 0)) return std::nullopt;
-    double ticksPerCar = std::max(1.0, std::floor(9 - 1 / tickIncrement) + 1);
-    float panelSeconds = 0;
-    if (!ErrorPolicy::attempt([&] { panelSeconds = toSingle(20 * ticksPerCar * DebtModel::tickSeconds); }) ||
-        panelSeconds == 0)
-        return std::nullopt;
-    float rate = 0;
-    if (!ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / panelSeconds)); })) return std::nullopt;
-    return rate;
+// The clock's reading at virtual hundredth `h` (counted on past midnight), as Clock::seconds
+// gives it: single precision, 0 at midnight.
+float secondsAt(long long h) { return static_cast<float>(static_cast<double>(h % 8640000) / 100.0); }
+
+// The cars-per-hour figure of the car panel: the main screen started at hundredth `start`
+// ticks on (each tick's wait as the tick loop does it, on a clock that reads hundredths) and
+// puts a car whenever the debt passes the threshold, until its second grid of 20 cars is full
+// (the first grid also holds the start's wait for the first car). None when no car comes.
+std::optional<float> secondGridRate(const DebtModel& model, long long start) {
+    if (!(model.tickIncrement > 0)) return std::nullopt;  // a debt that does not grow puts no car
+    constexpr int carsPerGrid = 20, gridsShown = 2, tickLimit = 100000;
+    long long h = start, panelStart = start;
+    float nextTick = secondsAt(h) + 0.01f;
+    double runningDebt = model.runningDebt, nextCarDebt = model.nextCarDebt;
+    int cars = 0, grids = 0;
+    for (int tick = 0; tick < tickLimit; ++tick) {
+        for (float now = secondsAt(h); now < nextTick; now = secondsAt(++h))
+            if (now < 0.3f) nextTick = now + 0.1f;
+        nextTick = secondsAt(h) + DebtModel::tickSeconds;
+        runningDebt += model.tickIncrement;
+        if (!(runningDebt > nextCarDebt)) continue;
+        nextCarDebt = 9 * model.tickIncrement + (-1) + runningDebt;
+        if (++cars < carsPerGrid) continue;
+        cars = 0;
+        double panelSeconds = static_cast<double>(secondsAt(h)) - static_cast<double>(secondsAt(panelStart));
+        if (panelSeconds < 0) panelSeconds += 86400.0;
+        panelStart = h;
+        if (++grids < gridsShown) continue;
+        float rate = 0;
+        if (!ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / toSingle(panelSeconds))); }))
+            return std::nullopt;
+        return rate;
+    }
+    return std::nullopt;
 }
 
-// A figure through the main screen's template, without the field's leading blanks.
+// A figure through the main screen's template, without the blanks that pad its field.
 std::string shown(std::string_view templateText, Number value) {
     std::string text;
     if (!ErrorPolicy::attempt([&] { text = NumberTemplate::format(templateText, value); })) return "-";
-    std::size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? text : text.substr(first);
+    std::erase(text, ' ');
+    return text;
 }
 
 // The shortest text that reads back as the same double.
@@ -90,13 +111,13 @@ ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     // The start of the main screen, then its first tick.
     model.computeFromDate(figures, clock.today(), clock.seconds());
     ShownFigures shown;
+    shown.carsPerHour = secondGridRate(model, moment.hundredths);
     ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
     shown.debt = model.runningDebt;
     // The tick writes the figure rounded down; when that fails the start's figure stays.
     shown.perTaxpayer = asSingle(model.perTaxpayer);
     ErrorPolicy::attempt([&] { shown.perTaxpayer = asDouble(DebtModel::perTaxpayerNow(model.runningDebt, figures.taxpayers)); });
     shown.perHead = model.perCapita;
-    shown.carsPerHour = gridRate(model.tickIncrement);
     ErrorPolicy::attempt([&] { shown.millionPerHour = model.millionPerHour(); });
     shown.date = clock.today();
     return shown;

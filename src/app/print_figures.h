@@ -21,12 +21,12 @@ struct ShownFigures {
     double debt = 0;                   // the counter of row 6 (to the cent here)
     Number perTaxpayer;                // row 12: rounded down, or the start's figure
     float perHead = 0;                 // row 25, "Debt Burden per Capita"
-    std::optional<float> carsPerHour;  // row 22 once a grid of cars is full; none when no car comes
+    std::optional<float> carsPerHour;  // row 22 once the second grid of cars is full; none without cars
     double millionPerHour = 0;         // row 23
     std::string date;                  // row 27, "What-if? Date"
 
     // What a main screen started at `moment` with these figures shows after its first tick;
-    // the rates are those of a grid of cars filled at the tick's pace.
+    // the cars per hour are those its second full grid of cars shows.
     static ShownFigures at(const DebtFigures& figures, LocalTime moment);
 
     // One labelled line a figure, each as the main screen writes it.
