@@ -13,7 +13,11 @@
 #include "platform/headless_host.h"
 #include "platform/system_time.h"
 #include "platform/terminal_host.h"
+#ifdef KLOK_WINDOW_HOST
 #include "platform/window_host.h"
+#else
+#include "app/window_program.h"
+#endif
 
 #ifndef KLOK_VERSION
 #define KLOK_VERSION "1.0"
@@ -47,6 +51,7 @@ int runHeadless(const std::string& path, const std::string& dataFile) {
     return 0;
 }
 
+#ifdef KLOK_WINDOW_HOST
 int runWindow(const Options& options, const std::string& dataFile) {
     std::string error;
     auto host = WindowHost::open(error, {options.fullscreen, options.scale});
@@ -58,6 +63,7 @@ int runWindow(const Options& options, const std::string& dataFile) {
     Startup::run(services, dataFile);
     return 0;
 }
+#endif
 
 // The terminal host gives the terminal back and leaves the last page's text (the date Q
 // writes) on the normal screen when it goes, after the services it serves.
@@ -105,19 +111,33 @@ int main(int argc, char** argv) {
         case Options::Action::run:
             break;
     }
+#ifndef KLOK_WINDOW_HOST
+    // The window, and the choice between window and terminal, are the window program's.
+    if (options.host == Options::Host::window || options.host == Options::Host::automatic) {
+        std::string error;
+        WindowProgram::exec(argv, error);
+        std::cerr << "klok94: " << error << "\n";
+        if (options.host == Options::Host::window) return 2;
+        options.host = Options::Host::terminal;  // no window without it: the terminal, if any
+    }
+#endif
     std::string dataFile = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
     if (!options.dataFile.empty()) warnAboutDataFile(dataFile);
     switch (options.host) {
         case Options::Host::headless:
             return runHeadless(options.script, dataFile);
+#ifdef KLOK_WINDOW_HOST
         case Options::Host::window:
             return runWindow(options, dataFile);
+#endif
         case Options::Host::terminal:
             return runTerminal(dataFile);
-        case Options::Host::automatic:
+        default:
             break;
     }
+#ifdef KLOK_WINDOW_HOST
     if (WindowHost::displayAvailable()) return runWindow(options, dataFile);
+#endif
     std::string why;
     if (!TerminalHost::usable(why)) {
         std::cerr << "klok94: there is no display, and " << why

@@ -29,7 +29,7 @@ grep -v 'running with root privileges' "$scratch/lintian" | sed 's/^/     /'
 if grep -q '^E:' "$scratch/lintian"; then fail "lintian reports errors"; else ok "lintian reports no error"; fi
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
-for path in /usr/bin/klok94 /usr/share/man/man1/klok94.1.gz \
+for path in /usr/bin/klok94 /usr/libexec/klok94/klok94-window /usr/share/man/man1/klok94.1.gz \
     /usr/share/applications/io.github.klok94.klok94.desktop \
     /usr/share/metainfo/io.github.klok94.klok94.metainfo.xml /usr/share/doc/klok94/copyright \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/klok94.png; do
@@ -41,8 +41,16 @@ for library in libc6 libsdl2 libpng libgif; do
 done
 
 dpkg-deb -x "$deb" "$scratch/extracted"
-version=$("$scratch/extracted/usr/bin/klok94" --version)
-if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then ok "the packaged binary runs: $version"; else fail "--version said '$version'"; fi
+for program in usr/bin/klok94 usr/libexec/klok94/klok94-window; do
+    version=$("$scratch/extracted/$program" --version)
+    if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then ok "the packaged /$program runs: $version"; else fail "/$program --version said '$version'"; fi
+done
+# klok94 hands the window over to the installed window program.
+if strings "$scratch/extracted/usr/bin/klok94" | grep -qx /usr/libexec/klok94/klok94-window; then
+    ok "klok94 starts /usr/libexec/klok94/klok94-window for the window"
+else
+    fail "klok94 does not name /usr/libexec/klok94/klok94-window"
+fi
 for size in 16 32 48 64 128 256; do
     got=$(identify -format '%wx%h' "$scratch/extracted/usr/share/icons/hicolor/${size}x${size}/apps/klok94.png" 2>/dev/null || echo "?")
     [ "$got" = "${size}x${size}" ] && ok "icon $size is ${got}" || fail "icon $size is $got"
