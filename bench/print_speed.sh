@@ -32,7 +32,7 @@ if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xdotool >/dev/null 2>&1; th
     echo "window start-up: skipped (Xvfb or xdotool is not installed)"
     exit 0
 fi
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>display 2>xvfb.log &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>display 2>xvfb.log &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s display ] && break; sleep 0.1; done
 [ -s display ] || { echo "window start-up: Xvfb did not start"; cat xvfb.log; exit 1; }

@@ -7,19 +7,18 @@
 #include <filesystem>
 
 #ifndef KLOK_WINDOW_PROGRAM
-#define KLOK_WINDOW_PROGRAM "/usr/libexec/klok94/klok94-window"
+#define KLOK_WINDOW_PROGRAM "../libexec/klok94/klok94-window"  // from the folder of klok94
 #endif
 
 namespace klok::WindowProgram {
 
 std::string path() {
     std::error_code error;
-    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        auto beside = self.parent_path() / "klok94-window";
-        if (std::filesystem::is_regular_file(beside, error)) return beside.string();
-    }
-    return KLOK_WINDOW_PROGRAM;
+    auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    if (error) return "/usr/libexec/klok94/klok94-window";
+    auto beside = folder / "klok94-window";
+    if (std::filesystem::is_regular_file(beside, error)) return beside.string();
+    return (folder / KLOK_WINDOW_PROGRAM).lexically_normal().string();
 }
 
 void exec(char** argv, std::string& error) {

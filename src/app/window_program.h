@@ -8,7 +8,8 @@
 
 namespace klok::WindowProgram {
 
-// The window program beside this one (a build folder), else the installed one.
+// The window program beside this one (a build folder), else the installed one, found from
+// this program's own place (bin/../libexec/klok94/klok94-window), wherever the tree lies.
 std::string path();
 // Replaces this process by the window program with the same arguments. Returns only when it
 // cannot be started, with the reason in `error`.

@@ -45,11 +45,14 @@ for program in usr/bin/klok94 usr/libexec/klok94/klok94-window; do
     version=$("$scratch/extracted/$program" --version)
     if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then ok "the packaged /$program runs: $version"; else fail "/$program --version said '$version'"; fi
 done
-# klok94 hands the window over to the installed window program.
-if strings "$scratch/extracted/usr/bin/klok94" | grep -qx /usr/libexec/klok94/klok94-window; then
-    ok "klok94 starts /usr/libexec/klok94/klok94-window for the window"
+# klok94 hands the window over to the window program installed beside it: without a display,
+# that one says so (klok94 itself knows no display).
+env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/extracted/usr/bin/klok94" --window >/dev/null 2>"$scratch/window.err"
+status=$?
+if [ "$status" -eq 2 ] && grep -q "no display to open a window on" "$scratch/window.err"; then
+    ok "klok94 --window starts /usr/libexec/klok94/klok94-window"
 else
-    fail "klok94 does not name /usr/libexec/klok94/klok94-window"
+    cat "$scratch/window.err"; fail "klok94 --window: exit $status"
 fi
 for size in 16 32 48 64 128 256; do
     got=$(identify -format '%wx%h' "$scratch/extracted/usr/share/icons/hicolor/${size}x${size}/apps/klok94.png" 2>/dev/null || echo "?")

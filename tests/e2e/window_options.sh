@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's start options on a virtual X server (Xvfb, 1920x1080, no window manager):
 # --scale N opens it at N x 640x480, --fullscreen covers the display, and the window carries
-# the program's 64-pixel icon.
+# the program's 64-pixel icon. The server never resets (-noreset): between two windows it has
+# no client, and a reset then could refuse the next one.
 #   tests/e2e/window_options.sh path/to/klok94      exit 77: skipped, a tool is missing
 set -u
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
@@ -22,7 +23,7 @@ printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
 unset WAYLAND_DISPLAY WAYLAND_SOCKET
 export SDL_VIDEODRIVER=x11
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
 [ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
