@@ -44,14 +44,16 @@ float secondsAt(long long h) { return static_cast<float>(static_cast<double>(h %
 std::optional<float> secondGridRate(const DebtModel& model, long long start) {
     if (!(model.tickIncrement > 0)) return std::nullopt;  // a debt that does not grow puts no car
     constexpr int carsPerGrid = 20, gridsShown = 2, tickLimit = 100000;
+    const long tickHundredths = std::lround(DebtModel::tickSeconds * 100.0);
     long long h = start, panelStart = start;
-    float nextTick = secondsAt(h) + 0.01f;
+    float nextTick = Clock::secondsAfter(secondsAt(h), 1);
     double runningDebt = model.runningDebt, nextCarDebt = model.nextCarDebt;
     int cars = 0, grids = 0;
     for (int tick = 0; tick < tickLimit; ++tick) {
-        for (float now = secondsAt(h); now < nextTick; now = secondsAt(++h))
-            if (now < 0.3f) nextTick = now + 0.1f;
-        nextTick = secondsAt(h) + DebtModel::tickSeconds;
+        // The tick's wait: a deadline taken just before midnight moves to just past it.
+        for (float now = secondsAt(h); static_cast<double>(nextTick) - now > 0; now = secondsAt(++h))
+            if (now < 0.3f) nextTick = Clock::secondsAfter(now, 10);
+        nextTick = Clock::secondsAfter(secondsAt(h), tickHundredths);
         runningDebt += model.tickIncrement;
         if (!(runningDebt > nextCarDebt)) continue;
         nextCarDebt = 9 * model.tickIncrement + (-1) + runningDebt;
