@@ -1,11 +1,14 @@
 #include "platform/terminal_host.h"
 
+#include "platform/terminal_capabilities.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -186,8 +189,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
         std::atexit(restoreTerminal);
         context.exitHookSet = true;
     }
-    host->state_.depth = colorDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
-    host->state_.blocks = blockSetOf(std::getenv("TERM"));
+    host->state_.kind = terminalKindOf(systemTerminalFacts());
     GraphicsEnvironment environment{std::getenv("TERM"), std::getenv("TERM_PROGRAM"),
                                     std::getenv("KITTY_WINDOW_ID"), std::getenv("TMUX"),
                                     std::getenv("STY"), std::getenv("KLOK94_TERMINAL_GRAPHICS")};
@@ -316,7 +318,7 @@ void TerminalHost::redraw() {
     }
     std::string out = "\x1b[0m\x1b[2J";
     if (state_.presented) {
-        out += encodeCells(state_.current, nullptr, state_.depth, state_.origin);
+        out += encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
         state_.shown = state_.current;
         state_.shownValid = true;
     }
@@ -345,7 +347,7 @@ void TerminalHost::present(const Page& page) {
     if (state_.tooSmall) return;
     std::string out;
     if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
-    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.depth,
+    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.kind.depth,
                        state_.origin);
     state_.shown = state_.current;
     state_.shownValid = true;
@@ -353,8 +355,10 @@ void TerminalHost::present(const Page& page) {
 }
 
 void TerminalHost::refreshCells(const Page& page) {
-    // Reading a cell back costs a font lookup; only the cells whose pixels changed are read.
+    // Reading a cell back costs a font lookup; only the cells whose pixels changed are read,
+    // and those a number label covers or uncovers.
     const auto& pixels = page.pixels();
+    std::vector<bool> changed(Page::rows * Page::columns, false);
     for (int row = 0; row < Page::rows; ++row) {
         for (int column = 0; column < Page::columns; ++column) {
             bool same = state_.pixelsValid;
@@ -362,9 +366,15 @@ void TerminalHost::refreshCells(const Page& page) {
                 std::size_t at = static_cast<std::size_t>((row * 16 + dy) * Page::width + column * 8);
                 same = std::memcmp(&pixels[at], &state_.pixels[at], 8) == 0;
             }
-            if (!same)
-                state_.current[row * Page::columns + column] =
-                    terminalCellOf(page, row + 1, column + 1, state_.blocks);
+            changed[row * Page::columns + column] = !same;
+        }
+    }
+    state_.labels.update(page, changed);
+    for (int row = 0; row < Page::rows; ++row) {
+        for (int column = 0; column < Page::columns; ++column) {
+            if (!changed[row * Page::columns + column]) continue;
+            TerminalCell cell = state_.labels.cellAt(row + 1, column + 1, state_.kind.blocks);
+            state_.current[row * Page::columns + column] = cellForKind(cell, state_.kind);
         }
     }
     state_.pixels = pixels;

@@ -21,6 +21,7 @@
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_labels.h"
 
 namespace klok {
 
@@ -83,8 +84,7 @@ private:
         bool decoderWaiting = false;
         bool closed = false;       // Ctrl+C or a hang-up
         bool outputLost = false;   // the terminal went away: write nothing more
-        ColorDepth depth = ColorDepth::ansi16;
-        BlockSet blocks = BlockSet::full;
+        TerminalKind kind;         // what the terminal can show (terminal_capabilities.h)
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
@@ -92,6 +92,7 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
+        TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
