@@ -11,6 +11,7 @@
 #include "core/error_policy.h"
 #include "display/clock.h"
 #include "display/numeric.h"
+#include "platform/plain_file.h"
 #include "platform/system_time.h"
 #include "whatif/change_date_command.h"
 
@@ -185,7 +186,7 @@ int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
     }
     std::string path = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
     DebtFigures figures;
-    switch (figures.load(path)) {
+    switch (figures.load(readPlainFile(path, DebtFigures::fileLimit))) {
         case DebtFigures::Source::file:
             break;
         case DebtFigures::Source::defaults:

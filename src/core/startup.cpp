@@ -25,7 +25,9 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(program);
 }
 
-void Startup::loadFigures(Program& program) { program.figures.load(program.dataFile); }
+void Startup::loadFigures(Program& program) {
+    program.figures.load(program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
+}
 
 void Startup::quit(Program& program) {
     Services& io = program.services;

@@ -13,6 +13,7 @@
 #include "display/keyboard.h"
 #include "platform/gif_recorder.h"
 #include "platform/headless_script.h"
+#include "platform/plain_file.h"
 
 namespace klok {
 
@@ -32,6 +33,9 @@ public:
     // One hundredth of virtual time passes; recordings take the page as it then is, and the
     // lines that fall due run.
     void idle() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
     // The whole program on `script` from start-up to its end (the figures from `dataFile`),
     // then the remaining snapshot and text lines. False when a file could not be written (the

@@ -15,6 +15,7 @@
 #include "display/palette.h"
 #include "platform/window_icon.h"
 #include "platform/window_keys.h"
+#include "platform/window_session_bus.h"
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
 #include <SDL_syswm.h>
@@ -35,6 +36,7 @@ constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
 
 void setHints() {
+    chooseSessionBus();
     SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
     // A window may blank with the screen like any other; full screen keeps the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -431,5 +433,7 @@ void WindowHost::idleFor(double seconds) {
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
 }
+
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok
