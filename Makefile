@@ -6,7 +6,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 WEB ?= build-web
 
-.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz web clean install
+.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz web clean install deb
 
 all: build
 
@@ -53,9 +53,13 @@ web:
 	JOBS=$(JOBS) bash scripts/build-web.sh $(WEB) $(WEB)-cmake
 
 install: build
-	install -Dm755 $(BUILD)/klok94 $(DESTDIR)$(PREFIX)/bin/klok94
-	install -Dm644 docs/klok94.1 $(DESTDIR)$(PREFIX)/share/man/man1/klok94.1
-	install -Dm644 docs/klok94.desktop $(DESTDIR)$(PREFIX)/share/applications/klok94.desktop
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built the Debian way from this checkout; the .deb lands in ../ as
+# dpkg-buildpackage puts it, and is copied to $(BUILD)-deb/.
+deb:
+	@bash scripts/install-deps.sh deb
+	bash scripts/build-deb.sh $(BUILD)-deb
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD) $(WEB) $(WEB)-cmake
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(WEB) $(WEB)-cmake

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test|fuzz|web
+# that are missing. Usage: install-deps.sh build|test|fuzz|deb|web
 set -euo pipefail
 what=${1:-build}
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev)
 if [ "$what" = fuzz ]; then
   packages+=(clang)
+fi
+if [ "$what" = deb ]; then
+  # make deb: the Debian way of building the package, and its checks.
+  packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git)
 fi
 # The page for web browsers is built with emscripten (whose tools run on node).
 if [ "$what" = web ] || [ "$what" = test ]; then

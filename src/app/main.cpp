@@ -4,13 +4,18 @@
 #include <iostream>
 
 #include "app/options.h"
+#include "app/print_figures.h"
 #include "core/startup.h"
 #include "display/clock.h"
 #include "platform/headless_host.h"
 #include "platform/plain_file.h"
 #include "platform/system_time.h"
 #include "platform/terminal_host.h"
+#ifdef KLOK_WINDOW_HOST
 #include "platform/window_host.h"
+#else
+#include "app/window_program.h"
+#endif
 
 #ifndef KLOK_VERSION
 #define KLOK_VERSION "1.0"
@@ -44,7 +49,7 @@ bool readScript(const std::string& path, const std::string& name, std::string& t
     return true;
 }
 
-int runHeadless(const std::string& path) {
+int runHeadless(const std::string& path, const std::string& dataFile) {
     // "-" is standard input, as for other tools.
     const std::string name = path == "-" ? "standard input" : path;
     std::string text, readError;
@@ -58,28 +63,30 @@ int runHeadless(const std::string& path) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;
     }
-    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error)) {
+    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error, dataFile)) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 1;
     }
     return 0;
 }
 
-int runWindow() {
+#ifdef KLOK_WINDOW_HOST
+int runWindow(const Options& options, const std::string& dataFile) {
     std::string error;
-    auto host = WindowHost::open(error);
+    auto host = WindowHost::open(error, {options.fullscreen, options.scale});
     if (!host) {
         std::cerr << "klok94: " << error << "\n";
         return 2;
     }
     Services services(*host);
-    Startup::run(services);
+    Startup::run(services, dataFile);
     return 0;
 }
+#endif
 
 // The terminal host gives the terminal back and leaves the last page's text (the date Q
 // writes) on the normal screen when it goes, after the services it serves.
-int runTerminal() {
+int runTerminal(const std::string& dataFile) {
     std::string error;
     auto host = TerminalHost::open(error);
     if (!host) {
@@ -87,8 +94,20 @@ int runTerminal() {
         return 2;
     }
     Services services(*host);
-    Startup::run(services);
+    Startup::run(services, dataFile);
     return 0;
+}
+
+// A data file named with --data that is not there, or cannot be read, is worth a word before
+// the clock starts: the clock runs on (it reads the file again at every restart) but shows
+// other figures than the user meant.
+void warnAboutDataFile(const std::string& path) {
+    DebtFigures figures;
+    DebtFigures::Source source = figures.load(readPlainFile(path, DebtFigures::fileLimit));
+    if (source == DebtFigures::Source::defaults)
+        std::cerr << "klok94: " << path << " does not exist: the built-in figures are used until it does\n";
+    else if (source == DebtFigures::Source::unreadable)
+        std::cerr << "klok94: cannot read the figures from " << path << "\n";
 }
 
 }  // namespace
@@ -106,25 +125,43 @@ int main(int argc, char** argv) {
         case Options::Action::error:
             std::cerr << "klok94: " << options.error << "\nTry 'klok94 --help'.\n";
             return 2;
+        case Options::Action::print:
+            return printFigures(options, std::cout, std::cerr);
         case Options::Action::run:
             break;
     }
+#ifndef KLOK_WINDOW_HOST
+    // The window, and the choice between window and terminal, are the window program's.
+    if (options.host == Options::Host::window || options.host == Options::Host::automatic) {
+        std::string error;
+        WindowProgram::exec(argv, error);
+        std::cerr << "klok94: " << error << "\n";
+        if (options.host == Options::Host::window) return 2;
+        options.host = Options::Host::terminal;  // no window without it: the terminal, if any
+    }
+#endif
+    std::string dataFile = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
+    if (!options.dataFile.empty()) warnAboutDataFile(dataFile);
     switch (options.host) {
         case Options::Host::headless:
-            return runHeadless(options.script);
+            return runHeadless(options.script, dataFile);
+#ifdef KLOK_WINDOW_HOST
         case Options::Host::window:
-            return runWindow();
+            return runWindow(options, dataFile);
+#endif
         case Options::Host::terminal:
-            return runTerminal();
-        case Options::Host::automatic:
+            return runTerminal(dataFile);
+        default:
             break;
     }
-    if (WindowHost::displayAvailable()) return runWindow();
+#ifdef KLOK_WINDOW_HOST
+    if (WindowHost::displayAvailable()) return runWindow(options, dataFile);
+#endif
     std::string why;
     if (!TerminalHost::usable(why)) {
         std::cerr << "klok94: there is no display, and " << why
                   << ": start it in a terminal, or use --headless SCRIPT\n";
         return 2;
     }
-    return runTerminal();
+    return runTerminal(dataFile);
 }

@@ -38,6 +38,7 @@ struct Program {
     explicit Program(Services& services) : services(services) {}
 
     Services& services;
+    std::string dataFile = DebtFigures::fileName;  // read at every start of the main screen
     std::string savedDate;
     DebtFigures figures;
     DebtModel model;
