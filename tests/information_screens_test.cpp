@@ -1,5 +1,5 @@
 // The about, background, facts and regarding pages: their text read back row by row at the
-// figures the description works through, their keys, and what each leaves on the page.
+// worked figures of the program, their keys, and what each leaves on the page.
 #include <gtest/gtest.h>
 
 #include <string>
