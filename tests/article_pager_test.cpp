@@ -35,7 +35,7 @@ TestRig pagerRig() {
 bool runPager(TestRig& rig, const Article& article, const std::string& keys) {
     rig.type(keys);
     try {
-        ArticlePager::show(rig.program, article);
+        ArticlePager::show(rig.services, article);
         return true;
     } catch (const QuitRequested&) {
         return false;

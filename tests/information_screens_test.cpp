@@ -123,7 +123,7 @@ TEST(AboutScreen, ShowsEveryRowWithTheLiveAutomobileValue) {
         computeModel(rig);
         rig.screen().fillBox(0, 0, 639, 479, 4);  // whatever was there goes
         rig.type("x");
-        AboutScreen::show(rig.program);
+        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
         expectRows(aboutRows(c.automobileValue), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
     }
@@ -139,7 +139,7 @@ TEST(AboutScreen, OnlyBOrSmallBLeadsOnAndTheKeyGoesNoFurther) {
         TestRig rig;
         computeModel(rig);
         rig.type(std::string(c.keys) + "Z");
-        AboutScreen::show(rig.program);
+        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
         EXPECT_EQ(rig.row(1), padded(c.background ? "                             BACKGROUND DATA"
                                                   : "KLOK94(V1.0), written by T.Vane, January 1994"));
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // nothing beyond the page's own keys was read
@@ -194,7 +194,7 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
         computeModel(rig);
         rig.program.model.runningDebt = c.runningDebt;
         rig.type("\r");
-        BackgroundScreen::show(rig.program);
+        BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
         expectRows(backgroundRows(c.row11, c.row14, c.row15), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
         EXPECT_EQ(rig.screen().row(), 20);  // Enter moved down from the prompt on row 19
@@ -205,7 +205,7 @@ TEST(BackgroundScreen, PromptRefusesANonNumberAndAsksAgain) {
     TestRig rig;
     computeModel(rig);
     rig.type("abc\r\r");
-    BackgroundScreen::show(rig.program);
+    BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
     EXPECT_EQ(rig.row(19), padded("? abc"));
     EXPECT_EQ(rig.row(20), padded("Redo from start"));
     EXPECT_EQ(rig.row(21), padded("?"));
@@ -264,7 +264,7 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
         computeModel(rig);
         rig.program.model.runningDebt = c.runningDebt;
-        FactsScreen::show(rig.program);
+        FactsScreen::show(rig.services, rig.program.model);
         expectRows(factsRows(c.rates, c.payment, c.total), [&](int r) { return waiting.row(r); });
         expectTextColor(waiting.picture(), 14);
         EXPECT_TRUE(isBlack(rig.page(), 0, 0, 639, 479));  // the page clears before it returns
@@ -284,7 +284,7 @@ TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     TestRig& rig = waiting.rig;
     computeModel(rig);
     rig.screen().fillBox(0, 0, 639, 479, 1);  // stands for the main screen under the notice
-    RegardingScreen::show(rig.program);
+    RegardingScreen::show(rig.services);
 
     // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps its right
     // four pixels of what was there, which read back as a picture cell.
@@ -306,15 +306,15 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
         computeModel(rig);
         rig.screen().fillBox(0, 0, 639, 479, 1);
         rig.type(std::string(key) + "Z");
-        RegardingScreen::show(rig.program);
+        RegardingScreen::show(rig.services);
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // the key was consumed, and only it
 
         // The reference: the what-if panel drawn on a black lower area, the rest untouched.
         TestRig reference;
         computeModel(reference);
         reference.screen().fillBox(0, 0, 639, 479, 1);
-        MainScreen::clearLowerArea(reference.program);
-        MainScreen::drawWhatIfPanel(reference.program);
+        MainScreen::clearLowerArea(reference.screen());
+        MainScreen::drawWhatIfPanel(reference.screen(), reference.services.clock);
         EXPECT_TRUE(rig.page().pixels() == reference.page().pixels());
         EXPECT_EQ(rig.page().cellAt(27, 38).color, 14);
     }

@@ -42,9 +42,7 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u");
     computeModel(rig);
     rig.screen().fillBox(0, 0, 639, 479, 5);  // the screen under the box is not cleared
-    rig.program.loop.pendingKey = "M";
-    MenuScreen::show(rig.program);
-    EXPECT_EQ(rig.program.loop.pendingKey, "u");
+    EXPECT_EQ(MenuScreen::show(rig.services), "u");
 
     // Read back while it waited. Columns 23 to 56 lie inside the black panel; columns 22, 57
     // and 58 are cut by the frame.

@@ -4,20 +4,18 @@
 
 namespace klok::MainScreen {
 
-void printCapitaLine(Program& program) {
-    Screen& screen = program.services.screen;
+void printCapitaLine(Screen& screen, const DebtModel& model) {
     screen.locate(25, 38);
     screen.print("Debt Burden per Capita = ");
-    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perCapita)); });
+    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(model.perCapita)); });
     screen.printLine();
 }
 
-void drawCarPanel(Program& program) {
-    Screen& screen = program.services.screen;
+void drawCarPanel(Screen& screen, const DebtModel& model) {
     screen.fillBox(250, 55, 620, 300, 3);
     screen.fillBox(254, 59, 616, 295, 8);
     screen.setColor(14);
-    printCapitaLine(program);
+    printCapitaLine(screen, model);
 }
 
 namespace {
@@ -37,37 +35,32 @@ void drawCounterFrame(Screen& screen, int top, Box shadow, Box field) {
 
 }  // namespace
 
-void drawCounterFrames(Program& program) {
-    Screen& screen = program.services.screen;
+void drawCounterFrames(Screen& screen) {
     drawCounterFrame(screen, 60, {45, 80, 222, 99}, {43, 78, 218, 95});
     drawCounterFrame(screen, 156, {83, 176, 175, 195}, {81, 174, 171, 191});
 }
 
-void drawWhatIfPanel(Program& program) {
-    Screen& screen = program.services.screen;
+void drawWhatIfPanel(Screen& screen, Clock& clock) {
     screen.fillBox(258, 302, 635, 459, 0);
     screen.fillBox(261, 307, 612, 446, 3);
     screen.fillBox(264, 310, 609, 443, 0);
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
-    screen.printLine(program.services.clock.today());
+    screen.printLine(clock.today());
 }
 
-void printDebtWithCents(Program& program) {
-    Screen& screen = program.services.screen;
+void printDebtWithCents(Screen& screen, const DebtModel& model) {
     screen.locate(6, 8);
-    ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###.##", asDouble(program.model.runningDebt)); });
+    ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###.##", asDouble(model.runningDebt)); });
     screen.printLine();
 }
 
-void clearLowerArea(Program& program) {
-    Screen& screen = program.services.screen;
+void clearLowerArea(Screen& screen) {
     screen.fillBox(0, 300, 635, 479, 0);
     screen.fillBox(0, 220, 249, 479, 0);
 }
 
-void clearGraphPanel(Program& program) {
-    Screen& screen = program.services.screen;
+void clearGraphPanel(Screen& screen) {
     screen.fillBox(0, 220, 249, 460, 0);
     screen.fillBox(0, 430, 258, 460, 0);
 }

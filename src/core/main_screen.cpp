@@ -42,20 +42,20 @@ void start(Program& program) {
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
     ErrorPolicy::attempt([&] {
-        io.random.seed(toInt32(io.clock.seconds()) / 3);
+        program.random.seed(toInt32(io.clock.seconds()) / 3);
     });
-    drawCarPanel(program);
+    drawCarPanel(screen, program.model);
 
     screen.setColor(10);
     program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
     textAt(screen, 9, 5, "Debt Burden per Taxpayer");
-    drawWhatIfPanel(program);
-    printCapitaLine(program);
+    drawWhatIfPanel(screen, io.clock);
+    printCapitaLine(screen, program.model);
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
     screen.printLine(io.clock.today());
     screen.setColor(14);
-    printCapitaLine(program);
+    printCapitaLine(screen, program.model);
 
     textAt(screen, 22, 38, "Decreasing the Deficit does not");
     textAt(screen, 23, 38, "      decrease the Debt.");
@@ -73,7 +73,7 @@ void start(Program& program) {
     screen.print(commandLine);
 
     screen.setColor(10);
-    drawCounterFrames(program);
+    drawCounterFrames(screen);
 
     screen.setColor(14);
     screen.locate(12, 13);
@@ -101,12 +101,12 @@ void waitForTick(Program& program) {
 // After the menu: the panels under the box come back and the GDP graph fills the graph panel.
 void repaintAfterMenu(Program& program) {
     Services& io = program.services;
-    drawCarPanel(program);
-    drawCounterFrames(program);
-    printDebtWithCents(program);
+    drawCarPanel(io.screen, program.model);
+    drawCounterFrames(io.screen);
+    printDebtWithCents(io.screen, program.model);
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
-    GdpGraph::draw(program);
-    drawWhatIfPanel(program);
+    GdpGraph::draw(io.screen, program.numberLabels);
+    drawWhatIfPanel(io.screen, io.clock);
     program.loop.nextTick = io.clock.seconds() + 0.01f;
     resetCarGrid(program, io.clock.seconds());
 }
@@ -116,8 +116,8 @@ void afterHomes(Program& program) {
     program.cars.carCount = 0;
     program.loop.nextTick = io.clock.seconds() + 0.01f;
     resetCarGrid(program, io.clock.seconds());
-    drawWhatIfPanel(program);
-    drawCarPanel(program);
+    drawWhatIfPanel(io.screen, io.clock);
+    drawCarPanel(io.screen, program.model);
     textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
 }
 
@@ -151,12 +151,16 @@ Next tick(Program& program) {
     ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###", asDouble(model.runningDebt)); });
     screen.printLine();
 
-    if (model.runningDebt > model.nextCarDebt) CarAnimation::step(program);
+    if (model.runningDebt > model.nextCarDebt)
+        CarAnimation::step(io, program.random, program.carSprites, model, program.cars, program.loop.pendingKey,
+                           program.loop.startDebt);
     if (program.loop.pendingKey.empty()) return Next::tick;
     return dispatch(program);
 }
 
 Next dispatch(Program& program) {
+    Services& io = program.services;
+    const NumberLabelImages& labels = program.numberLabels;
     for (;;) {
         const std::string& key = program.loop.pendingKey;
         if (key.size() != 1) return Next::tick;  // keys without a character are no command
@@ -165,43 +169,43 @@ Next dispatch(Program& program) {
                 return Next::quit;
             case 'H':
             case 'M':
-                MenuScreen::show(program);
+                program.loop.pendingKey = MenuScreen::show(io);
                 repaintAfterMenu(program);
                 continue;  // the key that closed the menu is dispatched as if typed here
             case 'D':
-                DebtGraph::draw(program);
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'G':
-                GdpGraph::draw(program);
+                GdpGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'P':
-                ArticlePager::show(program, porkBarrelArticle());
-                DebtGraph::draw(program);
+                ArticlePager::show(io, porkBarrelArticle());
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'S':
-                ArticlePager::show(program, savingsAndLoanArticle());
-                DebtGraph::draw(program);
+                ArticlePager::show(io, savingsAndLoanArticle());
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'B':
-                AboutScreen::show(program);
-                program.services.screen.clear();
-                DebtGraph::draw(program);
+                AboutScreen::show(io, program.model, program.homes);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'F':
-                FactsScreen::show(program);
-                program.services.screen.clear();
-                DebtGraph::draw(program);
+                FactsScreen::show(io, program.model);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'T':
-                HomesScreen::show(program);
+                HomesScreen::show(io, program.random, program.model, program.homes, program.globe);
                 afterHomes(program);
                 return Next::restart;
             case 'C':
-                ChangeDateCommand::run(program);
+                ChangeDateCommand::run(io, labels);
                 return Next::restart;
             case 'R':
-                RegardingScreen::show(program);
-                DebtGraph::draw(program);
+                RegardingScreen::show(io);
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             default:
                 return Next::tick;

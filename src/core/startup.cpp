@@ -16,13 +16,14 @@ void Startup::prepare(Program& program) {
     io.screen.setColor(10);
     io.screen.clear();
     buildPictures(program);
-    DebtGraph::draw(program);
+    DebtGraph::draw(io.screen, program.numberLabels);
 }
 
 void Startup::buildPictures(Program& program) {
     program.globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
-    CarSprites::build(program);
-    NumberLabels::build(program);
+    Screen& screen = program.services.screen;
+    CarSprites::build(screen, program.carSprites);
+    NumberLabels::build(screen, program.numberLabels);
 }
 
 void Startup::loadFigures(Program& program) { program.figures.load(); }

@@ -59,11 +59,10 @@ void drawTitle(Screen& screen) {
 
 }  // namespace
 
-void DebtGraph::draw(Program& program) {
-    Screen& screen = program.services.screen;
-    MainScreen::clearGraphPanel(program);
+void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+    MainScreen::clearGraphPanel(screen);
     screen.setColor(10);
-    BarGraph::putAxisLabels(program, debtAxisLabels);
+    BarGraph::putAxisLabels(screen, labels, debtAxisLabels);
     drawLegend(screen);
     BarGraph::printYearLine(screen);
     drawFrameAndGrid(screen);

@@ -38,14 +38,13 @@ void drawFrame(Screen& screen) {
 
 }  // namespace
 
-void GdpGraph::draw(Program& program) {
-    Screen& screen = program.services.screen;
-    MainScreen::clearGraphPanel(program);
+void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+    MainScreen::clearGraphPanel(screen);
     screen.setColor(10);
     drawFrame(screen);
     // After the frame: the blank right-hand part of the wider images reaches over the frame's
     // left edge and, being black, changes nothing there.
-    BarGraph::putAxisLabels(program, gdpAxisLabels);
+    BarGraph::putAxisLabels(screen, labels, gdpAxisLabels);
     BarGraph::printYearLine(screen);
     // The lines begin 4 pixels left of the frame, inside the cell of each label's last digit,
     // in the digits' own colour.

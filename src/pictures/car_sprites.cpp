@@ -90,10 +90,9 @@ void CarSprites::drawWagon(Screen& screen, int body, int hubCapFill, int hubCapR
     drawHubCap(screen, 59, 19, 3, hubCapFill, hubCapRing);
 }
 
-void CarSprites::build(Program& program) {
-    Screen& screen = program.services.screen;
+void CarSprites::build(Screen& screen, CarSpriteImages& sprites) {
     // Every sprite takes the whole rectangle, black background included.
-    auto captureInto = [&](int sprite) { program.carSprites[sprite - 1] = screen.capture(0, 3, 72, 25); };
+    auto captureInto = [&](int sprite) { sprites[sprite - 1] = screen.capture(0, 3, 72, 25); };
     drawCoupe(screen, 3);
     captureInto(1);
     drawCoupe(screen, 6);

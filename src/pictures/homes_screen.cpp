@@ -22,15 +22,12 @@ void textAt(Screen& screen, int row, int column, std::string_view text) {
 
 // The miles of homes made whole, through "#,###,###": past its nine positions it shows in
 // the overflow form.
-void printMiles(Program& program) {
-    Screen& screen = program.services.screen;
-    ErrorPolicy::attempt([&] { screen.printUsing("#,###,###", asDouble(floorOf(program.homes.miles))); });
+void printMiles(Screen& screen, const HomeFigures& homes) {
+    ErrorPolicy::attempt([&] { screen.printUsing("#,###,###", asDouble(floorOf(homes.miles))); });
 }
 
 // The figures under the picture; the last line covers the what-if date.
-void printLowerPanel(Program& program) {
-    Screen& screen = program.services.screen;
-    const HomeFigures& homes = program.homes;
+void printLowerPanel(Screen& screen, const HomeFigures& homes) {
     screen.locate(21, 35);
     screen.printLine("The National Debt could have bought:");
     screen.locate(22, 36);
@@ -38,7 +35,7 @@ void printLowerPanel(Program& program) {
     screen.printLine("Million homes (at $100,000.00 each)");
     textAt(screen, 23, 37, "Or a line of homes extending:");
     screen.locate(24, 37);
-    printMiles(program);
+    printMiles(screen, homes);
     screen.print(" miles, which equals");
     screen.locate(25, 38);
     screen.print(asInteger(homes.timesAroundEarth));
@@ -79,30 +76,29 @@ int randomBelow(Random& random, float n) { return static_cast<int>(floorOf(rando
 
 }  // namespace
 
-void HomesScreen::show(Program& program) {
-    Services& io = program.services;
+void HomesScreen::show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes, const ImageBlock& globe) {
     Screen& screen = io.screen;
-    program.homes.workOut(program.model.runningDebt);
+    homes.workOut(model.runningDebt);
 
     textAt(screen, 3, 35, std::string(39, ' '));  // the car title goes
-    MainScreen::drawCarPanel(program);
-    MainScreen::drawWhatIfPanel(program);
-    printLowerPanel(program);
+    MainScreen::drawCarPanel(screen, model);
+    MainScreen::drawWhatIfPanel(screen, io.clock);
+    printLowerPanel(screen, homes);
     screen.locate(3, 35);
     screen.printLine("   National Debt in Home Equivalents    ");
 
-    drawSkyAndGlobe(program);
+    drawSkyAndGlobe(io, random, globe);
     io.pause(0.6);
     drawArrowhead(screen, 447, 121, 457, 455);  // pointing left, on the way out
     // From the lawn below the door, over the top and down the left to the globe's face.
     screen.drawArc(422, 154, 120, lineColor, {.start = 6.28, .end = 4.77, .aspect = 0.28});
-    drawHouse(program);
+    drawHouse(screen);
     io.pause(0.3);
 
     drawRing(screen, 174, 2.05, 1.17);
     io.pause(0.4);
     screen.locate(10, 34);
-    screen.print(asInteger(program.homes.timesAroundEarth));
+    screen.print(asInteger(homes.timesAroundEarth));
     screen.locate(11, 34);
     screen.printLine("Times");
     drawRing(screen, 178, 2.1, 1.14);
@@ -116,21 +112,19 @@ void HomesScreen::show(Program& program) {
     // From the upper left of the globe, down and along the bottom, back towards the house.
     screen.drawArc(422, 199, 120, lineColor, {.start = 2.7, .end = 5.0, .aspect = 0.28});
     screen.locate(11, 64);
-    screen.print(asDouble(program.homes.millionHomes));
+    screen.print(asDouble(homes.millionHomes));
     screen.print("Million");
     screen.locate(12, 67);
     screen.printLine("Homes");
     screen.locate(15, 57);
-    printMiles(program);
+    printMiles(screen, homes);
     screen.print(" miles");
 
     waitForKeyOrTimeOut(io);
 }
 
-void HomesScreen::drawSkyAndGlobe(Program& program) {
-    Services& io = program.services;
+void HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe) {
     Screen& screen = io.screen;
-    Random& random = io.random;
     screen.fillBox(254, 59, 616, 295, 0);  // the panel's colour-3 frame stays
 
     // Five stars in seven are one pixel, one a two-pixel diagonal and one an L of three.
@@ -151,14 +145,13 @@ void HomesScreen::drawSkyAndGlobe(Program& program) {
     int globeX = 318;
     for (int globeY = 120; globeY <= 139; ++globeY) {
         ++globeX;
-        screen.put(globeX, globeY, program.globe, PutAction::copy);
+        screen.put(globeX, globeY, globe, PutAction::copy);
         io.pause(0.1);
     }
-    screen.put(339, 140, program.globe, PutAction::copy);
+    screen.put(339, 140, globe, PutAction::copy);
 }
 
-void HomesScreen::drawHouse(Program& program) {
-    Screen& screen = program.services.screen;
+void HomesScreen::drawHouse(Screen& screen) {
     // The lawn: its fill runs through the start of the line of homes, which then seems to
     // leave from the front edge below the door.
     screen.drawLine(480, 155, 620, 155, 10);

@@ -56,8 +56,8 @@ std::optional<int> pageAfter(const Article& article, int page, const std::string
 
 // The pager sets no colour: text and prompt take the colour the main screen left. The screen
 // around the frame stays as it was.
-void ArticlePager::show(Program& program, const Article& article) {
-    Screen& screen = program.services.screen;
+void ArticlePager::show(Services& io, const Article& article) {
+    Screen& screen = io.screen;
     fill(screen, article.frame, 9);
     fill(screen, article.textArea, 0);
 
@@ -67,7 +67,7 @@ void ArticlePager::show(Program& program, const Article& article) {
         // Without a line end, so row 30 never scrolls; columns 60 to 80 keep what they showed.
         screen.locate(30, 1);
         screen.print(pagePrompt);
-        std::string key = program.services.waitForKey();
+        std::string key = io.waitForKey();
         fill(screen, article.textArea, 0);
         page = pageAfter(article, *page, key);
     }

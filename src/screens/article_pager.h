@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/program.h"
+#include "display/services.h"
 
 namespace klok {
 
@@ -32,7 +32,7 @@ struct ArticlePager {
     static constexpr std::string_view pagePrompt =
         "Press [F]orward, [B]ack, [Esc]ape                          ";
 
-    static void show(Program& program, const Article& article);
+    static void show(Services& io, const Article& article);
 
     // The page that holds the end bound.
     static int lastPage(const Article& article);

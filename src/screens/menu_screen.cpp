@@ -29,9 +29,8 @@ constexpr MenuLine menuLines[] = {
 
 }  // namespace
 
-void MenuScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
-    program.loop.pendingKey.clear();
+std::string MenuScreen::show(Services& io) {
+    Screen& screen = io.screen;
 
     // Laid over the running main screen, which is not cleared; the text keeps the colour the
     // main screen left.
@@ -42,10 +41,11 @@ void MenuScreen::show(Program& program) {
         screen.printLine(line.text);
     }
 
-    program.loop.pendingKey = program.services.waitForKey();
+    std::string key = io.waitForKey();
 
     // A black hole until the main screen repaints its panels.
     screen.fillBox(170, 100, 460, 340, 0);
+    return key;
 }
 
 }  // namespace klok
