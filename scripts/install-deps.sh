@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test|fuzz
+# that are missing. Usage: install-deps.sh build|test|fuzz|format
 set -euo pipefail
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev)
 if [ "$what" = fuzz ]; then
   packages+=(clang)
 fi
+if [ "$what" = format ]; then
+  packages=(clang-format)
+fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
   # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
-  packages+=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux)
+  # clang for the second compiler's build.
+  packages+=(clang libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux)
 fi
 missing=()
 for p in "${packages[@]}"; do

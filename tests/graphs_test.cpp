@@ -20,6 +20,7 @@ namespace klok {
 namespace {
 
 using testing::TestRig;
+using testing::countColor;
 
 constexpr int black = 0, grey = 8, green = 10, lightRed = 12, yellow = 14, white = 15;
 constexpr int barBottom = 427;
@@ -94,13 +95,6 @@ void expectText(const Page& page, int row, int column, std::string_view text, in
             EXPECT_EQ(cell.color, color);
         }
     }
-}
-
-int countColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
-    return n;
 }
 
 // A bar's top row is its colour over exactly 6 pixels, the row above it shows `above` and its

@@ -12,6 +12,7 @@ namespace klok {
 namespace {
 
 using testing::TestRig;
+using testing::countColor;
 
 struct LabelCase {
     int number;
@@ -27,13 +28,6 @@ constexpr LabelCase labelCases[] = {
     {20, 25, 276}, {30, 25, 276}, {40, 25, 276}, {50, 25, 276}, {60, 25, 276},
     {70, 25, 276}, {80, 25, 276}, {90, 25, 276}, {100, 41, 412},
 };
-
-int countColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
-    return n;
-}
 
 TEST(NumberLabels, EachImageShowsJustItsDigitsInLightGreen) {
     TestRig rig;

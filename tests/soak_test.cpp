@@ -48,6 +48,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 
 // Bytes the program holds on the heap now (ASan's own count in a sanitizer build, which
@@ -333,10 +334,10 @@ double soakHours(double fallback) {
 TEST(Soak, HoursOfRandomKeysAndDataFileChangesAcrossMidnight) {
     const double hours = soakHours(6);
     ScratchFolder folder;
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    SoakFigures f = Soak(hours, 19940101).run();
-    std::filesystem::current_path(previous);
+    SoakFigures f = [&] {
+        InFolder inFolder(folder);
+        return Soak(hours, 19940101).run();
+    }();
 
     std::printf("soak: %.2f virtual hours, %ld keys, %ld restarts, %ld program runs, longest without a "
                 "restart %.0f s\n",

@@ -61,6 +61,7 @@ std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth dept
 struct CellOrigin {
     int row = 0;
     int column = 0;
+    bool operator==(const CellOrigin&) const = default;
 };
 
 // The escape text that draws the cells of `grid` differing from `previous` (every cell when
