@@ -12,25 +12,21 @@ void printCapitaLine(Screen& screen, const DebtModel& model) {
 }
 
 void drawCarPanel(Screen& screen, const DebtModel& model) {
-    screen.fillBox(250, 55, 620, 300, 3);
-    screen.fillBox(254, 59, 616, 295, 8);
-    screen.setColor(14);
+    screen.fillBox(250, 55, 620, 300, Color::cyan);
+    screen.fillBox(254, 59, 616, 295, Color::darkGrey);
+    screen.setColor(Color::yellow);
     printCapitaLine(screen, model);
 }
 
 namespace {
 
-struct Box {
-    int x1, y1, x2, y2;
-};
-
 // A counter's frame: light blue, magenta, a red shadow, the black field and its green outline.
-void drawCounterFrame(Screen& screen, int top, Box shadow, Box field) {
-    screen.fillBox(24, top, 237, top + 56, 9);
-    screen.fillBox(34, top + 10, 227, top + 46, 13);
-    screen.fillBox(shadow.x1, shadow.y1, shadow.x2, shadow.y2, 4);
-    screen.fillBox(field.x1, field.y1, field.x2, field.y2, 0);
-    screen.drawBox(field.x1, field.y1, field.x2 + 1, field.y2 + 1, 2);
+void drawCounterFrame(Screen& screen, int top, PageRect shadow, PageRect field) {
+    screen.fillBox(24, top, 237, top + 56, Color::lightBlue);
+    screen.fillBox(34, top + 10, 227, top + 46, Color::lightMagenta);
+    screen.fillBox(shadow, Color::red);
+    screen.fillBox(field, Color::black);
+    screen.drawBox(field.x1, field.y1, field.x2 + 1, field.y2 + 1, Color::green);
 }
 
 }  // namespace
@@ -41,9 +37,9 @@ void drawCounterFrames(Screen& screen) {
 }
 
 void drawWhatIfPanel(Screen& screen, Clock& clock) {
-    screen.fillBox(258, 302, 635, 459, 0);
-    screen.fillBox(261, 307, 612, 446, 3);
-    screen.fillBox(264, 310, 609, 443, 0);
+    screen.fillBox(258, 302, 635, 459, Color::black);
+    screen.fillBox(261, 307, 612, 446, Color::cyan);
+    screen.fillBox(264, 310, 609, 443, Color::black);
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
     screen.printLine(clock.today());
@@ -56,13 +52,13 @@ void printDebtWithCents(Screen& screen, const DebtModel& model) {
 }
 
 void clearLowerArea(Screen& screen) {
-    screen.fillBox(0, 300, 635, 479, 0);
-    screen.fillBox(0, 220, 249, 479, 0);
+    screen.fillBox(0, 300, 635, 479, Color::black);
+    screen.fillBox(0, 220, 249, 479, Color::black);
 }
 
 void clearGraphPanel(Screen& screen) {
-    screen.fillBox(0, 220, 249, 460, 0);
-    screen.fillBox(0, 430, 258, 460, 0);
+    screen.fillBox(0, 220, 249, 460, Color::black);
+    screen.fillBox(0, 430, 258, 460, Color::black);
 }
 
 }  // namespace klok::MainScreen

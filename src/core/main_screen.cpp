@@ -46,7 +46,7 @@ void start(Program& program) {
     });
     drawCarPanel(screen, program.model);
 
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
     textAt(screen, 9, 5, "Debt Burden per Taxpayer");
     drawWhatIfPanel(screen, io.clock);
@@ -54,28 +54,28 @@ void start(Program& program) {
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
     screen.printLine(io.clock.today());
-    screen.setColor(14);
+    screen.setColor(Color::yellow);
     printCapitaLine(screen, program.model);
 
     textAt(screen, 22, 38, "Decreasing the Deficit does not");
     textAt(screen, 23, 38, "      decrease the Debt.");
 
-    screen.setColor(15);
+    screen.setColor(Color::white);
     textAt(screen, 1, 26, "U.S. NATIONAL DEBT - 1994");
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     screen.locate(1, 53);
     screen.print("by T.Vane");
     textAt(screen, 3, 4, "Debt Increase in Real Time");
     textAt(screen, 3, 35, "Debt Increase in Automobile Equivalents");
 
     screen.locate(30, 1);
-    screen.setColor(3);
+    screen.setColor(Color::cyan);
     screen.print(commandLine);
 
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     drawCounterFrames(screen);
 
-    screen.setColor(14);
+    screen.setColor(Color::yellow);
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
 

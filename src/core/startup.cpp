@@ -13,7 +13,7 @@ void Startup::prepare(Program& program) {
     Services& io = program.services;
     program.savedDate = io.clock.today();
     io.screen.clear();
-    io.screen.setColor(10);
+    io.screen.setColor(Color::lightGreen);
     io.screen.clear();
     buildPictures(program);
     DebtGraph::draw(io.screen, program.numberLabels);

@@ -12,7 +12,7 @@ namespace klok {
 namespace {
 
 // The winding line of homes, its arrowheads and fills.
-constexpr int lineColor = 9;
+constexpr int lineColor = Color::lightBlue;
 constexpr double finalWaitSeconds = 25;
 
 void textAt(Screen& screen, int row, int column, std::string_view text) {
@@ -125,18 +125,18 @@ void HomesScreen::show(Services& io, Random& random, const DebtModel& model, Hom
 
 void HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe) {
     Screen& screen = io.screen;
-    screen.fillBox(254, 59, 616, 295, 0);  // the panel's colour-3 frame stays
+    screen.fillBox(254, 59, 616, 295, Color::black);  // the panel's colour-3 frame stays
 
     // Five stars in seven are one pixel, one a two-pixel diagonal and one an L of three.
     for (int star = 0; star < 160; ++star) {
         int x = randomBelow(random, 361) + 254;
         int y = randomBelow(random, 236) + 59;
-        screen.setPixel(x, y, 15);
+        screen.setPixel(x, y, Color::white);
         int k = randomBelow(random, 7) + 1;
-        if (k == 3) screen.setPixel(x + 1, y + 1, 15);
+        if (k == 3) screen.setPixel(x + 1, y + 1, Color::white);
         if (k == 5) {
-            screen.setPixel(x + 1, y + 1, 15);
-            screen.setPixel(x + 1, y, 15);
+            screen.setPixel(x + 1, y + 1, Color::white);
+            screen.setPixel(x + 1, y, Color::white);
         }
     }
 
@@ -154,36 +154,36 @@ void HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock
 void HomesScreen::drawHouse(Screen& screen) {
     // The lawn: its fill runs through the start of the line of homes, which then seems to
     // leave from the front edge below the door.
-    screen.drawLine(480, 155, 620, 155, 10);
-    screen.lineTo(590, 130, 10);
-    screen.lineTo(510, 130, 10);
-    screen.lineTo(480, 155, 10);
-    screen.floodFill(530, 140, 2, 10);
+    screen.drawLine(480, 155, 620, 155, Color::lightGreen);
+    screen.lineTo(590, 130, Color::lightGreen);
+    screen.lineTo(510, 130, Color::lightGreen);
+    screen.lineTo(480, 155, Color::lightGreen);
+    screen.floodFill(530, 140, Color::green, Color::lightGreen);
 
-    screen.fillBox(510, 120, 600, 145, 15);  // wall
-    screen.fillBox(510, 90, 600, 120, 7);    // roof
-    screen.fillBox(505, 80, 510, 145, 4);    // chimney
+    screen.fillBox(510, 120, 600, 145, Color::white);  // wall
+    screen.fillBox(510, 90, 600, 120, Color::lightGrey);    // roof
+    screen.fillBox(505, 80, 510, 145, Color::red);    // chimney
 
     for (int left : {529, 572}) {  // the two dormers: gable, window frame, pane
-        screen.drawLine(left, 103, left + 6, 97, 1);
-        screen.lineTo(left + 12, 103, 1);
-        screen.lineTo(left, 103, 1);
-        screen.floodFill(left + 6, 100, 15, 1);
+        screen.drawLine(left, 103, left + 6, 97, Color::blue);
+        screen.lineTo(left + 12, 103, Color::blue);
+        screen.lineTo(left, 103, Color::blue);
+        screen.floodFill(left + 6, 100, Color::white, Color::blue);
     }
-    screen.fillBox(530, 103, 540, 115, 15);
-    screen.fillBox(532, 105, 538, 113, 1);
-    screen.fillBox(573, 103, 583, 115, 15);
-    screen.fillBox(575, 105, 581, 113, 1);
+    screen.fillBox(530, 103, 540, 115, Color::white);
+    screen.fillBox(532, 105, 538, 113, Color::blue);
+    screen.fillBox(573, 103, 583, 115, Color::white);
+    screen.fillBox(575, 105, 581, 113, Color::blue);
 
     for (int left : {514, 557, 578}) {  // the three windows: shutter, pane, shutter
-        screen.fillBox(left, 125, left + 3, 135, 7);
-        screen.fillBox(left + 4, 125, left + 14, 135, 1);
-        screen.fillBox(left + 15, 125, left + 18, 135, 7);
+        screen.fillBox(left, 125, left + 3, 135, Color::lightGrey);
+        screen.fillBox(left + 4, 125, left + 14, 135, Color::blue);
+        screen.fillBox(left + 15, 125, left + 18, 135, Color::lightGrey);
     }
 
-    screen.fillBox(540, 128, 549, 144, 7);  // door
-    screen.fillBox(542, 130, 547, 135, 1);  // door window
-    screen.fillBox(538, 145, 551, 147, 4);  // step
+    screen.fillBox(540, 128, 549, 144, Color::lightGrey);  // door
+    screen.fillBox(542, 130, 547, 135, Color::blue);  // door window
+    screen.fillBox(538, 145, 551, 147, Color::red);  // step
 }
 
 }  // namespace klok

@@ -26,10 +26,6 @@ int ArticlePager::lastPage(const Article& article) {
 
 namespace {
 
-void fill(Screen& screen, const PixelBox& box, int color) {
-    screen.fillBox(box.x1, box.y1, box.x2, box.y2, color);
-}
-
 // The k-th line of a page goes on row k + 1, so a full page fills rows 2 to 27.
 void drawPage(Screen& screen, const Article& article, int page) {
     int row = 2;
@@ -58,8 +54,8 @@ std::optional<int> pageAfter(const Article& article, int page, const std::string
 // around the frame stays as it was.
 void ArticlePager::show(Services& io, const Article& article) {
     Screen& screen = io.screen;
-    fill(screen, article.frame, 9);
-    fill(screen, article.textArea, 0);
+    screen.fillBox(article.frame, Color::lightBlue);
+    screen.fillBox(article.textArea, Color::black);
 
     std::optional<int> page = 1;
     while (page) {
@@ -68,12 +64,12 @@ void ArticlePager::show(Services& io, const Article& article) {
         screen.locate(30, 1);
         screen.print(pagePrompt);
         std::string key = io.waitForKey();
-        fill(screen, article.textArea, 0);
+        screen.fillBox(article.textArea, Color::black);
         page = pageAfter(article, *page, key);
     }
 
     // Frame and text go; the prompt stays on row 30 until the main screen rewrites it.
-    fill(screen, article.frame, 0);
+    screen.fillBox(article.frame, Color::black);
 }
 
 namespace {

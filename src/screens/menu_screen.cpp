@@ -34,8 +34,8 @@ std::string MenuScreen::show(Services& io) {
 
     // Laid over the running main screen, which is not cleared; the text keeps the colour the
     // main screen left.
-    screen.fillBox(170, 100, 460, 340, 9);
-    screen.fillBox(176, 106, 454, 334, 0);
+    screen.fillBox(170, 100, 460, 340, Color::lightBlue);
+    screen.fillBox(176, 106, 454, 334, Color::black);
     for (const MenuLine& line : menuLines) {
         screen.locate(line.row, line.column);
         screen.printLine(line.text);
@@ -44,7 +44,7 @@ std::string MenuScreen::show(Services& io) {
     std::string key = io.waitForKey();
 
     // A black hole until the main screen repaints its panels.
-    screen.fillBox(170, 100, 460, 340, 0);
+    screen.fillBox(170, 100, 460, 340, Color::black);
     return key;
 }
 
