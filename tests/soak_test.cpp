@@ -216,7 +216,7 @@ struct SoakFigures {
 
 double virtualSeconds(HeadlessHost& host) {
     LocalTime now = host.now();
-    return static_cast<double>(daysFromCivil({now.year, now.month, now.day})) * 86400.0 +
+    return static_cast<double>(daysFromCivil(now.date)) * 86400.0 +
            static_cast<double>(now.hundredths) / 100.0;
 }
 

@@ -5,15 +5,14 @@
 
 #include <string>
 
+#include "display/civil_date.h"
 #include "display/page.h"
 
 namespace klok {
 
 // The local date and the time of day in hundredths of a second since midnight.
 struct LocalTime {
-    int year = 1994;
-    int month = 1;
-    int day = 1;
+    CivilDate date;
     long hundredths = 0;  // 0 .. 8639999
 };
 

@@ -69,7 +69,7 @@ bool HeadlessScript::parseClock(std::string_view s, LocalTime& time) {
     if (month < 1 || month > 12 || year < 1 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
         minute > 59 || second > 59)
         return false;
-    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    time = {{year, month, day}, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
     return true;
 }
 

@@ -22,7 +22,7 @@ LocalTime localNow() {
         std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
     if (hundredths < 0) hundredths = 0;
     if (hundredths > 99) hundredths = 99;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
             (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100L + hundredths};
 }
 
@@ -43,7 +43,7 @@ LocalTime startingTime() {
 SystemTime::SystemTime() {
     LocalTime start = startingTime();
     anchor_ = std::chrono::steady_clock::now();
-    anchorDays_ = daysFromCivil({start.year, start.month, start.day});
+    anchorDays_ = daysFromCivil(start.date);
     anchorHundredths_ = start.hundredths;
 }
 
@@ -53,7 +53,7 @@ LocalTime SystemTime::now() const {
         std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
     long days = anchorDays_ + static_cast<long>(total / 8640000);
     CivilDate date = civilFromDays(days);
-    return {date.year, date.month, date.day, static_cast<long>(total % 8640000)};
+    return {date, static_cast<long>(total % 8640000)};
 }
 
 }  // namespace klok
