@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "display/clock.h"
 #include "core/startup.h"
+#include "display/civil_date.h"
 #include "display/page_text.h"
 #include "display/services.h"
 #include "platform/png_file.h"
