@@ -1,6 +1,8 @@
 #include "core/main_panels.h"
 
+#include "core/debt_model.h"
 #include "core/error_policy.h"
+#include "display/clock.h"
 
 namespace klok::MainScreen {
 

@@ -3,11 +3,12 @@
 // left). Screens include this, never the main screen's dispatch.
 #pragma once
 
-#include "core/debt_model.h"
-#include "display/clock.h"
 #include "display/screen.h"
 
 namespace klok {
+
+class Clock;
+struct DebtModel;
 
 // The panel operations belong to the main screen; its run and dispatch are in main_screen.h.
 namespace MainScreen {
