@@ -4,6 +4,7 @@
 
 #include "core/main_screen.h"
 #include "core/startup.h"
+#include "display/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "support/test_rig.h"
@@ -47,6 +48,14 @@ TEST(ChangeDate, YearRule) {
     EXPECT_EQ(ChangeDateCommand::applyYearRule("94"), "94");
     EXPECT_EQ(ChangeDateCommand::applyYearRule("98x"), "98x");
     EXPECT_EQ(ChangeDateCommand::applyYearRule("1998"), "1998");
+}
+
+// The number the year rule reads keeps every digit, however many are typed.
+TEST(ChangeDate, TheNumberATextBeginsWithKeepsEveryDigit) {
+    EXPECT_EQ(leadingValue("12345678901"), 12345678901.0);
+    EXPECT_EQ(leadingValue("  -4351000000000.5x"), -4351000000000.5);
+    EXPECT_EQ(leadingValue("+98/09"), 98.0);
+    EXPECT_EQ(leadingValue("x12"), 0.0);
 }
 
 TEST(ChangeDate, PromptsStandInTheWhatIfPanel) {
