@@ -25,12 +25,6 @@ std::string padded(std::string text) {
     return text;
 }
 
-// The default figures and the model at the rig's date (or the what-if date set before).
-void computeModel(TestRig& rig) {
-    rig.startMainScreen();
-    rig.program.model.computeFromDate(rig.program.figures, rig.services.clock.today(), rig.services.clock.seconds());
-    rig.screen().setColor(14);  // as the main screen leaves it for every command
-}
 
 void expectRows(const std::vector<std::string>& rows, const auto& readRow) {
     for (int r = 1; r <= Page::rows; ++r) {
@@ -120,7 +114,7 @@ TEST(AboutScreen, ShowsEveryRowWithTheLiveAutomobileValue) {
         SCOPED_TRACE(c.automobileValue);
         TestRig rig;
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
-        computeModel(rig);
+        rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 4);  // whatever was there goes
         rig.type("x");
         AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
@@ -137,7 +131,7 @@ TEST(AboutScreen, OnlyBOrSmallBLeadsOnAndTheKeyGoesNoFurther) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.type(std::string(c.keys) + "Z");
         AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
         EXPECT_EQ(rig.row(1), padded(c.background ? "                             BACKGROUND DATA"
@@ -191,7 +185,7 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runningDebt);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
         rig.type("\r");
         BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
@@ -203,7 +197,7 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
 
 TEST(BackgroundScreen, PromptRefusesANonNumberAndAsksAgain) {
     TestRig rig;
-    computeModel(rig);
+    rig.computeModel();
     rig.type("abc\r\r");
     BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
     EXPECT_EQ(rig.row(19), padded("? abc"));
@@ -262,7 +256,7 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         WaitingRig waiting("\\r");
         TestRig& rig = waiting.rig;
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
-        computeModel(rig);
+        rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
         FactsScreen::show(rig.services, rig.program.model);
         expectRows(factsRows(c.rates, c.payment, c.total), [&](int r) { return waiting.row(r); });
@@ -282,7 +276,7 @@ const std::vector<std::pair<int, std::string>> regardingRows = {
 TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     WaitingRig waiting("Q");
     TestRig& rig = waiting.rig;
-    computeModel(rig);
+    rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 1);  // stands for the main screen under the notice
     RegardingScreen::show(rig.services);
 
@@ -303,7 +297,7 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
     for (const char* key : {"Q", "d", "\\r", "{f1}"}) {
         SCOPED_TRACE(key);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 1);
         rig.type(std::string(key) + "Z");
         RegardingScreen::show(rig.services);
@@ -311,7 +305,7 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
 
         // The reference: the what-if panel drawn on a black lower area, the rest untouched.
         TestRig reference;
-        computeModel(reference);
+        reference.computeModel();
         reference.screen().fillBox(0, 0, 639, 479, 1);
         MainScreen::clearLowerArea(reference.screen());
         MainScreen::drawWhatIfPanel(reference.screen(), reference.services.clock);

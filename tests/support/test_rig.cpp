@@ -89,6 +89,12 @@ void TestRig::startMainScreen() {
     program.savedDate = services.clock.today();
 }
 
+void TestRig::computeModel() {
+    startMainScreen();
+    program.model.computeFromDate(program.figures, services.clock.today(), services.clock.seconds());
+    services.screen.setColor(14);
+}
+
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
     std::random_device seed;

@@ -39,6 +39,9 @@ struct TestRig {
     std::string at(int row, int column, int length) const;
     // The defaults and a main-screen start, as the program does after start-up.
     void startMainScreen();
+    // The defaults and the model at the rig's date (or the what-if date set before), with the
+    // text colour the main screen leaves for every command (14).
+    void computeModel();
 };
 
 // A folder of its own for one run; removed when the object goes.
