@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Bytes per second that klok94 --terminal writes on the main screen once it is up (the goal is
-# under 2 KB/s), in each colour depth: an 80x30 tmux pane whose output is piped into a file.
+# under 2 KB/s), in each colour depth and kind of terminal: an 80x30 tmux pane whose output is
+# piped into a file.
 # $1 is the klok94 binary; SECONDS_PER_RUN (default 20) is how long each depth is measured.
 set -u
 command -v tmux >/dev/null 2>&1 || { echo "skipped: tmux is not installed"; exit 0; }
@@ -49,5 +50,8 @@ measure() {  # name environment...
 measure "24-bit" COLORTERM=truecolor TERM=xterm-256color
 measure "256 colours" COLORTERM= TERM=xterm-256color
 measure "16 colours" COLORTERM= TERM=xterm
+measure "console" COLORTERM= TERM=linux
+measure "monochrome" COLORTERM= TERM=xterm-mono
+measure "ASCII" COLORTERM= TERM=xterm LC_ALL=C LANG=C
 # And as an image, in sixel and kitty terminals (a pseudo-terminal of its own; tmux shows neither).
 SECONDS_PER_RUN=$seconds bash "$(dirname "$0")/terminal_graphics_bytes.sh" "$bin"

@@ -3,7 +3,7 @@
 # that are missing. Usage: install-deps.sh build|test|fuzz|format
 set -euo pipefail
 what=${1:-build}
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev)
 if [ "$what" = fuzz ]; then
   packages+=(clang)
 fi

@@ -1,15 +1,13 @@
 // klok94: chooses the host from the command line and the machine, and runs the program on it.
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/options.h"
 #include "core/startup.h"
 #include "display/clock.h"
 #include "platform/headless_host.h"
+#include "platform/plain_file.h"
 #include "platform/system_time.h"
 #include "platform/terminal_host.h"
 #include "platform/window_host.h"
@@ -22,27 +20,40 @@ namespace {
 
 using namespace klok;
 
-int runHeadless(const std::string& path) {
-    std::error_code ignored;
-    std::stringstream text;
-    bool readable = false;
-    // "-" is standard input, as for other tools.
-    const bool fromInput = path == "-";
-    const std::string name = fromInput ? "standard input" : path;
-    if (fromInput) {
-        readable = std::cin.peek() == EOF || (static_cast<bool>(text << std::cin.rdbuf()) && !std::cin.bad());
-    } else {
-        std::ifstream in(path, std::ios::binary);
-        // A folder opens as a stream too; only a file that reads to its end is a script.
-        readable = !std::filesystem::is_directory(path, ignored) && in;
-        if (readable && in.peek() != EOF) readable = static_cast<bool>(text << in.rdbuf()) && !in.bad();
+// A script is read whole before it runs, so it is bounded: far beyond any script a person or
+// a generator writes (the soak's week of a key every few seconds is about 4 MB), far below what would
+// trouble the machine.
+constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
+
+// The script at `path` (a plain file or a pipe; "-" is standard input), or false with the
+// message in `error`, which calls it `name`.
+bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
+    FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
+    if (file.status != FileBytes::Status::read) {
+        error = "cannot read the script " + name + (file.status == FileBytes::Status::unreadable
+                                                        ? " (only a file, a pipe or standard input is read)"
+                                                        : "");
+        return false;
     }
-    if (!readable) {
-        std::cerr << "klok94: cannot read the script " << name << "\n";
+    if (file.cut) {
+        error = "the script " + name + " is larger than " + std::to_string(scriptLimit / (1024 * 1024)) +
+                " MB; it is not run";
+        return false;
+    }
+    text = std::move(file.bytes);
+    return true;
+}
+
+int runHeadless(const std::string& path) {
+    // "-" is standard input, as for other tools.
+    const std::string name = path == "-" ? "standard input" : path;
+    std::string text, readError;
+    if (!readScript(path, name, text, readError)) {
+        std::cerr << "klok94: " << readError << "\n";
         return 2;
     }
     std::string error;
-    auto script = HeadlessScript::parse(text.str(), error);
+    auto script = HeadlessScript::parse(text, error);
     if (!script) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;

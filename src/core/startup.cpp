@@ -26,7 +26,9 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(screen, program.numberLabels);
 }
 
-void Startup::loadFigures(Program& program) { program.figures.load(); }
+void Startup::loadFigures(Program& program) {
+    program.figures.load(program.services.host.readFile(DebtFigures::fileName, DebtFigures::fileLimit));
+}
 
 void Startup::quit(Program& program) {
     Services& io = program.services;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/civil_date.h"
+#include "display/file_reading.h"
 #include "display/page.h"
 
 namespace klok {
@@ -38,6 +39,12 @@ public:
     virtual void idleFor(double seconds) {
         (void)seconds;
         idle();
+    }
+    // The first `limit` bytes of the plain file at `path`, opened once and never waited on: a
+    // folder, a pipe or a device is not read at all (see FileBytes). By default the standard
+    // library's reading.
+    virtual FileBytes readFile(const std::string& path, std::size_t limit) {
+        return readFilePortably(path, limit);
     }
 };
 

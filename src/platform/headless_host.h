@@ -9,6 +9,7 @@
 #include "display/host.h"
 #include "display/keyboard.h"
 #include "platform/headless_script.h"
+#include "platform/plain_file.h"
 
 namespace klok {
 
@@ -27,6 +28,9 @@ public:
     LocalTime now() override;
     // One hundredth of virtual time passes; then the lines that fall due run.
     void idle() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
     // The whole program on `script` from start-up to its end, then the remaining snapshot and
     // text lines. False when a file could not be written (the message is in `error`).

@@ -204,6 +204,7 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             entry.keys = std::move(*keys);
         } else if (word == "snapshot" || word == "text") {
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
+            if (argument.find('\0') != std::string_view::npos) return fail("a file name cannot hold a NUL byte");
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
             entry.path = std::string(argument);
         } else if (word == "quit") {

@@ -14,6 +14,7 @@
 
 #include "display/palette.h"
 #include "platform/window_keys.h"
+#include "platform/window_session_bus.h"
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
 #include <SDL_syswm.h>
@@ -34,6 +35,7 @@ constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
 
 void setHints() {
+    chooseSessionBus();
     SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
     // A window may blank with the screen like any other; full screen keeps the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -414,5 +416,7 @@ void WindowHost::idleFor(double seconds) {
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
 }
+
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "display/host.h"
+#include "platform/plain_file.h"
 #include "display/keyboard.h"
 #include "display/page.h"
 #include "platform/system_time.h"
@@ -80,6 +81,9 @@ public:
     // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
     // comes.
     void idleFor(double seconds) override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     WindowHost() = default;
