@@ -10,7 +10,7 @@ TEST_FLAGS = -DKLOK_WERROR=ON
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$')
 
 .PHONY: all deps test-deps build compile run test test-normal test-asan test-clang bench fuzz clean install \
-        format format-check
+        deb format format-check
 
 all: build
 
@@ -74,5 +74,11 @@ format-check:
 	@bash scripts/install-deps.sh format
 	clang-format --dry-run --Werror $(FORMAT_FILES)
 
+# The Debian package, built the Debian way from this checkout; the .deb lands in ../ as
+# dpkg-buildpackage puts it, and is copied to $(BUILD)-deb/.
+deb:
+	@bash scripts/install-deps.sh deb
+	bash scripts/build-deb.sh $(BUILD)-deb
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz

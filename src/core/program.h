@@ -31,6 +31,7 @@ struct Program {
 
     Services& services;
     Random random;
+    std::string dataFile = DebtFigures::fileName;  // read at every start of the main screen
     std::string savedDate;
     DebtFigures figures;
     DebtModel model;

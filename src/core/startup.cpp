@@ -27,7 +27,7 @@ void Startup::buildPictures(Program& program) {
 }
 
 void Startup::loadFigures(Program& program) {
-    program.figures.load(program.services.host.readFile(DebtFigures::fileName, DebtFigures::fileLimit));
+    program.figures.load(program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
 }
 
 void Startup::quit(Program& program) {
@@ -38,8 +38,9 @@ void Startup::quit(Program& program) {
     io.host.present(io.page);
 }
 
-void Startup::run(Services& services) {
+void Startup::run(Services& services, const std::string& dataFile) {
     Program program(services);
+    program.dataFile = dataFile;
     try {
         prepare(program);
         for (;;) {

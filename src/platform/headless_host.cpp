@@ -1,5 +1,6 @@
 #include "platform/headless_host.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/startup.h"
@@ -32,7 +33,36 @@ LocalTime HeadlessHost::now() {
 
 void HeadlessHost::idle() {
     ++state_.elapsed;
+    auto& recordings = state_.recordings;
+    Page blank;
+    for (auto& recording : recordings) {
+        if (!recording->sample(state_.page ? *state_.page : blank, state_.elapsed)) continue;
+        noteError(recording->error());
+        recording.reset();
+    }
+    recordings.erase(std::remove(recordings.begin(), recordings.end(), nullptr), recordings.end());
     runDueLines();
+}
+
+void HeadlessHost::noteError(const std::string& error) {
+    if (!error.empty() && state_.writeError.empty()) state_.writeError = error;
+}
+
+void HeadlessHost::startRecording(const ScriptLine& line) {
+    Page blank;
+    std::string error;
+    auto recording = GifRecorder::start(line.path, state_.page ? *state_.page : blank, state_.elapsed,
+                                        line.hundredths, error);
+    if (!recording) {
+        noteError("line " + std::to_string(line.lineNumber) + ": " + error);
+        return;
+    }
+    if (state_.closed) {  // after the program's end: the last page alone
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+        return;
+    }
+    state_.recordings.push_back(std::move(recording));
 }
 
 void HeadlessHost::runDueLines() {
@@ -55,6 +85,9 @@ void HeadlessHost::runDueLines() {
             case ScriptLine::Kind::snapshot:
             case ScriptLine::Kind::text:
                 write(line);
+                break;
+            case ScriptLine::Kind::record:
+                startRecording(line);
                 break;
             case ScriptLine::Kind::quit:
                 state_.closed = true;
@@ -82,18 +115,29 @@ void HeadlessHost::write(const ScriptLine& line) {
         state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
 }
 
-bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error) {
+bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
+                              const std::string& dataFile) {
     HeadlessHost host(std::move(script), localNow);
     Services services(host);
-    Startup::run(services);  // it ends by showing the last page
+    Startup::run(services, dataFile);  // it ends by showing the last page
     return host.finish(error);
 }
 
 bool HeadlessHost::finish(std::string& error) {
+    // Recordings still running end with the program, on the page it left.
+    Page blank;
+    for (auto& recording : state_.recordings) {
+        recording->sample(state_.page ? *state_.page : blank, state_.elapsed);
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+    }
+    state_.recordings.clear();
+    state_.closed = true;
     auto& lines = state_.script.lines;
     for (; state_.next < lines.size(); ++state_.next) {
         const ScriptLine& line = lines[state_.next];
         if (line.kind == ScriptLine::Kind::snapshot || line.kind == ScriptLine::Kind::text) write(line);
+        if (line.kind == ScriptLine::Kind::record) startRecording(line);
     }
     error = state_.writeError;
     return error.empty();

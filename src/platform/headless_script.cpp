@@ -207,6 +207,16 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             if (argument.find('\0') != std::string_view::npos) return fail("a file name cannot hold a NUL byte");
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
             entry.path = std::string(argument);
+        } else if (word == "record") {
+            std::size_t last = argument.find_last_of(" \t");
+            if (last == std::string_view::npos) return fail("record wants a file name and a number of seconds");
+            std::string problem;
+            auto hundredths = parseSeconds(word, argument.substr(last + 1), problem);
+            if (!hundredths) return fail(problem);
+            if (*hundredths == 0) return fail("record wants a file name and a number of seconds");
+            entry.hundredths = *hundredths;
+            entry.kind = ScriptLine::Kind::record;
+            entry.path = std::string(trim(argument.substr(0, last)));
         } else if (word == "quit") {
             if (!argument.empty()) return fail("quit takes nothing");
             entry.kind = ScriptLine::Kind::quit;

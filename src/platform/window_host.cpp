@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
 #include "platform/window_session_bus.h"
 
@@ -296,6 +297,16 @@ void sleepForNextHundredth(WindowState& s) {
     } while (s.time.now().hundredths == shown);
 }
 
+// The program's icon (the one the desktop entry names), for the title bar and the task list.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize, windowIconSize, 32, windowIconSize * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The X server went away (it stopped, the session ended, the connection broke). Xlib would end
 // the program with status 1 after its own message; Xlib cannot go on after this handler, so it
@@ -332,7 +343,7 @@ bool WindowHost::displayAvailable() {
     return available;
 }
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart start) {
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "no display to open a window on (" + whyNoVideo() + ")";
@@ -348,12 +359,17 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     FrameRect place = openingPlace();
+    if (start.scale > 0) {  // the scale asked for, centred where the page would have opened
+        int width = Page::width * start.scale, height = Page::height * start.scale;
+        place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};
+    }
     s.window = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
     if (!s.window || !takeSurface(s)) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
     SDL_SetWindowMinimumSize(s.window, minimumWidth, minimumHeight);
+    setIcon(s.window);
     // Events the program has no use for would only wake idle.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) {
         SDL_EventState(type, SDL_IGNORE);
@@ -364,6 +380,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     if (s.x11Connection >= 0) XSetIOErrorHandler(displayLost);
 #endif
     takeEvents(s);
+    if (start.fullscreen) toggleFullscreen(s);
     return host;
 }
 

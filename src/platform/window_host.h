@@ -49,6 +49,12 @@ struct WindowState {
     SystemTime time;
 };
 
+// How the window starts.
+struct WindowStart {
+    bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
+    int scale = 0;            // 640x480 times this; 0: the largest whole scale that fits
+};
+
 class WindowHost : public Host {
 public:
     // The exit status when the connection to the X display is lost while the window runs.
@@ -56,9 +62,9 @@ public:
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
-    // Opens the window at the largest whole scale that fits the display, or returns null with a
-    // message in `error` (no display, or SDL failed).
-    static std::unique_ptr<WindowHost> open(std::string& error);
+    // Opens the window (by default at the largest whole scale that fits the display) with the
+    // program's icon, or returns null with a message in `error` (no display, or SDL failed).
+    static std::unique_ptr<WindowHost> open(std::string& error, WindowStart start = {});
 
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
