@@ -21,6 +21,7 @@
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 using testing::TestRig;
 
@@ -50,15 +51,6 @@ Shown expectedScreen(const Figures& f, float startSeconds, float previousPerTaxp
     shown.perCapita = NumberTemplate::format("$##,###", asSingle(static_cast<float>(atStart / 248709872.0)));
     return shown;
 }
-
-// The program's current directory is the scratch folder while a case runs.
-struct InFolder {
-    explicit InFolder(const ScratchFolder& folder) : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder.path);
-    }
-    ~InFolder() { std::filesystem::current_path(previous); }
-    std::filesystem::path previous;
-};
 
 // The data file's restart and the first tick after it, as the main screen runs them.
 void startAndTick(TestRig& rig) {

@@ -16,8 +16,8 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->lines.size(), 6u);
     ASSERT_TRUE(script->start);
-    EXPECT_EQ(script->start->year, 1994);
-    EXPECT_EQ(script->start->month, 9);
+    EXPECT_EQ(script->start->date.year, 1994);
+    EXPECT_EQ(script->start->date.month, 9);
     EXPECT_EQ(script->start->hundredths, 8639850);
     EXPECT_EQ(script->lines[1].hundredths, 125);
     std::string waits;

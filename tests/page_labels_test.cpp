@@ -43,12 +43,12 @@ TEST(PageLabels, TheGraphPanelsReadTheirScales) {
     TestRig rig;
     rig.buildPictures();
     rig.screen().clear();
-    DebtGraph::draw(rig.program);
+    DebtGraph::draw(rig.screen(), rig.program.numberLabels);
     expectScale(rig.page(), debtScale);
     // The ten labels' eleven digits; the year line's digits are text and stay text.
     EXPECT_EQ(shownLabels(rig.page(), findLabels(rig.page())).size(), 11u);
     // The grid lines of the GDP graph run through the last digit of each label, in its colour.
-    GdpGraph::draw(rig.program);
+    GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     expectScale(rig.page(), gdpScale);
     EXPECT_EQ(shownLabels(rig.page(), findLabels(rig.page())).size(), 21u);
 }

@@ -48,6 +48,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 
 // Bytes the program holds on the heap now (ASan's own count in a sanitizer build, which
@@ -215,7 +216,7 @@ struct SoakFigures {
 
 double virtualSeconds(HeadlessHost& host) {
     LocalTime now = host.now();
-    return static_cast<double>(daysFromCivil({now.year, now.month, now.day})) * 86400.0 +
+    return static_cast<double>(daysFromCivil(now.date)) * 86400.0 +
            static_cast<double>(now.hundredths) / 100.0;
 }
 
@@ -340,10 +341,10 @@ double soakHours(double fallback) {
 TEST(Soak, HoursOfRandomKeysAndDataFileChangesAcrossMidnight) {
     const double hours = soakHours(6);
     ScratchFolder folder;
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    SoakFigures f = Soak(hours, 19940101).run();
-    std::filesystem::current_path(previous);
+    SoakFigures f = [&] {
+        InFolder inFolder(folder);
+        return Soak(hours, 19940101).run();
+    }();
 
     std::printf("soak: %.2f virtual hours, %ld keys, %ld restarts, %ld program runs, longest without a "
                 "restart %.0f s\n",

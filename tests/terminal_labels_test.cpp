@@ -52,20 +52,20 @@ TEST(TerminalLabels, FrameByFrameTheCellsAreThoseOfTheWholePage) {
     rig.screen().clear();
     Frames frames;
     const std::function<void()> steps[] = {
-        [&] { DebtGraph::draw(rig.program); },
+        [&] { DebtGraph::draw(rig.screen(), rig.program.numberLabels); },
         [&] {  // the counter moves: nothing near the labels
             rig.screen().setColor(14);
             rig.screen().locate(6, 8);
             rig.screen().print("$4,445,828,936,343.72");
         },
-        [&] { GdpGraph::draw(rig.program); },
+        [&] { GdpGraph::draw(rig.screen(), rig.program.numberLabels); },
         [&] { rig.screen().fillBox(0, 300, 7, 340, 0); },  // part of a label's cell cleared
         [&] { rig.screen().setPixel(14, 324, 10); },          // a pixel touching the 5 of 50
-        [&] { DebtGraph::draw(rig.program); },
+        [&] { DebtGraph::draw(rig.screen(), rig.program.numberLabels); },
         // A pixel in the box of the 8, in its nearest cell: the 8 goes, and the cell below,
         // which its foot reaches, shows the foot again though none of its pixels changed.
         [&] { rig.screen().setPixel(9, 262, 10); },
-        [&] { MainScreen::clearGraphPanel(rig.program); },
+        [&] { MainScreen::clearGraphPanel(rig.screen()); },
     };
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         steps[i]();

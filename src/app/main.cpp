@@ -1,137 +1,18 @@
-// klok94: chooses the host from the command line and the machine, and runs the program on it.
-#include <cstdio>
-#include <ctime>
+// klok94: answers the command line, and runs the program headless or in the terminal. The
+// window, and the choice between window and terminal, belong to the window program, which this
+// one hands over to.
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "app/options.h"
-#include "app/print_figures.h"
-#include "core/startup.h"
-#include "display/clock.h"
-#include "platform/headless_host.h"
-#include "platform/plain_file.h"
-#include "platform/system_time.h"
-#include "platform/terminal_host.h"
-#ifdef KLOK_WINDOW_HOST
-#include "platform/window_host.h"
-#else
+#include "app/program_entry.h"
 #include "app/window_program.h"
-#endif
-
-#ifndef KLOK_VERSION
-#define KLOK_VERSION "1.0"
-#endif
-
-namespace {
-
-using namespace klok;
-
-// A script is read whole before it runs, so it is bounded: far beyond any script a person or
-// a generator writes (the soak's week of a key every few seconds is about 4 MB), far below what would
-// trouble the machine.
-constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
-
-// The script at `path` (a plain file or a pipe; "-" is standard input), or false with the
-// message in `error`, which calls it `name`.
-bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
-    FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
-    if (file.status != FileBytes::Status::read) {
-        error = "cannot read the script " + name + (file.status == FileBytes::Status::unreadable
-                                                        ? " (only a file, a pipe or standard input is read)"
-                                                        : "");
-        return false;
-    }
-    if (file.cut) {
-        error = "the script " + name + " is larger than " + std::to_string(scriptLimit / (1024 * 1024)) +
-                " MB; it is not run";
-        return false;
-    }
-    text = std::move(file.bytes);
-    return true;
-}
-
-int runHeadless(const std::string& path, const std::string& dataFile) {
-    // "-" is standard input, as for other tools.
-    const std::string name = path == "-" ? "standard input" : path;
-    std::string text, readError;
-    if (!readScript(path, name, text, readError)) {
-        std::cerr << "klok94: " << readError << "\n";
-        return 2;
-    }
-    std::string error;
-    auto script = HeadlessScript::parse(text, error);
-    if (!script) {
-        std::cerr << "klok94: " << name << ": " << error << "\n";
-        return 2;
-    }
-    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error, dataFile)) {
-        std::cerr << "klok94: " << name << ": " << error << "\n";
-        return 1;
-    }
-    return 0;
-}
-
-#ifdef KLOK_WINDOW_HOST
-int runWindow(const Options& options, const std::string& dataFile) {
-    std::string error;
-    auto host = WindowHost::open(error, {options.fullscreen, options.scale});
-    if (!host) {
-        std::cerr << "klok94: " << error << "\n";
-        return 2;
-    }
-    Services services(*host);
-    Startup::run(services, dataFile);
-    return 0;
-}
-#endif
-
-// The terminal host gives the terminal back and leaves the last page's text (the date Q
-// writes) on the normal screen when it goes, after the services it serves.
-int runTerminal(const std::string& dataFile) {
-    std::string error;
-    auto host = TerminalHost::open(error);
-    if (!host) {
-        std::cerr << "klok94: cannot run in this terminal: " << error << "\n";
-        return 2;
-    }
-    Services services(*host);
-    Startup::run(services, dataFile);
-    return 0;
-}
-
-// A data file named with --data that is not there, or cannot be read, is worth a word before
-// the clock starts: the clock runs on (it reads the file again at every restart) but shows
-// other figures than the user meant.
-void warnAboutDataFile(const std::string& path) {
-    DebtFigures figures;
-    DebtFigures::Source source = figures.load(readPlainFile(path, DebtFigures::fileLimit));
-    if (source == DebtFigures::Source::defaults)
-        std::cerr << "klok94: " << path << " does not exist: the built-in figures are used until it does\n";
-    else if (source == DebtFigures::Source::unreadable)
-        std::cerr << "klok94: cannot read the figures from " << path << "\n";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    Options options = Options::parse(arguments);
-    switch (options.action) {
-        case Options::Action::help:
-            std::cout << Options::usage();
-            return 0;
-        case Options::Action::version:
-            std::cout << "klok94 " << KLOK_VERSION << "\n";
-            return 0;
-        case Options::Action::error:
-            std::cerr << "klok94: " << options.error << "\nTry 'klok94 --help'.\n";
-            return 2;
-        case Options::Action::print:
-            return printFigures(options, std::cout, std::cerr);
-        case Options::Action::run:
-            break;
-    }
-#ifndef KLOK_WINDOW_HOST
-    // The window, and the choice between window and terminal, are the window program's.
+    using namespace klok;
+    Options options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto status = answerWithoutHost(options)) return *status;
     if (options.host == Options::Host::window || options.host == Options::Host::automatic) {
         std::string error;
         WindowProgram::exec(argv, error);
@@ -139,29 +20,5 @@ int main(int argc, char** argv) {
         if (options.host == Options::Host::window) return 2;
         options.host = Options::Host::terminal;  // no window without it: the terminal, if any
     }
-#endif
-    std::string dataFile = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
-    if (!options.dataFile.empty()) warnAboutDataFile(dataFile);
-    switch (options.host) {
-        case Options::Host::headless:
-            return runHeadless(options.script, dataFile);
-#ifdef KLOK_WINDOW_HOST
-        case Options::Host::window:
-            return runWindow(options, dataFile);
-#endif
-        case Options::Host::terminal:
-            return runTerminal(dataFile);
-        default:
-            break;
-    }
-#ifdef KLOK_WINDOW_HOST
-    if (WindowHost::displayAvailable()) return runWindow(options, dataFile);
-#endif
-    std::string why;
-    if (!TerminalHost::usable(why)) {
-        std::cerr << "klok94: there is no display, and " << why
-                  << ": start it in a terminal, or use --headless SCRIPT\n";
-        return 2;
-    }
-    return runTerminal(dataFile);
+    return runWithoutWindow(options);
 }

@@ -13,16 +13,17 @@ void Startup::prepare(Program& program) {
     Services& io = program.services;
     program.savedDate = io.clock.today();
     io.screen.clear();
-    io.screen.setColor(10);
+    io.screen.setColor(Color::lightGreen);
     io.screen.clear();
     buildPictures(program);
-    DebtGraph::draw(program);
+    DebtGraph::draw(io.screen, program.numberLabels);
 }
 
 void Startup::buildPictures(Program& program) {
     program.globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
-    CarSprites::build(program);
-    NumberLabels::build(program);
+    Screen& screen = program.services.screen;
+    CarSprites::build(screen, program.carSprites);
+    NumberLabels::build(screen, program.numberLabels);
 }
 
 void Startup::loadFigures(Program& program) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "display/civil_date.h"
 #include "display/file_reading.h"
 #include "display/page.h"
 
@@ -12,9 +13,7 @@ namespace klok {
 
 // The local date and the time of day in hundredths of a second since midnight.
 struct LocalTime {
-    int year = 1994;
-    int month = 1;
-    int day = 1;
+    CivilDate date;
     long hundredths = 0;  // 0 .. 8639999
 };
 

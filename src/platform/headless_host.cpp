@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "display/clock.h"
 #include "core/startup.h"
+#include "display/civil_date.h"
 #include "display/page_text.h"
 #include "display/services.h"
 #include "platform/png_file.h"
@@ -14,7 +14,7 @@ namespace klok {
 HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     LocalTime start = script.start.value_or(localNow);
     state_.script = std::move(script);
-    state_.startDays = daysFromCivil({start.year, start.month, start.day});
+    state_.startDays = daysFromCivil(start.date);
     state_.startHundredths = start.hundredths;
     runDueLines();
 }
@@ -28,7 +28,7 @@ bool HeadlessHost::closeRequested() { return state_.closed; }
 LocalTime HeadlessHost::now() {
     long long total = state_.startHundredths + state_.elapsed;
     CivilDate date = civilFromDays(state_.startDays + static_cast<long>(total / 8640000));
-    return {date.year, date.month, date.day, static_cast<long>(total % 8640000)};
+    return {date, static_cast<long>(total % 8640000)};
 }
 
 void HeadlessHost::idle() {

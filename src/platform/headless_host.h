@@ -49,8 +49,6 @@ public:
     // A key into the buffer now, as a `keys` line would put it (for tests that drive the
     // program step by step).
     void pushKey(std::string key) { state_.keys.push(std::move(key)); }
-    // The first write error met while running, if any.
-    const std::string& writeError() const { return state_.writeError; }
 
 private:
     void runDueLines();

@@ -102,7 +102,7 @@ std::string HeadlessScript::clockProblem(std::string_view s, LocalTime& time) {
         return "clock: there is no day " + std::string(s.substr(0, 10));
     if (hour > 23 || minute > 59 || second > 59)
         return "clock: there is no time of day " + std::string(s.substr(11));
-    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    time = {{year, month, day}, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
     return {};
 }
 

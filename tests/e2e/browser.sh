@@ -18,7 +18,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The page, built beside the binary (the build folder keeps it for the next run).
 build=$(dirname "$bin")/web
-if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" >"$scratch/build.log" 2>&1; then
+if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" -DKLOK_WERROR=ON >"$scratch/build.log" 2>&1; then
     echo "FAIL the web build:"; tail -n 40 "$scratch/build.log"; exit 1
 fi
 
