@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "app/program_entry.h"
 #include "core/startup.h"
 #include "display/code_page_437.h"
 #include "display/page_text.h"
@@ -144,7 +145,7 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
         return result;
     }
     InFolder inFolder(folder);
-    if (!HeadlessHost::runProgram(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
+    if (!runHeadlessScript(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
     return result;
 }
 
