@@ -11,14 +11,14 @@ set(KLOK_WEB_LINK
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 add_library(klok_browser_main OBJECT src/platform/browser_main.cpp)
-target_link_libraries(klok_browser_main PRIVATE klok_browser)
+target_link_libraries(klok_browser_main PRIVATE klok_program klok_browser)
 # Served: klok94.js loads klok94.wasm beside it.
 add_executable(klok94 $<TARGET_OBJECTS:klok_browser_main>)
-target_link_libraries(klok94 PRIVATE klok_browser)
+target_link_libraries(klok94 PRIVATE klok_program klok_browser)
 target_link_options(klok94 PRIVATE ${KLOK_WEB_LINK})
 # One file: the WebAssembly embedded in the script, the script and page.js in the page.
 add_executable(klok94_single $<TARGET_OBJECTS:klok_browser_main>)
-target_link_libraries(klok94_single PRIVATE klok_browser)
+target_link_libraries(klok94_single PRIVATE klok_program klok_browser)
 target_link_options(klok94_single PRIVATE ${KLOK_WEB_LINK} -sSINGLE_FILE=1)
 
 set(KLOK_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -50,22 +49,6 @@ namespace klok {
 namespace {
 
 BrowserHost* current = nullptr;  // the host the page's read-back asks
-
-// The code page 437 byte of a typed character, or 0 when the code page has none. Control
-// characters are keys of their own, never typed.
-std::uint8_t codePage437Byte(int codePoint) {
-    static const std::vector<std::uint8_t> table = [] {
-        std::vector<std::uint8_t> bytes(0x10000, 0);
-        for (int b = 255; b >= 0x20; --b) {
-            if (b == 0x7F) continue;
-            char32_t c = unicodeOf(static_cast<std::uint8_t>(b));
-            if (c < 0x10000) bytes[c] = static_cast<std::uint8_t>(b);
-        }
-        return bytes;
-    }();
-    if (codePoint < 0x20 || codePoint >= 0x10000) return 0;
-    return table[static_cast<std::size_t>(codePoint)];
-}
 
 }  // namespace
 
@@ -134,25 +117,19 @@ std::string BrowserHost::pollKey() {
             default:
                 break;
         }
-        if (std::uint8_t byte = codePage437Byte(key)) return std::string(1, static_cast<char>(byte));
+        if (auto byte = codePage437ByteOf(static_cast<char32_t>(key))) return std::string(1, static_cast<char>(*byte));
         // a character the code page lacks types nothing
     }
 }
 
 void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
 
-// Milliseconds until the clock shows its next hundredth (1 to 10).
-double BrowserHost::untilNextHundredth() const {
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(time_.untilNextHundredth()).count();
-    return static_cast<double>(std::clamp<long long>(wait, 1, 10));
-}
-
-void BrowserHost::idle() { sleep(untilNextHundredth()); }
+void BrowserHost::idle() { sleep(time_.millisecondsToNextHundredth()); }
 
 void BrowserHost::idleFor(double seconds) {
     // One sleep up to the hundredth in which the deadline falls.
     long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
-    sleep(untilNextHundredth() + static_cast<double>(hundredths - 1) * 10.0);
+    sleep(time_.millisecondsFor(hundredths));
 }
 
 FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {

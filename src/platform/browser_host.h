@@ -55,7 +55,6 @@ public:
 
 private:
     void sleep(double milliseconds);
-    double untilNextHundredth() const;
 
     SystemTime time_;
     const Page* page_ = nullptr;

@@ -634,18 +634,13 @@ void TerminalHost::takeSignals() {
     }
 }
 
-int TerminalHost::millisecondsToNextHundredth() const {
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(state_.time.untilNextHundredth()).count();
-    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
-}
-
 void TerminalHost::idle() { idleFor(0); }
 
 void TerminalHost::idleFor(double seconds) {
     takeSignals();
     int timeout = idleMilliseconds;
     long hundredths = std::lround(std::min(seconds, 1.0) * 100);
-    if (hundredths > 1) timeout = millisecondsToNextHundredth() + static_cast<int>(hundredths - 1) * 10;
+    if (hundredths > 1) timeout = state_.time.millisecondsFor(hundredths);
     if (state_.decoderWaiting) {
         auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();

@@ -67,7 +67,6 @@ private:
     void takeOver();
     void giveBack();
     void takeSignals();
-    int millisecondsToNextHundredth() const;
     void readInput(int timeoutMilliseconds);
     void suspend();
     void measure();
