@@ -23,12 +23,30 @@ std::string referenceText(double value) {
 
 TEST(ScientificText, PrintfFormEqualsToCharsOnHardCases) {
     const double cases[] = {
-        1.0, 9.999999999999999, 9.9999999999999995, 0.5, 0.1, 1e-300, 5e-324,
-        std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
-        std::numeric_limits<double>::max(), 4351000000000.0, 325000000000.0, 112492218.0,
-        4.7e12 / 3.0, 1234567890123456.5, 0.30000000000000004, 2.5e15, 1e22, 1e23,
-        static_cast<double>(3.4028235e38f), static_cast<double>(1.1754944e-38f),
-        static_cast<double>(0.1f), static_cast<double>(38.68f), 99999999999999990.0,
+        1.0,
+        9.999999999999999,
+        9.9999999999999995,
+        0.5,
+        0.1,
+        1e-300,
+        5e-324,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::max(),
+        4351000000000.0,
+        325000000000.0,
+        112492218.0,
+        4.7e12 / 3.0,
+        1234567890123456.5,
+        0.30000000000000004,
+        2.5e15,
+        1e22,
+        1e23,
+        static_cast<double>(3.4028235e38f),
+        static_cast<double>(1.1754944e-38f),
+        static_cast<double>(0.1f),
+        static_cast<double>(38.68f),
+        99999999999999990.0,
     };
     for (double value : cases) {
         EXPECT_EQ(scientificTextByPrintf(value), referenceText(value)) << value;

@@ -11,6 +11,7 @@ var Module = (function () {
     const pad = document.getElementById('pad');
     const commands = document.getElementById('commands');
     const parameters = new URLSearchParams(location.search);
+    const fetchSeconds = 5;  // the longest a reading of the data file may take
 
     // --- The page's place: whole device pixels per page pixel, centred, black around it.
     function fit() {
@@ -135,10 +136,13 @@ var Module = (function () {
         if (go) go();
     }
 
-    // --- The program's start-up time: from the navigation to its first drawing after the
-    // data file is in (the main screen's first tick).
+    // --- The program's start-up times, in ms from the navigation: the first drawing after the
+    // data file is in (the main screen), and the first drawing after a later sleep (the main
+    // screen's first tick, which moves the counter).
     let figuresLoaded = false;
-    const startup = { firstTick: null };
+    let sleeps = 0;
+    let mainScreenSleeps = 0;
+    const startup = { mainScreen: null, firstTick: null };
 
     let image = null;
     function imageOver(heap, pointer) {
@@ -152,7 +156,13 @@ var Module = (function () {
     const module = {
         klokPutRect(heap, pointer, x, y, w, h) {
             context.putImageData(imageOver(heap, pointer), 0, 0, x, y, w, h);
-            if (figuresLoaded && startup.firstTick === null) startup.firstTick = performance.now();
+            if (!figuresLoaded || startup.firstTick !== null) return;
+            if (startup.mainScreen === null) {
+                startup.mainScreen = performance.now();
+                mainScreenSleeps = sleeps;
+            } else if (sleeps > mainScreenSleeps) {
+                startup.firstTick = performance.now();
+            }
         },
         klokNextKey() {
             return keys.length ? keys.shift() : -1;
@@ -161,6 +171,7 @@ var Module = (function () {
             return parameters.get('start');
         },
         klokSleep(ms) {
+            ++sleeps;
             return new Promise((resolve) => {
                 let timer = 0;
                 const done = () => {
@@ -175,18 +186,34 @@ var Module = (function () {
                 else if (!document.hidden) timer = setTimeout(done, ms);
             });
         },
-        async klokFetch(name) {
+        async klokFetch(name, limit) {
             // 0 missing, 1 fetched with its bytes, 2 failed. A page opened from the disk has no
-            // server beside it: the built-in figures are used.
+            // server beside it: the built-in figures are used. Only the first limit + 1 bytes
+            // are read (the program reads no more than `limit`), and a reading that takes longer
+            // than fetchSeconds fails: no server holds the clock up for long.
+            const abort = new AbortController();
+            const timer = setTimeout(() => abort.abort(), fetchSeconds * 1000);
             try {
                 if (location.protocol === 'file:') return { status: 0 };
-                const response = await fetch(new URL(name, document.baseURI), { cache: 'no-store' });
+                const response = await fetch(new URL(name, document.baseURI), { cache: 'no-store', signal: abort.signal });
                 if (response.status === 404) return { status: 0 };
                 if (!response.ok) return { status: 2 };
-                return { status: 1, bytes: new Uint8Array(await response.arrayBuffer()) };
+                const reader = response.body.getReader();
+                const bytes = new Uint8Array(limit + 1);
+                let length = 0;
+                while (length < bytes.length) {
+                    const { done, value } = await reader.read();
+                    if (done) break;
+                    const part = value.subarray(0, bytes.length - length);
+                    bytes.set(part, length);
+                    length += part.length;
+                }
+                reader.cancel().catch(() => {});
+                return { status: 1, bytes: bytes.subarray(0, length) };
             } catch (error) {
                 return { status: 2 };
             } finally {
+                clearTimeout(timer);
                 figuresLoaded = true;
             }
         },

@@ -12,6 +12,8 @@
 #include "display/palette.h"
 
 // The page's side of the boundary: web/page.js defines the functions these call on Module.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
 
 // A rectangle of the canvas from `rgba` (the whole 640x480 page, 4 bytes a pixel).
 EM_JS(void, klok_put_rect, (const void* rgba, int x, int y, int w, int h),
@@ -30,10 +32,10 @@ EM_JS(char*, klok_start_setting, (), {
 });
 // Sleeps in the browser's event loop until `ms` have passed or the page wakes the program.
 EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
-// Fetches `name` from beside the page: 0 missing, 1 fetched (a malloc'd copy at *data, its
-// size at *size), 2 failed.
-EM_ASYNC_JS(int, klok_fetch, (const char* name, void** data, int* size), {
-    const result = await Module.klokFetch(UTF8ToString(name));
+// Fetches `name` from beside the page, at most `limit` + 1 bytes of it: 0 missing, 1 fetched (a
+// malloc'd copy at *data, its size at *size), 2 failed.
+EM_ASYNC_JS(int, klok_fetch, (const char* name, double limit, void** data, int* size), {
+    const result = await Module.klokFetch(UTF8ToString(name), limit);
     if (result.status !== 1) return result.status;
     const copy = _malloc(Math.max(1, result.bytes.length));
     HEAPU8.set(result.bytes, copy);
@@ -43,6 +45,7 @@ EM_ASYNC_JS(int, klok_fetch, (const char* name, void** data, int* size), {
 });
 // Sleeps until a key or a tap comes after the program's end.
 EM_ASYNC_JS(void, klok_wait_for_restart, (), { await Module.klokWaitForRestart(); });
+// clang-format on
 
 namespace klok {
 
@@ -60,8 +63,7 @@ void BrowserHost::takeStartSetting() {
 }
 
 BrowserHost::BrowserHost()
-    : shown_(Page::width * Page::height, 0xFF),
-      pixels_(Page::width * Page::height, 0) {
+    : shown_(Page::width * Page::height, 0xFF), pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
         std::uint32_t rgb = vgaPalette[i];
         // RGBA in memory order on a little-endian machine: R first, alpha opaque.
@@ -117,7 +119,8 @@ std::string BrowserHost::pollKey() {
             default:
                 break;
         }
-        if (auto byte = codePage437ByteOf(static_cast<char32_t>(key))) return std::string(1, static_cast<char>(*byte));
+        if (auto byte = codePage437ByteOf(static_cast<char32_t>(key)))
+            return std::string(1, static_cast<char>(*byte));
         // a character the code page lacks types nothing
     }
 }
@@ -136,7 +139,7 @@ FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {
     void* data = nullptr;
     int size = 0;
     FileBytes file;
-    switch (klok_fetch(path.c_str(), &data, &size)) {
+    switch (klok_fetch(path.c_str(), static_cast<double>(limit), &data, &size)) {
         case 0:
             file.status = FileBytes::Status::missing;
             break;

@@ -15,18 +15,38 @@ const types = {
 };
 
 // Serves `roots` (URL prefix -> folder) and answers /KLOKFY93.DAT from `dataFile`:
-// { status: 404 } or { status: 200, body } or any other status.
+// { status: 404 } or { status: 200, body } or any other status; { status: 200, body, endless:
+// true } sends the body and then blanks for as long as the reader reads; { stalled: true }
+// never answers.
 async function startServer(roots) {
     const server = {
         dataFile: { status: 404 },
         dataRequests: 0,
+        endlessBytes: 0,  // the blanks an endless data file has sent
     };
     const httpServer = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://localhost');
         if (url.pathname.endsWith('/KLOKFY93.DAT')) {
             server.dataRequests++;
-            response.writeHead(server.dataFile.status, { 'Content-Type': 'text/plain' });
-            response.end(server.dataFile.body || '');
+            const file = server.dataFile;
+            if (file.stalled) return;  // the request stays open until the reader gives up
+            response.writeHead(file.status, { 'Content-Type': 'text/plain' });
+            if (!file.endless) {
+                response.end(file.body || '');
+                return;
+            }
+            response.write(file.body);
+            const blanks = Buffer.alloc(64 * 1024, ' ');
+            let open = true;
+            response.on('close', () => { open = false; });
+            const more = () => {
+                while (open) {
+                    server.endlessBytes += blanks.length;
+                    if (!response.write(blanks)) break;
+                }
+                if (open) response.once('drain', more);
+            };
+            more();
             return;
         }
         for (const [prefix, folder] of Object.entries(roots)) {
@@ -49,7 +69,10 @@ async function startServer(roots) {
     });
     await new Promise((resolve) => httpServer.listen(0, '127.0.0.1', resolve));
     server.origin = `http://127.0.0.1:${httpServer.address().port}`;
-    server.close = () => new Promise((resolve) => httpServer.close(resolve));
+    server.close = () => new Promise((resolve) => {
+        httpServer.close(resolve);
+        httpServer.closeAllConnections();
+    });
     return server;
 }
 

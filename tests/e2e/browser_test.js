@@ -145,16 +145,44 @@ async function main() {
         await rig.typeKeys(page, 'f');
         const perYear = (figure) => (rows) => rows[4].startsWith(`$ ${figure} `) && rows[4].includes('Billion per Year');
         await expectText(page, 'the facts show the served deficit', perYear(400));
+        // Enter leaves the facts and restarts, which reads the data file again; the facts are
+        // opened once the main screen is back, so that they show the figures of that reading.
+        const mainScreen = (rows) => rows[30].startsWith('Press [M]enu');
+        const restartToFacts = async (moment) => {
+            const started = Date.now();
+            await rig.typeKeys(page, '\r');
+            await expectText(page, `${moment}: the main screen is back`, mainScreen);
+            const took = Date.now() - started;
+            await rig.typeKeys(page, 'f');
+            return took;
+        };
         // A server failure is a file that cannot be read: the figures stay.
         server.dataFile = { status: 500 };
-        await rig.typeKeys(page, '\rf');
+        await restartToFacts('a failing data file (500)');
         await expectText(page, 'a failing data file (500) changes nothing', perYear(400));
+        // A file that never ends: its first 64 KB are read, as from the disk, and no more.
+        server.dataFile = { status: 200, endless: true, body: '300000000000, 4351000000000, 112492218\r\n' };
+        server.endlessBytes = 0;
+        await restartToFacts('an endless data file');
+        await expectText(page, 'an endless data file: its figures, read from its first 64 KB', perYear(300));
+        await sleep(1000);
+        const sent = server.endlessBytes;
+        await sleep(1000);
+        if (server.endlessBytes === sent && sent > 64 * 1024 && sent < 16 * 1024 * 1024) ok(`the page stopped reading the endless file (${sent} bytes sent)`);
+        else fail(`the page goes on reading the endless file (${sent} bytes, then ${server.endlessBytes})`);
+        // A server that never answers holds the clock up for a few seconds, then counts as a
+        // file that cannot be read.
+        server.dataFile = { stalled: true };
+        const stalledFor = await restartToFacts('a data file that never comes');
+        if (stalledFor >= 4500) ok(`a data file that never comes holds the restart up for ${stalledFor} ms, no longer`);
+        else fail(`a data file that never comes ended the restart's wait after ${stalledFor} ms`);
+        await expectText(page, 'a data file that never comes (stalled server) changes nothing', perYear(300));
         // Gone: the built-in figures.
         server.dataFile = { status: 404 };
-        await rig.typeKeys(page, '\rf');
+        await restartToFacts('a missing data file (404)');
         await expectText(page, 'a missing data file (404) gives the built-in figures', perYear(325));
-        if (server.dataRequests === 3) ok(`the data file was fetched at start-up and at each restart (${server.dataRequests} requests)`);
-        else fail(`the data file was fetched ${server.dataRequests} times for a start and two restarts`);
+        if (server.dataRequests === 5) ok(`the data file was fetched at start-up and at each restart (${server.dataRequests} requests)`);
+        else fail(`the data file was fetched ${server.dataRequests} times for a start and four restarts`);
         await rig.typeKeys(page, '\r');
 
         // --- A hidden page sleeps; shown again, it shows the right debt within a second.
