@@ -2,8 +2,9 @@
 // ten times a second with setInterval: rounds of each, interleaved, every round in a fresh
 // Chromium. A round lets the page settle, then takes the CPU time of Chromium's whole process
 // tree over the measured span and the tree's PSS at its end. klok94's rounds also give the
-// start-up time, from the navigation to the main screen's first tick; a third kind of round
-// measures klok94's page hidden behind a blank tab, a fourth two blank tabs for comparison.
+// start-up times, from the navigation to the main screen and to its first tick; a third kind
+// of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
+// comparison.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -82,7 +83,11 @@ async function round(server, file, hidden) {
         for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
         const memory = pssMegabytes(chromium.pid);
         const result = { cpuPercent: 100 * cpu / span, pss: memory.megabytes, processes: memory.processes };
-        if (file === 'index.html' && !hidden) result.startup = await page.evaluate('klokStartup.firstTick');
+        if (file === 'index.html' && !hidden) {
+            result.startup = await page.evaluate('klokStartup');
+            result.shownAs = await page.evaluate(`(() => { const r = document.getElementById('page').getBoundingClientRect();
+                return r.width + 'x' + r.height + ' in ' + innerWidth + 'x' + innerHeight; })()`);
+        }
         page.close();
         return result;
     } finally {
@@ -105,7 +110,9 @@ async function main() {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
                 console.log(`round ${i + 1} ${name.padEnd(6)}: CPU ${r.cpuPercent.toFixed(2)} % of a core, ` +
-                    `PSS ${r.pss.toFixed(1)} MB in ${r.processes} processes${r.startup !== undefined ? `, first tick ${r.startup.toFixed(0)} ms after navigation` : ''}`);
+                    `PSS ${r.pss.toFixed(1)} MB in ${r.processes} processes` +
+                    (r.startup ? `, page ${r.shownAs}, main screen ${r.startup.mainScreen.toFixed(0)} ms and ` +
+                        `first tick ${r.startup.firstTick.toFixed(0)} ms after navigation` : ''));
             }
         }
     } finally {
@@ -118,12 +125,13 @@ async function main() {
     const hiddenCpu = mean(results.hidden.map((r) => r.cpuPercent));
     const blankCpu = mean(results.blank.map((r) => r.cpuPercent));
     const startups = results.klok94.map((r) => r.startup);
+    const ms = (key) => startups.map((s) => s[key].toFixed(0)).join(', ');
     console.log(`klok94's page: ${klokCpu.toFixed(2)} % of a core, PSS ${klokPss.toFixed(1)} MB (Chromium's whole process tree, ${seconds} s, mean of ${rounds})`);
     console.log(`bare page:     ${bareCpu.toFixed(2)} % of a core, PSS ${barePss.toFixed(1)} MB`);
     console.log(`ratio (klok94 / bare): CPU ${(klokCpu / bareCpu).toFixed(2)}, PSS ${(klokPss - barePss).toFixed(1)} MB more`);
     console.log(`klok94's page hidden behind a blank tab: ${hiddenCpu.toFixed(2)} % of a core; ` +
         `two blank tabs alone: ${blankCpu.toFixed(2)} %`);
-    console.log(`start-up, navigation to the first tick: ${startups.map((s) => s.toFixed(0)).join(', ')} ms`);
+    console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
 }
 
 main().catch((error) => {

@@ -6,7 +6,9 @@
 var Module = (function () {
     const width = 640, height = 480;
     const canvas = document.getElementById('page');
-    const context = canvas.getContext('2d', { alpha: false });
+    // Desynchronized: a changed rectangle goes to the screen without a frame of the whole
+    // document (style, layout, paint), which costs the renderer about half its time here.
+    const context = canvas.getContext('2d', { alpha: false, desynchronized: true });
     const touch = document.getElementById('touch');
     const pad = document.getElementById('pad');
     const commands = document.getElementById('commands');
