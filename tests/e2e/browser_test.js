@@ -84,6 +84,18 @@ async function expectText(page, moment, test) {
     return false;
 }
 
+// The width of the page's icon as the browser decodes it, or the reason it cannot.
+async function iconWidth(page) {
+    return page.evaluate(`(async () => {
+        const link = document.querySelector('link[rel=icon]');
+        if (!link) return 'no icon link';
+        const image = new Image();
+        image.src = link.href;
+        try { await image.decode(); } catch (error) { return 'an icon that does not load: ' + link.href.slice(0, 60); }
+        return image.naturalWidth;
+    })()`);
+}
+
 const address = (origin, file = 'index.html') => `${origin}/${file}?start=${encodeURIComponent(start)}`;
 const ref = (run, name) => path.join(references, run, name);
 
@@ -98,6 +110,9 @@ async function main() {
         const title = await page.evaluate('document.title');
         if (title === 'klok94 - U.S. National Debt 1994') ok(`the page's title is "${title}"`);
         else fail(`the page's title is "${title}"`);
+        const icon = await iconWidth(page);
+        if (icon === 32) ok('the page has its icon, served beside it');
+        else fail(`the page's icon: ${icon}`);
         await expectPage(page, 'main screen after 2 s', ref('defaults', 'main.png'));
         // F11 and Alt+Enter toggle full screen; the program never sees them.
         const press = async (event) => {
@@ -279,6 +294,9 @@ async function main() {
         // --- The single file, opened from the disk.
         await page.navigate(address('file://' + site, 'klok94.html'));
         await expectPage(page, 'klok94.html from file://', ref('defaults', 'main.png'));
+        const embeddedIcon = await iconWidth(page);
+        if (embeddedIcon === 32) ok('klok94.html holds its icon');
+        else fail(`klok94.html's icon: ${embeddedIcon}`);
         page.close();
     } finally {
         await chromium.close();
