@@ -258,6 +258,19 @@ async function main() {
         if (width === 330 && Math.abs(height - 247.5) < 1) ok(`an iframe of 330x250 shows the page scaled into it (${width}x${height})`);
         else fail(`an iframe of 330x250 shows the page at ${width}x${height}`);
 
+        // --- Without a start setting the clock is the browser's local date: in a time zone
+        // whose date is not the UTC date at this moment (one of the two always differs).
+        const utcHour = new Date().getUTCHours();
+        const zone = utcHour >= 11 ? 'Pacific/Kiritimati' : 'Pacific/Pago_Pago';  // UTC+14, UTC-11
+        await page.send('Emulation.setTimezoneOverride', { timezoneId: zone });
+        await page.navigate(`${server.origin}/index.html`);
+        const localDate = await page.evaluate(`(() => { const d = new Date();
+            return [d.getMonth() + 1, d.getDate()].map((n) => String(n).padStart(2, '0')).join('-') + '-' + d.getFullYear(); })()`);
+        const utcDate = new Date().toISOString().slice(0, 10);
+        await expectText(page, `the what-if date is the local date in ${zone}, ${localDate} (UTC: ${utcDate})`,
+            (rows) => rows[27].includes(`What-if? Date = ${localDate}`));
+        await page.send('Emulation.setTimezoneOverride', { timezoneId: '' });
+
         // --- Touch: the row of keys under the page, out of the page's way; a tap after the end.
         await page.navigate(address(server.origin).replace('?', '?touch&'));
         const tap = async (selector) => {
