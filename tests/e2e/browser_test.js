@@ -208,7 +208,18 @@ async function main() {
         };
         let first = await debt();
         for (let tries = 0; Number.isNaN(first.debt) && tries < 100; ++tries) first = await debt(await sleep(100));
+        // Meanwhile only the changed parts of the page go into the canvas: the counters and the
+        // cars, a small part of the page at each tick.
+        await page.evaluate(`(() => { window.klokPuts = { count: 0, pixels: 0, largest: 0 }; const put = Module.klokPutRect;
+            Module.klokPutRect = (heap, pointer, x, y, w, h) => { klokPuts.count++; klokPuts.pixels += w * h;
+                klokPuts.largest = Math.max(klokPuts.largest, w * h); return put(heap, pointer, x, y, w, h); }; })()`);
         await sleep(3000);
+        const puts = await page.evaluate('klokPuts');
+        if (puts.count >= 20 && puts.pixels < 640 * 480 && puts.largest < 640 * 480 / 10) {
+            ok(`while counting, only the changes go into the canvas: ${puts.count} rectangles of ${puts.pixels} pixels in 3 s`);
+        } else {
+            fail(`while counting for 3 s the canvas took ${puts.count} rectangles, ${puts.pixels} pixels, the largest ${puts.largest}`);
+        }
         const second = await debt();
         const rate = (second.debt - first.debt) / (second.at - first.at);
         await page.evaluate(`(() => { window.klokWakes = 0; const sleep = Module.klokSleep;
