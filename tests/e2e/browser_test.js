@@ -140,12 +140,33 @@ async function main() {
         await rig.typeKeys(page, '\b\b98\r9\r1\r');
         await expectPage(page, 'C with 98, 9, 1: the what-if', ref('defaults', 'whatif.png'));
         await expectText(page, 'the what-if date is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
-        // Backspace is the program's key, never the browser's way back.
-        await page.evaluate('window.klokStayed = true');
-        await rig.typeKeys(page, '\b');
-        await sleep(300);
-        if (await page.evaluate('window.klokStayed === true')) ok('Backspace leaves the page where it is');
-        else fail('Backspace navigated away from the page');
+        // The program's keys are the program's: the browser's own action (going back, help,
+        // reload, scrolling, moving the focus) is cancelled for each; its shortcuts stay its own.
+        // (Headless Chromium carries out none of those actions, so the test looks at the
+        // cancelling itself, from a listener that runs after the page's.)
+        await page.evaluate(`(() => { window.klokCancelled = {};
+            window.addEventListener('keydown', (e) => { klokCancelled[e.key + (e.ctrlKey ? '+Ctrl' : '')] = e.defaultPrevented; }); })()`);
+        const keyEvents = [
+            ['Backspace', 8, 'Backspace'], ['F1', 112, 'F1'], ['F5', 116, 'F5'], ['F10', 121, 'F10'],
+            ['ArrowDown', 40, 'ArrowDown'], ['PageDown', 34, 'PageDown'], [' ', 32, 'Space'], ['Tab', 9, 'Tab'],
+        ];
+        for (const [key, windowsVirtualKeyCode, code] of keyEvents) {
+            const event = { key, code, windowsVirtualKeyCode, text: key === ' ' ? ' ' : undefined };
+            await page.send('Input.dispatchKeyEvent', { type: key === ' ' ? 'keyDown' : 'rawKeyDown', ...event });
+            await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
+        }
+        const reload = { key: 'r', code: 'KeyR', windowsVirtualKeyCode: 82, modifiers: 2 };
+        await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...reload });
+        await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...reload });
+        const cancelled = await page.evaluate('klokCancelled');
+        const notCancelled = keyEvents.map(([key]) => key).filter((key) => cancelled[key] !== true);
+        if (notCancelled.length === 0 && cancelled['r+Ctrl'] === false) {
+            ok('Backspace, F1, F5, F10, the arrows, Space and Tab never reach the browser; Ctrl+R does');
+        } else {
+            fail(`keys the browser acts on: ${JSON.stringify(notCancelled)}; Ctrl+R cancelled: ${cancelled['r+Ctrl']}`);
+        }
+        await expectText(page, 'after those keys the main screen is as it was',
+            (rows) => rows[30].startsWith('Press [M]enu') && rows[27].includes('What-if? Date = 09-01-1998'));
         await rig.typeKeys(page, 'q');
         await expectPage(page, 'Q: the date on black', ref('defaults', 'end.png'));
         await rig.typeKeys(page, 'x');
