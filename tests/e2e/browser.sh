@@ -38,6 +38,10 @@ headless defaults "wait 2" "snapshot main.png" "keys f" "wait 2" "snapshot facts
 mkdir -p "$scratch/references/datafile"
 echo "400000000000, 4351000000000, 112492218" >"$scratch/references/datafile/KLOKFY93.DAT"
 headless datafile "wait 2" "snapshot main.png"
+# No taxpayers: every tick's division fails, and the program carries on (exceptions at work).
+mkdir -p "$scratch/references/zerotaxpayers"
+echo "325000000000, 4351000000000, 0" >"$scratch/references/zerotaxpayers/KLOKFY93.DAT"
+headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 
 mkdir -p "$scratch/browser"
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser"

@@ -221,6 +221,19 @@ async function main() {
         else fail(`the data file was fetched ${server.dataRequests} times for a start and four restarts`);
         await rig.typeKeys(page, '\r');
 
+        // --- No taxpayers: the division of every tick fails and is abandoned, as the program's
+        // error policy says, so the browser's build must catch what the program throws.
+        server.dataFile = { status: 200, body: fs.readFileSync(ref('zerotaxpayers', 'KLOKFY93.DAT')) };
+        await page.navigate(address(server.origin));
+        await expectPage(page, 'no taxpayers: the main screen of the headless host', ref('zerotaxpayers', 'main.png'));
+        const perTaxpayerRow = fs.readFileSync(ref('zerotaxpayers', 'main.txt'), 'utf8').split('\n')[11];
+        const counterOf = (rows) => rows[6].slice(7, 27);
+        let counterBefore = null;
+        await expectText(page, 'no taxpayers: the per-taxpayer figure the headless host shows',
+            (rows) => { counterBefore = counterOf(rows); return rows[12] === perTaxpayerRow; });
+        await expectText(page, 'no taxpayers: the counter goes on counting', (rows) => counterOf(rows) !== counterBefore);
+        server.dataFile = { status: 404 };
+
         // --- A hidden page sleeps; shown again, it shows the right debt within a second.
         await expectText(page, 'the main screen counts before the page is hidden', (rows) => rows[30].startsWith('Press [M]enu'));
         const debt = async () => {
