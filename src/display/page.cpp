@@ -6,19 +6,86 @@
 
 namespace klok {
 
+namespace {
+
+PageArea unionOf(const PageArea& a, const PageArea& b) {
+    int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+}
+
+// Overlapping or sharing an edge or a corner: one rectangle then covers both with little waste.
+bool touching(const PageArea& a, const PageArea& b) {
+    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+}
+
+long long areaOf(const PageArea& a) { return static_cast<long long>(a.width) * a.height; }
+
+}  // namespace
+
+void ChangedAreas::add(PageArea area) {
+    if (area.empty()) return;
+    // Merge with every area it touches, over again, as a union may reach further ones.
+    for (int i = 0; i < count_;) {
+        if (touching(areas_[i], area)) {
+            area = unionOf(areas_[i], area);
+            areas_[i] = areas_[--count_];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    areas_[count_++] = area;
+    if (count_ > capacity) mergeClosestPair();
+}
+
+void ChangedAreas::mergeClosestPair() {
+    int best = 0, other = 1;
+    long long leastWaste = -1;
+    for (int i = 0; i < count_; ++i)
+        for (int j = i + 1; j < count_; ++j) {
+            long long waste = areaOf(unionOf(areas_[i], areas_[j])) - areaOf(areas_[i]) - areaOf(areas_[j]);
+            if (leastWaste < 0 || waste < leastWaste) {
+                leastWaste = waste;
+                best = i;
+                other = j;
+            }
+        }
+    PageArea merged = unionOf(areas_[best], areas_[other]);
+    areas_[other] = areas_[--count_];
+    areas_[best] = areas_[--count_];
+    add(merged);
+}
+
 void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     if (y < 0 || y >= height) return;
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width - 1);
+    color &= 15;
+    std::uint8_t* line = &pixels_[index(0, y)];
+    while (x1 <= x2 && line[x1] == color) ++x1;
+    while (x2 >= x1 && line[x2] == color) --x2;
     if (x1 > x2) return;
-    std::fill(pixels_.begin() + index(x1, y), pixels_.begin() + index(x2, y) + 1, color & 15);
+    std::fill(line + x1, line + x2 + 1, color);
     ++generation_;
+    markChanged({x1, y, x2 - x1 + 1, 1});
+}
+
+void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
+    if (y < 0 || y >= height) return;
+    int first = std::max(x, 0), last = std::min(x + count, width) - 1;
+    std::uint8_t* line = &pixels_[index(0, y)];
+    auto colorAt = [&](int px) { return static_cast<std::uint8_t>(colors[px - x] & 15); };
+    while (first <= last && line[first] == colorAt(first)) ++first;
+    while (last >= first && line[last] == colorAt(last)) --last;
+    if (first > last) return;
+    for (int px = first; px <= last; ++px) line[px] = colorAt(px);
+    ++generation_;
+    markChanged({first, y, last - first + 1, 1});
 }
 
 void Page::fill(std::uint8_t color) {
-    pixels_.fill(color & 15);
-    ++generation_;
+    for (int y = 0; y < height; ++y) fillSpan(0, width - 1, y, color);
 }
 
 TextCell Page::cellAt(int row, int column) const {

@@ -1,12 +1,43 @@
 // The 640x480 page of 16 colour indices that every screen draws on (through Screen) and every
 // host shows. It also reads a text cell back as the character and colour it shows, by matching
-// the cell's pixels against the font; tests and the terminal host rely on that.
+// the cell's pixels against the font; tests and the terminal host rely on that. It keeps the
+// areas whose pixels changed since a host last took them, so that a host sends only those.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace klok {
+
+// A rectangle of the page's pixels: top-left corner and size.
+struct PageArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    int right() const { return x + width; }    // one past the last column
+    int bottom() const { return y + height; }  // one past the last row
+    bool operator==(const PageArea&) const = default;
+};
+
+// The areas that changed: a few rectangles, none overlapping another, each merged with any
+// it touches. At most `capacity`; beyond that the two whose union wastes least become one.
+class ChangedAreas {
+public:
+    static constexpr int capacity = 16;
+    void add(PageArea area);
+    const PageArea* begin() const { return areas_.data(); }
+    const PageArea* end() const { return areas_.data() + count_; }
+    int size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void clear() { count_ = 0; }
+
+private:
+    void mergeClosestPair();
+    std::array<PageArea, capacity + 1> areas_{};
+    int count_ = 0;
+};
 
 // What a text cell shows: a glyph of the font in one colour on black, a blank (all black), or
 // anything else (a picture).
@@ -28,13 +59,21 @@ public:
     std::uint8_t pixel(int x, int y) const {
         return inside(x, y) ? pixels_[index(x, y)] : 0;
     }
+    // Writing a pixel its own colour changes nothing and marks nothing.
     void setPixel(int x, int y, std::uint8_t color) {
         if (!inside(x, y)) return;
-        pixels_[index(x, y)] = color & 15;
+        std::uint8_t& pixel = pixels_[index(x, y)];
+        color &= 15;
+        if (pixel == color) return;
+        pixel = color;
         ++generation_;
+        markChanged({x, y, 1, 1});
     }
-    // Pixels x1..x2 of row y (inclusive, clipped) set to color.
+    // Pixels x1..x2 of row y (inclusive, clipped) set to color; only the part that changes is
+    // marked.
     void fillSpan(int x1, int x2, int y, std::uint8_t color);
+    // Pixels x..x+count-1 of row y (clipped) set to colors[0..count-1].
+    void setSpan(int x, int y, const std::uint8_t* colors, int count);
     void fill(std::uint8_t color);
 
     const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
@@ -43,6 +82,17 @@ public:
     // Grows with every change; a host compares it with the last value it showed.
     std::uint64_t generation() const { return generation_; }
 
+    // The areas whose pixels changed since the last takeChanges (merged rectangles that cover
+    // every changed pixel, and no pixel drawn over in its own colour). The host that shows the
+    // page takes them when it presents it; they are bookkeeping of the showing, not content,
+    // which is why taking them works on a const page.
+    const ChangedAreas& changes() const { return changes_; }
+    ChangedAreas takeChanges() const {
+        ChangedAreas taken = changes_;
+        changes_.clear();
+        return taken;
+    }
+
     // The cell at row 1-30, column 1-80 read back against the font.
     TextCell cellAt(int row, int column) const;
 
@@ -50,8 +100,19 @@ public:
 
 private:
     static int index(int x, int y) { return y * width + x; }
+    void markChanged(PageArea area) {
+        // Most marks extend the area drawn just before (a glyph, a span, a put).
+        if (!changes_.empty()) {
+            const PageArea& last = *(changes_.end() - 1);
+            if (area.x >= last.x && area.y >= last.y && area.right() <= last.right() &&
+                area.bottom() <= last.bottom())
+                return;
+        }
+        changes_.add(area);
+    }
     std::array<std::uint8_t, width * height> pixels_{};
     std::uint64_t generation_ = 0;
+    mutable ChangedAreas changes_;
 };
 
 }  // namespace klok

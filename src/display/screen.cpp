@@ -55,8 +55,9 @@ void Screen::writeCharacter(unsigned char character) {
     int x0 = (column_ - 1) * 8, y0 = (row_ - 1) * 16;
     for (int dy = 0; dy < 16; ++dy) {
         std::uint8_t bits = glyph[dy];
-        for (int dx = 0; dx < 8; ++dx)
-            page_.setPixel(x0 + dx, y0 + dy, (bits & (0x80 >> dx)) ? color_ : 0);
+        std::uint8_t line[8];
+        for (int dx = 0; dx < 8; ++dx) line[dx] = (bits & (0x80 >> dx)) ? static_cast<std::uint8_t>(color_) : 0;
+        page_.setSpan(x0, y0 + dy, line, 8);
     }
     ++column_;
 }

@@ -1,5 +1,6 @@
 #include "platform/headless_host.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "display/clock.h"
@@ -32,6 +33,11 @@ LocalTime HeadlessHost::now() {
 
 void HeadlessHost::idle() {
     ++state_.elapsed;
+    runDueLines();
+}
+
+void HeadlessHost::waitForEvent() {
+    state_.elapsed = std::max(state_.elapsed + 1, state_.waitUntil);
     runDueLines();
 }
 

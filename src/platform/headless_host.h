@@ -27,6 +27,9 @@ public:
     LocalTime now() override;
     // One hundredth of virtual time passes; then the lines that fall due run.
     void idle() override;
+    // Virtual time runs on to the next script line that falls due (at least one hundredth),
+    // which is what hundredth after hundredth of idle() would do while no key comes.
+    void waitForEvent() override;
 
     // The whole program on `script` from start-up to its end, then the remaining snapshot and
     // text lines. False when a file could not be written (the message is in `error`).

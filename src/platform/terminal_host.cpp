@@ -353,21 +353,27 @@ void TerminalHost::present(const Page& page) {
 }
 
 void TerminalHost::refreshCells(const Page& page) {
-    // Reading a cell back costs a font lookup; only the cells whose pixels changed are read.
+    // Reading a cell back costs a font lookup; only the cells the page's changed areas touch
+    // are read, and only those pixels copied.
+    ChangedAreas changes = page.takeChanges();
+    if (!state_.pixelsValid) {
+        changes.clear();
+        changes.add({0, 0, Page::width, Page::height});
+    }
     const auto& pixels = page.pixels();
-    for (int row = 0; row < Page::rows; ++row) {
-        for (int column = 0; column < Page::columns; ++column) {
-            bool same = state_.pixelsValid;
-            for (int dy = 0; dy < 16 && same; ++dy) {
-                std::size_t at = static_cast<std::size_t>((row * 16 + dy) * Page::width + column * 8);
-                same = std::memcmp(&pixels[at], &state_.pixels[at], 8) == 0;
-            }
-            if (!same)
-                state_.current[row * Page::columns + column] =
-                    terminalCellOf(page, row + 1, column + 1, state_.blocks);
+    for (const PageArea& area : changes) {
+        for (int row = area.y / 16; row <= (area.bottom() - 1) / 16; ++row)
+            for (int column = area.x / 8; column <= (area.right() - 1) / 8; ++column)
+                state_.current[row * Page::columns + column] = terminalCellOf(page, row + 1, column + 1, state_.blocks);
+        for (int y = area.y; y < area.bottom(); ++y) {
+            std::size_t at = static_cast<std::size_t>(y * Page::width + area.x);
+            std::memcpy(&state_.pixels[at], &pixels[at], static_cast<std::size_t>(area.width));
+            // The image's changed columns of the row, until the image is next sent.
+            auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
+            span.first = std::min(span.first, area.x);
+            span.last = std::max(span.last, area.right() - 1);
         }
     }
-    state_.pixels = pixels;
     state_.pixelsValid = true;
 }
 
@@ -378,19 +384,13 @@ ImageRect TerminalHost::changedRect(int strip) const {
     ImageRect rect{0, stripTop(layout, strip), 0, stripBottom(layout, strip)};
     int first = Page::width, last = -1;
     for (int y = rect.top / layout.scale; y <= (rect.bottom - 1) / layout.scale; ++y) {
-        const std::uint8_t* now = &state_.pixels[static_cast<std::size_t>(y * Page::width)];
-        const std::uint8_t* sent = &state_.sentPixels[static_cast<std::size_t>(y * Page::width)];
         if (!state_.sentValid) {
             first = 0, last = Page::width - 1;
             break;
         }
-        if (std::memcmp(now, sent, Page::width) == 0) continue;
-        int x = 0;
-        while (now[x] == sent[x]) ++x;
-        first = std::min(first, x);
-        x = Page::width - 1;
-        while (now[x] == sent[x]) --x;
-        last = std::max(last, x);
+        const auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
+        first = std::min(first, span.first);
+        last = std::max(last, span.last);
     }
     if (last < 0) return rect;
     rect.left = first * layout.scale / layout.cellWidth * layout.cellWidth;
@@ -436,7 +436,7 @@ void TerminalHost::presentImage() {
             runStart = -1;
         }
     }
-    state_.sentPixels = state_.pixels;
+    state_.unsentColumns.fill({});
     state_.sentValid = true;
     state_.imagePending = false;
     state_.imageSentAt = now;
@@ -496,9 +496,39 @@ void TerminalHost::idleFor(double seconds) {
     presentImage();  // a page held back by the image's rate
 }
 
-void TerminalHost::readInput(int timeoutMilliseconds) {
+void TerminalHost::waitForEvent() {
+    takeSignals();
+    // The signals the host acts on are held back from here to the sleep, which lets them in:
+    // one that comes in between still ends the sleep.
+    sigset_t held, previous;
+    sigemptyset(&held);
+    for (int signal : closeSignals) sigaddset(&held, signal);
+    for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
+    int timeout = signalled || !state_.keys.empty() || state_.closed ? 0 : -1;
+    auto atMost = [&](long long ms) {
+        ms = std::max(ms, 0LL);
+        if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
+    };
+    if (state_.decoderWaiting) {
+        auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
+        atMost(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    }
+    if (state_.imagePending) {
+        auto left = imageInterval - (std::chrono::steady_clock::now() - state_.imageSentAt);
+        atMost(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    readInput(timeout, &previous);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    takeSignals();
+    presentImage();
+}
+
+void TerminalHost::readInput(int timeoutMilliseconds, const sigset_t* signalMask) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, timeoutMilliseconds);
+    timespec limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
+    int ready = ::ppoll(&input, 1, timeoutMilliseconds < 0 ? nullptr : &limit, signalMask);
     if (ready > 0) {
         if (input.revents & POLLIN) {
             char bytes[256];

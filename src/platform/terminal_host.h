@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+#include <signal.h>
+
 #include "display/host.h"
 #include "display/keyboard.h"
 #include "platform/system_time.h"
@@ -54,6 +56,9 @@ public:
     // The same, but the wait may last until the hundredth in which a deadline `seconds` away
     // falls (at most a second); a key, a resize or a signal ends it early.
     void idleFor(double seconds) override;
+    // Sleeps until input comes, a signal (resize, stop, close) or the end of an unfinished
+    // escape sequence or of the image's rate; takes in the keys and returns.
+    void waitForEvent() override;
 
 private:
     TerminalHost() = default;
@@ -61,7 +66,9 @@ private:
     void giveBack();
     void takeSignals();
     int millisecondsToNextHundredth() const;
-    void readInput(int timeoutMilliseconds);
+    // Waits up to the timeout (-1: no limit) for input, with `signalMask` in force while it
+    // sleeps (null: the current one), and takes in the keys that came.
+    void readInput(int timeoutMilliseconds, const sigset_t* signalMask = nullptr);
     void suspend();
     void measure();
     void askTerminal(bool cellSize);
@@ -101,7 +108,12 @@ private:
         GraphicsMode graphics = GraphicsMode::characters;  // what the terminal can show
         TerminalReplies replies;   // its cell size, when the kernel does not know it
         GraphicsLayout layout;     // where the image goes; scale 0: characters instead
-        std::array<std::uint8_t, Page::width * Page::height> sentPixels{};  // the image shown
+        // Of each page row, the first and last column changed since the image was last sent.
+        struct ColumnSpan {
+            int first = Page::width;
+            int last = -1;
+        };
+        std::array<ColumnSpan, Page::height> unsentColumns{};
         bool sentValid = false;    // `sentPixels` matches the terminal
         bool imagePending = false; // a page waits to be sent
         std::chrono::steady_clock::time_point imageSentAt;
