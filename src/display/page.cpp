@@ -1,6 +1,7 @@
 #include "display/page.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/font.h"
 
@@ -61,8 +62,16 @@ void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width - 1);
+    if (x1 > x2) return;
     color &= 15;
     std::uint8_t* line = &pixels_[index(0, y)];
+    // Most spans are drawn over their own colour (a panel repainted, a page cleared twice).
+    static const auto rowsOf = [] {
+        std::array<std::array<std::uint8_t, width>, 16> rows{};
+        for (int c = 0; c < 16; ++c) rows[c].fill(static_cast<std::uint8_t>(c));
+        return rows;
+    }();
+    if (std::memcmp(line + x1, rowsOf[color].data() + x1, static_cast<std::size_t>(x2 - x1 + 1)) == 0) return;
     while (x1 <= x2 && line[x1] == color) ++x1;
     while (x2 >= x1 && line[x2] == color) --x2;
     if (x1 > x2) return;
@@ -74,7 +83,18 @@ void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
 void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
     if (y < 0 || y >= height) return;
     int first = std::max(x, 0), last = std::min(x + count, width) - 1;
+    if (first > last) return;
     std::uint8_t* line = &pixels_[index(0, y)];
+    // A text cell rewritten with what it shows (most digits of a counter) changes nothing:
+    // its row of eight pixels is one comparison.
+    if (last - first + 1 == 8) {
+        std::uint64_t now = 0, wanted = 0;
+        std::memcpy(&now, line + first, 8);
+        std::memcpy(&wanted, colors + (first - x), 8);
+        if (now == wanted) return;
+    } else if (std::memcmp(line + first, colors + (first - x), static_cast<std::size_t>(last - first + 1)) == 0) {
+        return;
+    }
     auto colorAt = [&](int px) { return static_cast<std::uint8_t>(colors[px - x] & 15); };
     while (first <= last && line[first] == colorAt(first)) ++first;
     while (last >= first && line[last] == colorAt(last)) --last;
@@ -85,7 +105,12 @@ void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
 }
 
 void Page::fill(std::uint8_t color) {
-    for (int y = 0; y < height; ++y) fillSpan(0, width - 1, y, color);
+    color &= 15;
+    PageArea differing{0, 0, width, height};
+    if (uniformColor_ == color) differing = drawnSinceFill_;
+    for (int y = differing.y; y < differing.bottom(); ++y) fillSpan(differing.x, differing.right() - 1, y, color);
+    uniformColor_ = color;
+    drawnSinceFill_ = {};
 }
 
 TextCell Page::cellAt(int row, int column) const {

@@ -4,6 +4,7 @@
 // areas whose pixels changed since a host last took them, so that a host sends only those.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -92,6 +93,7 @@ public:
         changes_.clear();
         return taken;
     }
+    void dropChanges() const { changes_.clear(); }
 
     // The cell at row 1-30, column 1-80 read back against the font.
     TextCell cellAt(int row, int column) const;
@@ -101,6 +103,14 @@ public:
 private:
     static int index(int x, int y) { return y * width + x; }
     void markChanged(PageArea area) {
+        if (drawnSinceFill_.empty()) {
+            drawnSinceFill_ = area;
+        } else {
+            int x = std::min(drawnSinceFill_.x, area.x), y = std::min(drawnSinceFill_.y, area.y);
+            int right = std::max(drawnSinceFill_.right(), area.right());
+            int bottom = std::max(drawnSinceFill_.bottom(), area.bottom());
+            drawnSinceFill_ = {x, y, right - x, bottom - y};
+        }
         // Most marks extend the area drawn just before (a glyph, a span, a put).
         if (!changes_.empty()) {
             const PageArea& last = *(changes_.end() - 1);
@@ -113,6 +123,10 @@ private:
     std::array<std::uint8_t, width * height> pixels_{};
     std::uint64_t generation_ = 0;
     mutable ChangedAreas changes_;
+    // The colour the whole page had after its last fill, and the bounds of what was drawn on it
+    // since: a fill of the same colour need look only there.
+    int uniformColor_ = 0;
+    PageArea drawnSinceFill_;
 };
 
 }  // namespace klok

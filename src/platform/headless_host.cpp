@@ -19,7 +19,10 @@ HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     runDueLines();
 }
 
-void HeadlessHost::present(const Page& page) { state_.page = &page; }
+void HeadlessHost::present(const Page& page) {
+    state_.page = &page;
+    page.dropChanges();  // nothing is sent anywhere: the snapshot and text lines read the page whole
+}
 
 std::string HeadlessHost::pollKey() { return state_.keys.pop(); }
 

@@ -17,7 +17,7 @@ public:
     // `localNow` is the start when the script has no clock line.
     HeadlessHost(HeadlessScript script, LocalTime localNow);
 
-    // Remembers the page, so that snapshot and text lines can write it.
+    // Remembers the page, so that snapshot and text lines can write it, and drops its changes.
     void present(const Page& page) override;
     // The oldest scripted key that has fallen due, or "".
     std::string pollKey() override;

@@ -30,8 +30,9 @@ namespace {
 constexpr const char* windowTitle = "klok94 - U.S. National Debt 1994";
 using SteadyClock = std::chrono::steady_clock;
 // Events are taken in at least this often even when nothing wakes idle: a full-screen window
-// keeps the screen saver away through them.
-constexpr auto eventInterval = std::chrono::milliseconds(100);
+// keeps the screen saver away through them (SDL resets it every 30 s as it takes them in).
+// Not every tick: taking them in costs more than drawing the tick's digits.
+constexpr auto eventInterval = std::chrono::seconds(1);
 // Below this the page would be too small to read; fractional scaling covers the rest.
 constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
@@ -130,6 +131,9 @@ bool showRects(WindowState& s, const SDL_Rect* rects, int count) {
                       r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
         }
         XFlush(display);
+        // A flush that had to wait for the server to take the requests may have read its
+        // events into Xlib's queue, where sleeping on the connection would not see them.
+        s.displayTouched = XQLength(display) > 0;
         return true;
     }
 #endif
@@ -193,8 +197,8 @@ void drawWholePage(WindowState& s, const Page& page) {
     drawAreas(s, page, &whole, &whole + 1);
     if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
     SDL_Rect all{0, 0, s.surfaceWidth, s.surfaceHeight};
-    s.redrawAll = !showRects(s, &all, 1);
     s.displayTouched = true;
+    s.redrawAll = !showRects(s, &all, 1);
 }
 
 void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& areas) {
@@ -203,8 +207,8 @@ void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& area
     if (s.staging) {
         for (int i = 0; i < changed.count; ++i) SDL_BlitSurface(s.staging, &changed.rects[i], s.surface, &changed.rects[i]);
     }
-    if (!showRects(s, changed.rects.data(), changed.count)) s.redrawAll = true;
     s.displayTouched = true;
+    if (!showRects(s, changed.rects.data(), changed.count)) s.redrawAll = true;
 }
 
 // False on an X server where no window manager runs (a kiosk started with the clock alone):
@@ -442,15 +446,16 @@ void WindowHost::present(const Page& page) {
     // A hidden window draws nothing; it is drawn whole when it shows again.
     if (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
         s.redrawAll = true;
-        page.takeChanges();
+        page.dropChanges();
         return;
     }
     if (!takeSurface(s)) return;
     if (s.redrawAll) {
-        page.takeChanges();
+        page.dropChanges();
         drawWholePage(s, page);
     } else if (!page.changes().empty()) {
-        drawChangedAreas(s, page, page.takeChanges());
+        drawChangedAreas(s, page, page.changes());
+        page.dropChanges();
     }
 }
 
