@@ -155,12 +155,20 @@ void expectAttribution(Lines lines, std::size_t first, std::size_t credits) {
     ASSERT_EQ(first + 2 + credits, lines.size());
     for (std::size_t n = first + 3; n <= lines.size(); ++n) EXPECT_FALSE(line(lines, n).empty()) << n;
     EXPECT_TRUE(line(lines, first + 3).starts_with("By "));
+    // the program was written in January 1994 (the about page): its excerpts are older
     std::string_view dated = lines.back();
-    EXPECT_TRUE(dated.ends_with(", 1993") || dated.ends_with(", 1994")) << dated;
+    ASSERT_GE(dated.size(), 6u);
+    EXPECT_EQ(dated.substr(dated.size() - 6, 2), ", ") << dated;
+    EXPECT_LE(std::stoi(std::string(dated.substr(dated.size() - 4))), 1993) << dated;
 }
 
 TEST(ArticleLines, SavingsLoanAttributionIsLines95To100) {
     expectAttribution(savingsLoanLines, 95, 3);
+    // a by-line and an agency line: the author's name stands once
+    std::string_view byLine = line(savingsLoanLines, 98);
+    std::string_view author = byLine.substr(3);
+    EXPECT_EQ(line(savingsLoanLines, 99).find(author), std::string_view::npos) << line(savingsLoanLines, 99);
+    EXPECT_NE(line(savingsLoanLines, 99).find("News Service"), std::string_view::npos);
 }
 
 TEST(ArticleLines, PorkHeadlineParagraphOpeningsAndAttribution) {

@@ -318,12 +318,14 @@ TEST(ArticlePager, OpensFromTheMainScreenAndTheMenuAndReturnsThroughARestart) {
     EXPECT_EQ(testing::textAt(opened, 3, 20, 27), loans.line(2));
 }
 
-// Each window over the main screen as the program shows it, at the first page.
+// Each window over the main screen as the program shows it, at the first page and at the last
+// (the attribution).
 TEST(ArticlePager, GoldenWindowsOverTheMainScreen) {
     struct Case {
         const char* key;
         const char* name;
-    } cases[] = {{"p", "pager_pork_barrel"}, {"s", "pager_savings_and_loan"}};
+    } cases[] = {{"p", "pager_pork_barrel"}, {"s", "pager_savings_and_loan"},
+                 {"pffff", "pager_pork_barrel_last_page"}, {"sfff", "pager_savings_and_loan_last_page"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;

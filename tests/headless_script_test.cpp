@@ -33,15 +33,57 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     EXPECT_EQ(script->lines[5].kind, ScriptLine::Kind::quit);
 }
 
+TEST(HeadlessScript, ABlankAndAHashStartACommentOnEveryLine) {
+    std::string error;
+    auto script = HeadlessScript::parse(
+        "clock 01-15-1994 12:00:00.00 # noon\n"
+        "wait 1 # one second\n"
+        "wait 2\t# after a tab\n"
+        "suspend 3600  # an hour asleep\n"
+        "keys d # the debt graph\n"
+        "keys a\\s#b\n"   // \s# types a blank and a #
+        "keys x#y\n"        // a # inside a word is a key
+        "snapshot main.png # the page\n"
+        "   # an indented comment\n"
+        "quit # done\n",
+        error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->lines.size(), 9u);
+    EXPECT_EQ(script->start->hundredths, 4320000);
+    EXPECT_EQ(script->lines[1].hundredths, 100);
+    EXPECT_EQ(script->lines[2].hundredths, 200);
+    EXPECT_EQ(script->lines[3].kind, ScriptLine::Kind::suspend);
+    EXPECT_EQ(script->lines[3].hundredths, 360000);
+    EXPECT_EQ(script->lines[4].keys, std::vector<std::string>{"d"});
+    EXPECT_EQ(script->lines[5].keys, (std::vector<std::string>{"a", " ", "#", "b"}));
+    EXPECT_EQ(script->lines[6].keys, (std::vector<std::string>{"x", "#", "y"}));
+    EXPECT_EQ(script->lines[7].path, "main.png");
+    EXPECT_EQ(script->lines[8].kind, ScriptLine::Kind::quit);
+    // an exponent is a number of seconds too
+    auto exponent = HeadlessScript::parse("wait 2.5e1", error);
+    ASSERT_TRUE(exponent) << error;
+    EXPECT_EQ(exponent->lines[0].hundredths, 2500);
+}
+
 TEST(HeadlessScript, ErrorsNameTheLine) {
     struct Case { const char* script; const char* error; };
     const Case cases[] = {
         {"wait 1\nclock 01-15-1994 12:00:00.00", "line 2: clock comes only before the first wait"},
-        {"clock 13-15-1994 12:00:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh"},
-        {"clock 02-30-1994 12:00:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh"},
-        {"\n\nwait", "line 3: wait wants a number of seconds"},
-        {"wait -1", "line 1: wait wants a number of seconds"},
-        {"wait 1x", "line 1: wait wants a number of seconds"},
+        {"clock 01-15-1994 12:00:00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh: the hundredths are missing (add .00)"},
+        {"clock 1-15-1994 12:00:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh"},
+        {"clock 01-15-1994 12:0a:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh: a field is not digits"},
+        {"clock 13-15-1994 12:00:00.00", "line 1: clock: there is no month 13"},
+        {"clock 02-30-1994 12:00:00.00", "line 1: clock: there is no day 02-30-1994"},
+        {"clock 02-29-1994 12:00:00.00", "line 1: clock: there is no day 02-29-1994"},
+        {"clock 01-15-1994 24:00:00.00", "line 1: clock: there is no time of day 24:00:00.00"},
+        {"\n\nwait", "line 3: wait wants a number of seconds, such as 2.5"},
+        {"wait -1", "line 1: wait wants a number of seconds, such as 2.5, not '-1'"},
+        {"wait 1x", "line 1: wait wants a number of seconds, such as 2.5, not '1x'"},
+        {"wait 1e9", "line 1: wait 1e9 is longer than the longest wait, 31622400 seconds (366 days)"},
+        {"wait 31622400.01", "line 1: wait 31622400.01 is longer than the longest wait, 31622400 seconds (366 days)"},
+        {"suspend 99999999999999999999", "line 1: suspend 99999999999999999999 is longer than the longest suspend, 31622400 seconds (366 days)"},
+        {"wait 1#no blank before it", "line 1: wait wants a number of seconds, such as 2.5, not '1#no blank before it'"},
+        {"wait 1\nclock 01-15-1994 12:00:00.00 # late", "line 2: clock comes only before the first wait"},
         {"keys {nope}", "line 1: unknown key {nope}"},
         {"keys \\x4", "line 1: \\x needs two hex digits"},
         {"keys \\q", "line 1: unknown escape \\q"},

@@ -37,6 +37,7 @@ TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
              {1921, 1441, {0, 0, 1920, 1440}},
              {400, 400, {0, 50, 400, 300}},       // smaller than the page: 4:3, letterboxed
              {600, 300, {100, 0, 400, 300}},      // pillarboxed
+             {600, 400, {33, 0, 533, 400}},       // a 600x400 screen: the window that opens there
              {639, 479, {0, 0, 638, 479}},
              {0, 0, {0, 0, 1, 1}}}) {
         EXPECT_EQ(placePage(c.width, c.height), c.page) << c.width << "x" << c.height;

@@ -24,23 +24,31 @@ using namespace klok;
 
 int runHeadless(const std::string& path) {
     std::error_code ignored;
-    std::ifstream in(path, std::ios::binary);
     std::stringstream text;
-    // A folder opens as a stream too; only a file that reads to its end is a script.
-    bool readable = !std::filesystem::is_directory(path, ignored) && in;
-    if (readable && in.peek() != EOF) readable = static_cast<bool>(text << in.rdbuf()) && !in.bad();
+    bool readable = false;
+    // "-" is standard input, as for other tools.
+    const bool fromInput = path == "-";
+    const std::string name = fromInput ? "standard input" : path;
+    if (fromInput) {
+        readable = std::cin.peek() == EOF || (static_cast<bool>(text << std::cin.rdbuf()) && !std::cin.bad());
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        // A folder opens as a stream too; only a file that reads to its end is a script.
+        readable = !std::filesystem::is_directory(path, ignored) && in;
+        if (readable && in.peek() != EOF) readable = static_cast<bool>(text << in.rdbuf()) && !in.bad();
+    }
     if (!readable) {
-        std::cerr << "klok94: cannot read the script " << path << "\n";
+        std::cerr << "klok94: cannot read the script " << name << "\n";
         return 2;
     }
     std::string error;
     auto script = HeadlessScript::parse(text.str(), error);
     if (!script) {
-        std::cerr << "klok94: " << path << ": " << error << "\n";
+        std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;
     }
     if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error)) {
-        std::cerr << "klok94: " << path << ": " << error << "\n";
+        std::cerr << "klok94: " << name << ": " << error << "\n";
         return 1;
     }
     return 0;

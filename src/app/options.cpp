@@ -52,7 +52,7 @@ std::string Options::usage() {
            "  --window           show the clock in a window (the default where there is a display)\n"
            "  --terminal         show the clock in this terminal (the default without a display)\n"
            "  --headless SCRIPT  run against a virtual clock, driven by SCRIPT (keys, waits,\n"
-           "                     snapshots); see the README\n"
+           "                     snapshots; - reads it from standard input); see klok94(1)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"

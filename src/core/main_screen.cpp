@@ -22,6 +22,9 @@ namespace {
 constexpr const char* commandLine =
     "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
 
+// DebtModel::tickSeconds in the clock's hundredths.
+constexpr long tickHundredths = 11;
+
 void textAt(Screen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.printLine(text);
@@ -79,22 +82,34 @@ void start(Program& program) {
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
 
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
     program.loop.startDebt = program.model.runningDebt;
 }
 
 namespace {
 
-// Waits for the tick's deadline. A deadline taken shortly before midnight, which the clock
-// restarting at 0 would never reach, moves to just past midnight.
-void waitForTick(Program& program) {
+// A wait that ends more than this past its deadline did not run all along: the machine slept,
+// the process was stopped, the clock was set.
+constexpr double lateSeconds = 1.0;
+
+// Waits for the tick's deadline; true when the wait ended more than lateSeconds past it. A
+// deadline taken shortly before midnight, which the clock restarting at 0 would never reach,
+// moves to just past midnight. A deadline more than a second ahead was taken on another day or
+// before the clock was set back: it has passed.
+bool waitForTick(Program& program) {
     Services& io = program.services;
     for (;;) {
         float now = io.clock.seconds();
-        if (now >= program.loop.nextTick) return;
-        if (now < 0.3f) program.loop.nextTick = now + 0.1f;
-        io.idleFor(static_cast<double>(program.loop.nextTick) - now);
+        double ahead = static_cast<double>(program.loop.nextTick) - now;
+        if (ahead <= 0) return -ahead > lateSeconds;
+        if (now < 0.3f) {
+            program.loop.nextTick = Clock::secondsAfter(now, 10);
+            ahead = static_cast<double>(program.loop.nextTick) - now;
+        } else if (ahead > lateSeconds) {
+            return true;
+        }
+        io.idleFor(ahead);
     }
 }
 
@@ -107,18 +122,26 @@ void repaintAfterMenu(Program& program) {
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
     GdpGraph::draw(program);
     drawWhatIfPanel(program);
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
 }
 
 void afterHomes(Program& program) {
     Services& io = program.services;
     program.cars.carCount = 0;
-    program.loop.nextTick = io.clock.seconds() + 0.01f;
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
     drawWhatIfPanel(program);
     drawCarPanel(program);
     textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
+}
+
+// The program did not run for a while inside the wait: the counter would show a debt minutes or
+// hours behind the time. The figures are recomputed from the date and time as a restart does;
+// a key read before the wait is still carried out.
+Next catchUp(Program& program) {
+    Next next = program.loop.pendingKey.empty() ? Next::tick : dispatch(program);
+    return next == Next::quit ? Next::quit : Next::restart;
 }
 
 }  // namespace
@@ -136,10 +159,11 @@ Next tick(Program& program) {
     Screen& screen = io.screen;
     DebtModel& model = program.model;
     program.loop.pendingKey = io.keyboard.poll();
-    waitForTick(program);
+    if (waitForTick(program)) return catchUp(program);
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
-    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows.
-    program.loop.nextTick = io.clock.seconds() + DebtModel::tickSeconds;
+    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
+    // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), tickHundredths);
     ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
 
     screen.locate(12, 13);

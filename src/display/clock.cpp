@@ -1,5 +1,6 @@
 #include "display/clock.h"
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -40,9 +41,21 @@ int daysInMonth(int year, int month) {
     return lengths[month - 1];
 }
 
-float Clock::seconds() {
-    LocalTime now = host_.now();
-    return static_cast<float>(static_cast<double>(now.hundredths) / 100.0);
+namespace {
+
+float secondsOfHundredths(long hundredths) {
+    return static_cast<float>(static_cast<double>(hundredths) / 100.0);
+}
+
+}  // namespace
+
+float Clock::seconds() { return secondsOfHundredths(host_.now().hundredths); }
+
+float Clock::secondsAfter(float reading, long hundredths) {
+    // A single holds a day's seconds to better than half a hundredth, so rounding gives back
+    // the hundredth the reading was made from.
+    long shown = std::lround(static_cast<double>(reading) * 100.0);
+    return secondsOfHundredths(shown + hundredths);
 }
 
 std::string Clock::today() {

@@ -28,6 +28,10 @@ public:
 
     // hours*3600 + minutes*60 + seconds + hundredths/100, in single precision; 0 at midnight.
     float seconds();
+    // The reading the clock shows `hundredths` after it showed `reading`, in whole hundredths:
+    // a deadline taken as reading + 0.11 in single precision can round above the clock's own
+    // reading of that hundredth and make a wait last a hundredth more.
+    static float secondsAfter(float reading, long hundredths);
     // The program's date as "mm-dd-yyyy".
     std::string today();
     // Sets the program's date from month, day and year separated by "-" or "/"; a two-digit

@@ -54,6 +54,10 @@ void HeadlessHost::runDueLines() {
                 if (state_.elapsed < state_.waitUntil) return;
                 state_.waitUntil = -1;
                 break;
+            case ScriptLine::Kind::suspend:
+                // time passes inside this one idle step: the program does not run meanwhile
+                state_.elapsed += line.hundredths;
+                break;
             case ScriptLine::Kind::keys:
                 for (const std::string& key : line.keys) state_.keys.push(key);
                 break;

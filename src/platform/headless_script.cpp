@@ -1,6 +1,8 @@
 #include "platform/headless_script.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 #include "display/clock.h"
 #include "display/keyboard.h"
@@ -25,14 +27,20 @@ bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value)
     return true;
 }
 
-// A decimal number of seconds, at most a year, rounded to the hundredth.
-bool parseSeconds(std::string_view s, long& hundredths) {
-    if (s.empty()) return false;
+// The longest wait or suspension a script may ask for.
+constexpr long longestSeconds = 366L * 86400;
+
+// A number of seconds, at most longestSeconds, rounded to the hundredth: decimals are read
+// exactly; a number with an exponent (1e3) is taken too. An error names what is wrong.
+std::optional<long> parseSeconds(std::string_view word, std::string_view s, std::string& error) {
+    const std::string tooLong = std::string(word) + " " + std::string(s) + " is longer than the longest " +
+                                std::string(word) + ", " + std::to_string(longestSeconds) + " seconds (366 days)";
     long whole = 0, fraction = 0;
     std::size_t i = 0, digits = 0;
+    bool overflow = false;
     for (; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits) {
-        whole = whole * 10 + (s[i] - '0');
-        if (whole > 366L * 86400) return false;
+        if (!overflow) whole = whole * 10 + (s[i] - '0');
+        if (whole > longestSeconds) overflow = true;
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
@@ -43,9 +51,29 @@ bool parseSeconds(std::string_view s, long& hundredths) {
             else if (place == 2 && digit >= 5) ++fraction;  // rounded to the hundredth
         }
     }
-    if (i != s.size() || digits == 0) return false;
-    hundredths = whole * 100 + fraction;
-    return true;
+    if (digits > 0 && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        std::string number(s);
+        char* end = nullptr;
+        double value = std::strtod(number.c_str(), &end);
+        if (end == number.c_str() + number.size() && std::isfinite(value) && value >= 0) {
+            if (value > static_cast<double>(longestSeconds)) { error = tooLong; return std::nullopt; }
+            return std::lround(value * 100);
+        }
+    }
+    if (i != s.size() || digits == 0) {
+        error = std::string(word) + " wants a number of seconds, such as 2.5" +
+                (s.empty() ? std::string() : ", not '" + std::string(s) + "'");
+        return std::nullopt;
+    }
+    if (overflow || whole * 100 + fraction > longestSeconds * 100) { error = tooLong; return std::nullopt; }
+    return whole * 100 + fraction;
+}
+
+// The line without its comment: a # at its start or after a blank begins one.
+std::string_view withoutComment(std::string_view line) {
+    for (std::size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    return line;
 }
 
 int hexValue(char c) {
@@ -57,21 +85,28 @@ int hexValue(char c) {
 
 }  // namespace
 
-bool HeadlessScript::parseClock(std::string_view s, LocalTime& time) {
+std::string HeadlessScript::clockProblem(std::string_view s, LocalTime& time) {
+    const std::string shape = "clock wants MM-DD-YYYY HH:MM:SS.hh";
+    if (s.size() == 19 && s[2] == '-' && s[5] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':')
+        return shape + ": the hundredths are missing (add .00)";
     if (s.size() != 22 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
         s[19] != '.')
-        return false;
+        return shape;
     int month, day, year, hour, minute, second, hundredth;
     if (!digitsAt(s, 0, 2, month) || !digitsAt(s, 3, 2, day) || !digitsAt(s, 6, 4, year) ||
         !digitsAt(s, 11, 2, hour) || !digitsAt(s, 14, 2, minute) || !digitsAt(s, 17, 2, second) ||
         !digitsAt(s, 20, 2, hundredth))
-        return false;
-    if (month < 1 || month > 12 || year < 1 || day < 1 || day > daysInMonth(year, month) || hour > 23 ||
-        minute > 59 || second > 59)
-        return false;
+        return shape + ": a field is not digits";
+    if (month < 1 || month > 12) return "clock: there is no month " + std::string(s.substr(0, 2));
+    if (year < 1 || day < 1 || day > daysInMonth(year, month))
+        return "clock: there is no day " + std::string(s.substr(0, 10));
+    if (hour > 23 || minute > 59 || second > 59)
+        return "clock: there is no time of day " + std::string(s.substr(11));
     time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
-    return true;
+    return {};
 }
+
+bool HeadlessScript::parseClock(std::string_view s, LocalTime& time) { return clockProblem(s, time).empty(); }
 
 std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_view text, std::string& error) {
     static const struct { std::string_view name; int scanCode; } named[] = {
@@ -130,8 +165,8 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
         std::size_t end = text.find('\n');
         std::string_view raw = text.substr(0, end);
         text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        std::string_view line = trim(raw);
-        if (line.empty() || line.front() == '#') {
+        std::string_view line = trim(withoutComment(raw));
+        if (line.empty()) {
             if (text.empty()) break;
             continue;
         }
@@ -149,12 +184,16 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
         entry.lineNumber = number;
         if (word == "clock") {
             if (waited) return fail("clock comes only before the first wait");
-            if (!parseClock(argument, entry.start)) return fail("clock wants MM-DD-YYYY HH:MM:SS.hh");
+            std::string problem = clockProblem(argument, entry.start);
+            if (!problem.empty()) return fail(problem);
             entry.kind = ScriptLine::Kind::clock;
             script.start = entry.start;
-        } else if (word == "wait") {
-            if (!parseSeconds(argument, entry.hundredths)) return fail("wait wants a number of seconds");
-            entry.kind = ScriptLine::Kind::wait;
+        } else if (word == "wait" || word == "suspend") {
+            std::string problem;
+            auto hundredths = parseSeconds(word, argument, problem);
+            if (!hundredths) return fail(problem);
+            entry.hundredths = *hundredths;
+            entry.kind = word == "wait" ? ScriptLine::Kind::wait : ScriptLine::Kind::suspend;
             waited = true;
         } else if (word == "keys") {
             std::string keyError;

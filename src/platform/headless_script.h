@@ -1,6 +1,8 @@
-// The headless host's script: one instruction a line, `#` starting a comment.
+// The headless host's script: one instruction a line; a `#` at the start of a line or after a
+// blank starts a comment (`\s#` in keys types a blank and a #).
 //   clock MM-DD-YYYY HH:MM:SS.hh   the start date and time (only before the first wait)
 //   wait S                         let S seconds of virtual time pass
+//   suspend S                      let S seconds pass without the program running (asleep)
 //   keys TEXT                      put keys into the keyboard buffer (\r \e \b \s \\ \xHH {up}...)
 //   snapshot FILE / text FILE      write the page as PNG / its text read back
 //   quit                           close the program as the window's close button does
@@ -16,11 +18,11 @@
 namespace klok {
 
 struct ScriptLine {
-    enum class Kind { clock, wait, keys, snapshot, text, quit };
+    enum class Kind { clock, wait, suspend, keys, snapshot, text, quit };
     Kind kind = Kind::quit;
     int lineNumber = 0;
     LocalTime start;                // clock
-    long hundredths = 0;            // wait
+    long hundredths = 0;            // wait, suspend
     std::vector<std::string> keys;  // keys
     std::string path;               // snapshot, text
 };
@@ -33,6 +35,8 @@ struct HeadlessScript {
     static std::optional<HeadlessScript> parse(std::string_view text, std::string& error);
     // "MM-DD-YYYY HH:MM:SS.hh", a valid date and time of day, into `time`; false otherwise.
     static bool parseClock(std::string_view text, LocalTime& time);
+    // The same, but "" when the text is a valid date and time, else what is wrong with it.
+    static std::string clockProblem(std::string_view text, LocalTime& time);
     // The keys of a `keys` argument, or an error.
     static std::optional<std::vector<std::string>> parseKeys(std::string_view text, std::string& error);
 };

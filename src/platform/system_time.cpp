@@ -1,59 +1,78 @@
 #include "platform/system_time.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 
-#include "display/clock.h"
 #include "platform/headless_script.h"
 
 namespace klok {
 
 namespace {
 
-// The machine's local date and time of day now.
-LocalTime localNow() {
-    auto wall = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    auto sinceSecond = wall - std::chrono::system_clock::from_time_t(seconds);
-    long hundredths = static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceSecond).count() / 10);
-    if (hundredths < 0) hundredths = 0;
-    if (hundredths > 99) hundredths = 99;
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-            (local.tm_hour * 3600L + local.tm_min * 60L + local.tm_sec) * 100L + hundredths};
+constexpr long long hundredthsPerDay = 8640000;
+constexpr long long microsecondsPerHundredth = 10000;
+
+// Hundredths since 1970-01-01 00:00 of a local date and time of day.
+long long hundredthsOf(CivilDate date, long long hundredths) {
+    return daysFromCivil(date) * hundredthsPerDay + hundredths;
 }
 
 // The hidden setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
 // time instead of the machine's, and it runs on in real time from there: the end-to-end test
 // of the window uses it to show the page a headless script with the same clock line shows.
-LocalTime startingTime() {
+std::optional<LocalTime> startSetting() {
     const char* start = std::getenv("KLOK94_START");
-    if (!start || !*start) return localNow();
+    if (!start || !*start) return std::nullopt;
     LocalTime time;
     if (HeadlessScript::parseClock(start, time)) return time;
     std::cerr << "klok94: KLOK94_START wants MM-DD-YYYY HH:MM:SS.hh; the local time is used\n";
-    return localNow();
+    return std::nullopt;
 }
 
 }  // namespace
 
-SystemTime::SystemTime() {
-    LocalTime start = startingTime();
-    anchor_ = std::chrono::steady_clock::now();
-    anchorDays_ = daysFromCivil({start.year, start.month, start.day});
-    anchorHundredths_ = start.hundredths;
+WallReading SystemTime::localWallClock() {
+    auto wall = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
+        wall - std::chrono::system_clock::from_time_t(seconds)).count();
+    if (sinceSecond < 0) sinceSecond = 0;
+    if (sinceSecond > 999999) sinceSecond = 999999;
+    long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, daySeconds * 1000000 + sinceSecond};
+}
+
+SystemTime::SystemTime() : SystemTime(localWallClock) {}
+
+SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
+    if (auto start = startSetting()) {
+        WallReading wall = wall_();
+        offsetHundredths_ = hundredthsOf({start->year, start->month, start->day}, start->hundredths) -
+                            hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth);
+    }
 }
 
 LocalTime SystemTime::now() const {
-    auto elapsed = std::chrono::steady_clock::now() - anchor_;
-    long long total = anchorHundredths_ +
-        std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
-    long days = anchorDays_ + static_cast<long>(total / 8640000);
-    CivilDate date = civilFromDays(days);
-    return {date.year, date.month, date.day, static_cast<long>(total % 8640000)};
+    WallReading wall = wall_();
+    long long total = hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth) + offsetHundredths_;
+    long long days = total / hundredthsPerDay;
+    long long hundredths = total % hundredthsPerDay;
+    if (hundredths < 0) {
+        hundredths += hundredthsPerDay;
+        --days;
+    }
+    CivilDate date = civilFromDays(static_cast<long>(days));
+    return {date.year, date.month, date.day, static_cast<long>(hundredths)};
+}
+
+std::chrono::microseconds SystemTime::untilNextHundredth() const {
+    long long into = wall_().microseconds % microsecondsPerHundredth;
+    return std::chrono::microseconds(microsecondsPerHundredth - into);
 }
 
 }  // namespace klok

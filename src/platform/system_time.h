@@ -1,24 +1,45 @@
-// The time of the window and terminal hosts: a monotonic clock anchored at the local date and
-// time when the program starts (or at a hidden start setting, see system_time.cpp). The
-// seconds wrap to 0 at midnight and the date moves on, but a daylight-saving change or an
-// adjustment of the machine's clock never makes a wait last an hour or end at once.
+// The time of the window and terminal hosts: the machine's local date and time of day, read
+// anew at every reading, so that after a daylight-saving change, an adjustment of the machine's
+// clock or a suspend the next reading is the time it is. (The hosts' sleeps are measured on the
+// monotonic clock; only readings follow the wall clock.) A hidden start setting (see
+// system_time.cpp) shifts every reading by a fixed amount, so that the clock starts at a given
+// date and time and runs on in real time from there.
 #pragma once
 
 #include <chrono>
+#include <functional>
 
+#include "display/clock.h"
 #include "display/host.h"
 
 namespace klok {
 
+// One reading of a wall clock: the local date and the time of day in microseconds.
+struct WallReading {
+    CivilDate date;
+    long long microseconds = 0;  // 0 .. 86399999999
+};
+
 class SystemTime {
 public:
+    using WallClock = std::function<WallReading()>;
+
+    // The machine's local clock, shifted by the hidden start setting when it is set.
     SystemTime();
+    // The same over another wall clock, for tests: one that jumps as a machine's clock may.
+    explicit SystemTime(WallClock wall);
+
+    // The wall clock's date and time of day now, to the hundredth.
     LocalTime now() const;
+    // How long until now() shows its next hundredth (up to 10 ms).
+    std::chrono::microseconds untilNextHundredth() const;
+
+    // The machine's local date and time now.
+    static WallReading localWallClock();
 
 private:
-    std::chrono::steady_clock::time_point anchor_;
-    long anchorDays_ = 0;        // days since 1970-01-01 of the local date at the anchor
-    long anchorHundredths_ = 0;  // local time of day at the anchor
+    WallClock wall_;
+    long long offsetHundredths_ = 0;  // the start setting's shift from the wall clock
 };
 
 }  // namespace klok

@@ -467,10 +467,7 @@ void TerminalHost::takeSignals() {
 }
 
 int TerminalHost::millisecondsToNextHundredth() const {
-    auto elapsed = std::chrono::steady_clock::now() - state_.hundredthsAnchor;
-    auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
-    auto remaining = std::chrono::milliseconds((hundredths + 1) * 10) - elapsed;
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(state_.time.untilNextHundredth()).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
 }
 

@@ -47,7 +47,7 @@ public:
     std::string pollKey() override;
     // True after Ctrl+C, a hang-up of the terminal, SIGINT, SIGTERM or SIGHUP.
     bool closeRequested() override;
-    // The local date and time of day from the monotonic clock anchored at start.
+    // The machine's local date and time of day as it is now.
     LocalTime now() override;
     // Redraws at once after a resize or a return from suspension, then waits up to a few
     // milliseconds for input on the terminal (so a key ends the wait at once and no core
@@ -84,8 +84,6 @@ private:
     // the host in terminal_host.cpp, since a handler cannot reach an object.
     struct State {
         SystemTime time;
-        // The start of the clock's hundredths, as near to the clock's own anchor as can be.
-        std::chrono::steady_clock::time_point hundredthsAnchor = std::chrono::steady_clock::now();
         KeyBuffer keys;
         KeyDecoder decoder;
         std::chrono::steady_clock::time_point waitingSince;  // when an unfinished sequence began

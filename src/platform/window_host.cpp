@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -76,10 +77,15 @@ std::string whyNoVideo() {
     return why;
 }
 
-int startingScale() {
+// Where the window opens: at the largest whole scale that fits the display's usable area, or,
+// on a screen smaller than the page, as large as fits with the page's shape; centred on it.
+FrameRect openingPlace() {
     SDL_Rect usable{0, 0, Page::width, Page::height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    return initialScale(usable.w, usable.h);
+    FrameRect place = placePage(usable.w, usable.h);
+    place.x += usable.x;
+    place.y += usable.y;
+    return place;
 }
 
 // The 32-bit buffer the page is drawn into: the framebuffer itself, or the staging copy.
@@ -319,10 +325,7 @@ void takeEvents(WindowState& s) {
 
 // Milliseconds, rounded up, until the clock shows its next hundredth (1 to 10).
 int millisecondsToNextHundredth(const WindowState& s) {
-    auto elapsed = SteadyClock::now() - s.hundredthsAnchor;
-    auto hundredths = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 10;
-    auto remaining = std::chrono::milliseconds((hundredths + 1) * 10) - elapsed;
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(remaining).count();
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(s.time.untilNextHundredth()).count();
     return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
 }
 
@@ -351,6 +354,18 @@ void sleepForNextHundredth(WindowState& s) {
         if (sleepForEvents(s, millisecondsToNextHundredth(s))) return;
     } while (s.time.now().hundredths == shown);
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The X server went away (it stopped, the session ended, the connection broke). Xlib would end
+// the program with status 1 after its own message; Xlib cannot go on after this handler, so it
+// ends the program itself, with a message that says what happened and the status the manual
+// gives. Nothing of the machine was changed by the window (the what-if date is the program's
+// own), so there is nothing to restore.
+int displayLost(Display*) {
+    std::fputs("klok94: the connection to the X display was lost; the clock ends\n", stderr);
+    std::_Exit(WindowHost::displayLostStatus);
+}
+#endif
 
 // The X server connection, the window and a graphics context to draw with, on X11.
 void takeX11(WindowState& s) {
@@ -412,10 +427,8 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    int scale = startingScale();
-    s.window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
-                                SDL_WINDOWPOS_CENTERED_DISPLAY(0), Page::width * scale,
-                                Page::height * scale, SDL_WINDOW_RESIZABLE);
+    FrameRect place = openingPlace();
+    s.window = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
     if (s.window) takeX11(s);
     if (!s.window || !takeSurface(s)) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -427,6 +440,9 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
         SDL_EventState(type, SDL_IGNORE);
     }
     SDL_StartTextInput();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (s.x11Connection >= 0) XSetIOErrorHandler(displayLost);
+#endif
     takeEvents(s);
     return host;
 }

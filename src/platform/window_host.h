@@ -52,13 +52,12 @@ struct WindowState {
     std::chrono::steady_clock::time_point lastEvents;  // when events were last taken in
 
     SystemTime time;
-    // Taken just after `time` anchored itself, so that the hundredths counted from here turn
-    // no earlier than the ones `time` shows: idle wakes when the clock has moved on.
-    std::chrono::steady_clock::time_point hundredthsAnchor = std::chrono::steady_clock::now();
 };
 
 class WindowHost : public Host {
 public:
+    // The exit status when the connection to the X display is lost while the window runs.
+    static constexpr int displayLostStatus = 3;
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
@@ -79,7 +78,7 @@ public:
     std::string pollKey() override;
     // True once Ctrl+Q, the close button or a termination signal asked to close; stays true.
     bool closeRequested() override;
-    // The local date and time from the monotonic clock anchored when the host opened.
+    // The machine's local date and time as it is now.
     LocalTime now() override;
     // Shows a changed page, takes in window and keyboard events, and sleeps until an event
     // comes or the clock shows the next hundredth (never longer than 10 ms).

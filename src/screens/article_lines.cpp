@@ -104,8 +104,8 @@ const std::array<std::string_view, 100> savingsLoanLines = {
     "",
     "WHO PAYS FOR THE THRIFT COLLAPSE?",
     "By Ellen R. Marsh",
-    "Ellen R. Marsh, Crossroads News Service",
-    "The Wexley Chronicle, Feb. 6, 1994",
+    "Crossroads News Service Writer",
+    "The Wexley Chronicle, Dec. 6, 1993",
 };
 
 const std::array<std::string_view, 119> porkLines = {
@@ -227,7 +227,7 @@ const std::array<std::string_view, 119> porkLines = {
     "",
     "A TASTE FOR PORK: WHERE THE MONEY GOES",
     "By Daniel J. Whitcombe, Staff Writer",
-    "The Havenport Standard, June 12, 1994",
+    "The Havenport Standard, Nov. 12, 1993",
 };
 
 }  // namespace klok

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The command line of the real binary: help, version, unknown options, bad scripts, and a
-# headless run that writes a snapshot and a text read-back.
+# headless run that writes a snapshot and a text read-back, also from standard input.
 set -u
 bin=$(realpath "$1")
 dir=$(mktemp -d)
@@ -54,4 +54,11 @@ contains "quit shows the date" "$dir/end.txt" "01-15-1994"
 # the PNG header: 640 x 480, bit depth 4, colour type 3 (indexed)
 header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n')
 if [ "$header" = "00000280000001e00403" ]; then echo "ok   snapshot is a 640x480 4-bit indexed PNG"; else echo "FAIL snapshot header: $header"; fail=1; fi
+
+# `--headless -` reads the script from standard input; comments follow a blank on any line
+printf 'clock 01-15-1994 12:00:00.00 # noon\nwait 1.5 # a second and a half\ntext piped.txt\n' |
+  (cd "$dir" && check "script from standard input" 0 "$bin" --headless -)
+contains "standard input's run read back" "$dir/piped.txt" '$4,445,828,'
+printf 'wait 1e9\n' | check "bad line from standard input" 2 "$bin" --headless -
+contains "standard input named in the error" "$dir/err" "standard input: line 1: wait 1e9 is longer than the longest wait"
 exit $fail

@@ -124,6 +124,17 @@ paint_masks() {  # in out s x y
     "$convert" "$1" -fill black -stroke none "${draws[@]}" "$2"
 }
 
+# The same for a page shrunk to PWxPH at +x+y: each mask grown to the window pixels that show
+# any of its page pixels.
+paint_shrunk_masks() {  # in out pw ph x y
+    local draws=() m x0 y0 x1 y1
+    for m in "${masks[@]}"; do
+        IFS=, read -r x0 y0 x1 y1 <<<"$m"
+        draws+=(-draw "rectangle $((x0 * $3 / 640 + $5 - 1)),$((y0 * $4 / 480 + $6 - 1)) $(((x1 + 1) * $3 / 640 + $5 + 1)),$(((y1 + 1) * $4 / 480 + $6 + 1))")
+    done
+    "$convert" "$1" -fill black -stroke none "${draws[@]}" "$2"
+}
+
 # Waits until the window shows the headless snapshot REF as the window host must show it in a
 # window of its present size, apart from the masks. On failure the last screenshot, the
 # expected image and their difference are kept under the moment's name.
@@ -154,7 +165,22 @@ expect_page() {  # moment ref
                     return 0
                 fi
             else
-                differing="all (window ${w}x${h} is smaller than the page)"
+                # A window smaller than the page shows it shrunk to the largest size of its
+                # shape that fits: window pixel d shows page pixel floor(d * 640 / width), which
+                # is ImageMagick's -sample with its offset at 0.
+                local pw ph
+                if [ $((w * 480)) -le $((h * 640)) ]; then pw=$w; ph=$((w * 480 / 640)); else ph=$h; pw=$((h * 640 / 480)); fi
+                x=$(( (w - pw) / 2 )); y=$(( (h - ph) / 2 ))
+                "$convert" -size "${w}x${h}" xc:black \( "$ref" -define sample:offset=0 -sample "${pw}x${ph}!" \) \
+                    -geometry "+$x+$y" -composite -type TrueColor "PNG24:$dir/expected-full.png"
+                paint_shrunk_masks "$dir/expected-full.png" "$dir/expected.png" "$pw" "$ph" "$x" "$y"
+                paint_shrunk_masks "$dir/screenshot.png" "$dir/shown.png" "$pw" "$ph" "$x" "$y"
+                differing=$(compare -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1)
+                if [ "$differing" = "0" ]; then
+                    ok "$moment: the page equals the headless snapshot shrunk to ${pw}x${ph} (window ${w}x${h} at +$x+$y; $(elapsed "$t0")s)"
+                    return 0
+                fi
+                s="${pw}x${ph}"
             fi
         fi
         sleep 0.2
@@ -305,6 +331,50 @@ else
     expect_exit "Q"
 fi
 stop_x
+
+# --- A screen smaller than the page (600x400, no window manager): the window fits the screen
+# and lies on it, the page shrunk to 533x400 with its shape kept, rows 1 and 30 in sight. Then
+# the X server goes away under the running clock: it ends with the status the manual gives.
+run=small
+headless "$scratch/$run" "wait 2" "snapshot main.png"
+start_x 600x400
+start_window "$run"
+expect_size "opening on 600x400" 533 400
+position=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Position:/ { print $2 }')
+if [ "$position" = "33,0" ]; then
+    ok "on 600x400 the window lies on the screen, centred at 33,0"
+else
+    fail "on 600x400 the window lies at ${position:-?}, expected 33,0"
+fi
+expect_page "main screen on a 600x400 screen" "$scratch/$run/main.png"
+# Row 1 (the title) and row 30 (the command line) are on the screen: the screen itself, not
+# only the window, shows them as the shrunk snapshot does.
+import -window root "$scratch/$run/screen.png"
+for band in "title row 1:0:0:533:33" "command line row 30:0:366:533:33"; do
+    IFS=: read -r what bx by bw bh <<<"$band"
+    "$convert" "$scratch/$run/screen.png" -crop "${bw}x${bh}+$((bx + 33))+$by" +repage "$scratch/$run/band.png"
+    "$convert" -size 533x400 xc:black \( "$scratch/$run/main.png" -define sample:offset=0 -sample "533x399!" \) \
+        -composite -crop "${bw}x${bh}+$bx+$by" +repage -type TrueColor "PNG24:$scratch/$run/band-expected.png"
+    differing=$(compare -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1)
+    if [ "$differing" = "0" ]; then ok "on 600x400 the screen shows the $what"; else fail "on 600x400 the $what differs in $differing pixels"; fi
+done
+kill "$xvfb_pid" 2>/dev/null
+wait "$xvfb_pid" 2>/dev/null
+xvfb_pid=""
+deadline=$((SECONDS + 10))
+while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
+if kill -0 "$app_pid" 2>/dev/null; then
+    fail "klok94 still runs 10s after its X server went away"
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null
+else
+    wait "$app_pid"; status=$?
+    if [ "$status" -eq 3 ] && grep -q "connection to the X display was lost" "$app_log"; then
+        ok "the X server gone: klok94 ends with status 3 and says why"
+    else
+        fail "the X server gone: status $status, expected 3 with a message:"; tail -n 5 "$app_log"
+    fi
+fi
+app_pid=""
 
 # --- Under a window manager (Openbox, when installed), which carries out full screen itself.
 if command -v openbox >/dev/null 2>&1; then
