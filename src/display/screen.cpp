@@ -287,13 +287,14 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
 void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
     int w = block.width(), h = block.height();
     if (block.bytes.size() < ImageBlock::sizeFor(w, h)) throw RuntimeFailure("Illegal function call");
-    for (int by = 0; by < h; ++by) {
+    // Row by row: the page takes each row's pixels at once and marks only those that change.
+    int first = std::max(0, -x), last = std::min(w, Page::width - x);  // block columns on the page
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(last - first, 0)));
+    for (int by = 0; by < h && first < last; ++by) {
         int py = y + by;
         if (py < 0 || py >= Page::height) continue;
-        for (int bx = 0; bx < w; ++bx) {
-            int px = x + bx;
-            if (px < 0 || px >= Page::width) continue;
-            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(px, py), result = source;
+        for (int bx = first; bx < last; ++bx) {
+            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(x + bx, py), result = source;
             switch (action) {
                 case PutAction::copy: result = source; break;
                 case PutAction::exclusiveOr: result = under ^ source; break;
@@ -301,8 +302,9 @@ void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
                 case PutAction::and_: result = under & source; break;
                 case PutAction::invertedCopy: result = static_cast<std::uint8_t>(~source & 15); break;
             }
-            if (result != under) page_.setPixel(px, py, result);
+            row[static_cast<std::size_t>(bx - first)] = result;
         }
+        page_.setSpan(x + first, py, row.data(), last - first);
     }
 }
 
