@@ -134,7 +134,8 @@ void benchWindow(const std::string& binary) {
         std::printf("%-34s failed (Xvfb did not start)\n", "window, exec to first page");
         return;
     }
-    std::string name = ":" + std::string(number, std::strcspn(number, "\n"));
+    std::string name(":");
+    name.append(number, std::strcspn(number, "\n"));
     setenv("DISPLAY", name.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
     unsetenv("WAYLAND_DISPLAY");
