@@ -34,6 +34,9 @@ using SteadyClock = std::chrono::steady_clock;
 // keeps the screen saver away through them (SDL resets it every 30 s as it takes them in).
 // Not every tick: taking them in costs more than drawing the tick's digits.
 constexpr auto eventInterval = std::chrono::seconds(1);
+// The most pixels (64 Ki, 256 KiB) a drawing sends through the X connection itself; more go
+// through SDL's shared memory, whose wait for the server is then worth it.
+constexpr long largestQueuedUpdate = 256L * 256;
 // Below this the page would be too small to read; fractional scaling covers the rest.
 constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
@@ -129,7 +132,11 @@ void takeX11Image(WindowState& s) {
 // drawn into again at once, and the program does not wake for a reply.
 bool showRects(WindowState& s, const SDL_Rect* rects, int count) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (s.x11Image) {
+    // Large updates (the whole page after a resize or at the start) go through SDL's shared
+    // memory: through the connection, Xlib would copy them into a buffer it keeps for good.
+    long pixels = 0;
+    for (int i = 0; i < count; ++i) pixels += static_cast<long>(rects[i].w) * rects[i].h;
+    if (s.x11Image && pixels <= largestQueuedUpdate) {
         auto* display = static_cast<Display*>(s.x11Display);
         for (int i = 0; i < count; ++i) {
             const SDL_Rect& r = rects[i];
