@@ -477,7 +477,9 @@ void TerminalHost::idleFor(double seconds) {
     takeSignals();
     int timeout = idleMilliseconds;
     long hundredths = std::lround(std::min(seconds, 1.0) * 100);
-    if (hundredths > 1) timeout = millisecondsToNextHundredth() + static_cast<int>(hundredths - 1) * 10;
+    // A deadline of a hundredth or less (a clock reading that fell just short of it) sleeps to
+    // the clock's next hundredth in one go, not in polls of a few milliseconds.
+    if (seconds > 0) timeout = millisecondsToNextHundredth() + static_cast<int>(std::max(hundredths - 1, 0L)) * 10;
     if (state_.decoderWaiting) {
         auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
