@@ -1,11 +1,16 @@
 # klok94: `make run` builds and starts the clock, `make test` builds and runs every test
-# (a normal and a sanitizer build). Both install the Debian packages that are missing.
+# (GCC normal, GCC with the sanitizers, Clang). Both install the Debian packages that are missing.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+# Warnings fail the test builds; `make run` and `make install` only show them.
+TEST_FLAGS = -DKLOK_WERROR=ON
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$')
 
-.PHONY: all deps test-deps build run test test-normal test-asan bench fuzz clean install
+.PHONY: all deps test-deps build compile run test test-normal test-asan test-clang bench fuzz clean install \
+        deb format format-check
 
 all: build
 
@@ -15,24 +20,33 @@ deps:
 test-deps:
 	@bash scripts/install-deps.sh test
 
-build: deps
+build: deps compile
+
+# The optimised binary alone, installing nothing.
+compile:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF -DKLOK_BENCH=OFF >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target klok94
 
 run: build
 	./$(BUILD)/klok94 $(ARGS)
 
-test: test-deps test-normal test-asan
+test: test-deps test-normal test-asan test-clang
 
 test-normal:
-	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release $(TEST_FLAGS) >/dev/null
 	cmake --build $(BUILD)-test -j $(JOBS)
 	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
 
 test-asan:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF >/dev/null
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Debian's clang: the same sources and the same suite with the other compiler.
+test-clang:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DKLOK_BENCH=OFF $(TEST_FLAGS) >/dev/null
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF >/dev/null
@@ -40,15 +54,31 @@ bench: deps
 	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b || exit 1; done
 	@for s in bench/*.sh; do [ -e "$$s" ] || continue; echo "== $$s"; bash $$s $(BUILD)-bench/klok94 || exit 1; done
 
-# fuzz/run.sh: every fuzz target for FUZZ_SECONDS each (clang's libFuzzer).
+# fuzz/run.sh: CMake builds the fuzz targets with clang (KLOK_FUZZ), then each runs for
+# FUZZ_SECONDS (libFuzzer).
 fuzz:
 	@bash scripts/install-deps.sh fuzz
 	bash fuzz/run.sh $(FUZZ_SECONDS)
 
-install: build
-	install -Dm755 $(BUILD)/klok94 $(DESTDIR)$(PREFIX)/bin/klok94
-	install -Dm644 docs/klok94.1 $(DESTDIR)$(PREFIX)/share/man/man1/klok94.1
-	install -Dm644 docs/klok94.desktop $(DESTDIR)$(PREFIX)/share/applications/klok94.desktop
+# The same rules as `cmake --install`; DESTDIR is honoured. Installs no packages: run
+# `make deps` first on a machine that lacks them.
+install: compile
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+
+# .clang-format: `make format` rewrites the sources, `make format-check` fails on a difference.
+format:
+	@bash scripts/install-deps.sh format
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	@bash scripts/install-deps.sh format
+	clang-format --dry-run --Werror $(FORMAT_FILES)
+
+# The Debian package, built the Debian way from this checkout; the .deb lands in ../ as
+# dpkg-buildpackage puts it, and is copied to $(BUILD)-deb/.
+deb:
+	@bash scripts/install-deps.sh deb
+	bash scripts/build-deb.sh $(BUILD)-deb
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(ASAN_BUILD)
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz

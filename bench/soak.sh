@@ -6,12 +6,13 @@
 # virtual hours, keys, restarts, peak RSS at the start and the end, heap in use and wall time.
 #
 #   bench/soak.sh [ANY]     (make bench passes the binary; the script builds what it needs)
-# Environment: SOAK_HOURS (default 48).
+# Environment: SOAK_HOURS (default 48). Both builds run even when the first fails, and the
+# last line says how each went.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 hours=${SOAK_HOURS:-48}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 run() {
   local name=$1 dir=$2
@@ -38,5 +39,10 @@ run() {
   return $status
 }
 
-run release build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLOK_BENCH=OFF
-run sanitizer build-asan -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF
+# Both halves run whatever the first one gives; the script fails when either did.
+release=0 sanitizer=0
+run release build-soak -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLOK_BENCH=OFF || release=$?
+run sanitizer build-soak-asan -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF || sanitizer=$?
+echo "== soak of $hours hours: release build $([ $release = 0 ] && echo passed || echo FAILED)," \
+  "sanitizer build $([ $sanitizer = 0 ] && echo passed || echo FAILED)"
+[ $release = 0 ] && [ $sanitizer = 0 ]

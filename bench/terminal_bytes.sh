@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What `klok94 --terminal` costs in an 80x30 tmux pane whose output is piped into a file, in
-# each colour depth (the three run side by side, each in a tmux server of its own):
+# each colour depth and kind of terminal (the runs side by side, each in a tmux server of its
+# own):
 #   - bytes a second written over a whole cycle of the main screen (SECONDS_PER_RUN, default
 #     90: from the first frame through the homes scene the cars open and back), and the bytes
 #     of start-up and the first frame;
@@ -32,7 +33,9 @@ now() { date +%s.%N; }
 measure() {  # name wakeups(yes/no) environment...
     local name=$1 wake=$2
     shift 2
-    local socket="$dir/tmux-${name//[^a-z0-9]/}" out="$dir/${name//[^a-z0-9]/}.out"
+    local key
+    key=$(printf '%s' "$name" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9')  # as in the list of sockets
+    local socket="$dir/tmux-$key" out="$dir/$key.out"
     : > "$out"
     tm "$socket" new-session -d -s k -x 80 -y 30 -c "$dir" "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
     tm "$socket" resize-window -t k -x 80 -y 30
@@ -90,9 +93,13 @@ measure() {  # name wakeups(yes/no) environment...
     tm "$socket" send-keys -t k Q
 }
 
-sockets=("$dir/tmux-24bit" "$dir/tmux-256colours" "$dir/tmux-16colours")
-measure "24-bit" yes COLORTERM=truecolor TERM=xterm-256color > "$dir/24.log" 2>&1 &
-measure "256 colours" no COLORTERM= TERM=xterm-256color > "$dir/256.log" 2>&1 &
-measure "16 colours" no COLORTERM= TERM=xterm > "$dir/16.log" 2>&1 &
+names=(24bit 256colours 16colours console monochrome ascii)
+for name in "${names[@]}"; do sockets+=("$dir/tmux-$name"); done
+measure "24-bit" yes COLORTERM=truecolor TERM=xterm-256color > "$dir/24bit.log" 2>&1 &
+measure "256 colours" no COLORTERM= TERM=xterm-256color > "$dir/256colours.log" 2>&1 &
+measure "16 colours" no COLORTERM= TERM=xterm > "$dir/16colours.log" 2>&1 &
+measure "console" no COLORTERM= TERM=linux > "$dir/console.log" 2>&1 &
+measure "monochrome" no COLORTERM= TERM=xterm-mono > "$dir/monochrome.log" 2>&1 &
+measure "ASCII" no COLORTERM= TERM=xterm LC_ALL=C LANG=C > "$dir/ascii.log" 2>&1 &
 wait
-cat "$dir/24.log" "$dir/256.log" "$dir/16.log"
+for name in "${names[@]}"; do cat "$dir/$name.log"; done

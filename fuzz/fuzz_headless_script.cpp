@@ -16,7 +16,8 @@ using namespace klok;
 namespace {
 
 void checkTime(const LocalTime& t) {
-    if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > daysInMonth(t.year, t.month))
+    const CivilDate& d = t.date;
+    if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
         fuzz::fail("the virtual clock reads an impossible date");
     if (t.hundredths < 0 || t.hundredths >= 8640000) fuzz::fail("the time of day is out of range");
 }
@@ -52,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     if (script->start) checkTime(*script->start);
 
-    HeadlessHost host(std::move(*script), LocalTime{1994, 1, 15, 4320000});
+    HeadlessHost host(std::move(*script), LocalTime{{1994, 1, 15}, 4320000});
     std::size_t polled = 0;
     for (int step = 0; step < 20000 && !host.closeRequested(); ++step) {
         checkTime(host.now());

@@ -16,7 +16,7 @@ namespace klok::fuzz {
 
 class FuzzHost : public Host {
 public:
-    explicit FuzzHost(std::vector<std::string> keys = {}, LocalTime start = {1994, 1, 15, 4320000})
+    explicit FuzzHost(std::vector<std::string> keys = {}, LocalTime start = {{1994, 1, 15}, 4320000})
         : keys_(std::move(keys)), start_(start) {}
 
     void present(const Page&) override {}
@@ -28,9 +28,9 @@ public:
     bool closeRequested() override { return closed_; }
     LocalTime now() override {
         long long total = start_.hundredths + elapsed_;
-        CivilDate date = civilFromDays(daysFromCivil({start_.year, start_.month, start_.day}) +
+        CivilDate date = civilFromDays(daysFromCivil(start_.date) +
                                        static_cast<long>(total / 8640000));
-        return {date.year, date.month, date.day, static_cast<long>(total % 8640000)};
+        return {date, static_cast<long>(total % 8640000)};
     }
     void idle() override {
         if (++elapsed_ > maxIdles) closed_ = true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer, with
-# Debian's clang) against the program's library sources and runs each for a bounded time,
-# all at once, each from its seed corpus under fuzz/corpus/<target>. Prints, per target, the
+# Builds the fuzz targets with CMake (KLOK_FUZZ: libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with Debian's clang) and runs each for a bounded time, all at
+# once, each from its seed corpus under fuzz/corpus/<target>. Prints, per target, the
 # executions and the findings (crash, leak or time-out inputs, kept under build-fuzz/findings).
 #
 #   fuzz/run.sh [SECONDS] [TARGET...]   run each target SECONDS (default 60)
@@ -28,31 +28,12 @@ if ! command -v "$CXX" >/dev/null; then
   exit 2
 fi
 dir=${FUZZ_DIR:-$root/build-fuzz}
-mkdir -p "$dir/obj"
-sanitize=(-fsanitize=address,undefined,float-divide-by-zero -fno-sanitize-recover=all -fno-omit-frame-pointer)
-flags=(-std=c++20 -O1 -g -Wall -Wextra -Werror "${sanitize[@]}" -I"$root/src" -I"$root/fuzz")
-
-# The library with coverage: every source of the program except the hosts and main(), and the
-# headless host with its script reader.
-sources=$(ls src/core/*.cpp src/display/*.cpp src/pictures/*.cpp src/graphs/*.cpp \
-             src/screens/*.cpp src/whatif/*.cpp src/platform/headless*.cpp src/platform/png_file.cpp \
-             2>/dev/null)
-echo "== building the library ($(echo "$sources" | wc -w) sources) with $CXX"
-export CXX dir
-export flags_text="${flags[*]}"
-# The pixel work of the page, the screen and the font takes no part in any parser's
-# decisions: it is built without coverage, which would only slow every echoed key.
-echo "$sources" | xargs -P "$(nproc)" -I{} sh -c '
-  obj="$dir/obj/$(echo {} | tr / _).o"
-  coverage=-fsanitize=fuzzer-no-link
-  case {} in src/display/page.cpp|src/display/screen.cpp|src/display/font*.cpp|src/display/page_text.cpp) coverage= ;; esac
-  if [ ! -e "$obj" ] || [ -n "$(find src fuzz -newer "$obj" \( -name "*.h" -o -name "*.cpp" \) -print -quit)" ]; then
-    $CXX $flags_text $coverage -c {} -o "$obj" || exit 255
-  fi'
-png=$(pkg-config --libs libpng 2>/dev/null || echo -lpng)
-for t in "${targets[@]}"; do
-  $CXX "${flags[@]}" -fsanitize=fuzzer "fuzz/$t.cpp" "$dir"/obj/*.o $png -o "$dir/$t"
-done
+# The program's libraries and the headless host, all with coverage except the pixel work;
+# no window or terminal host.
+echo "== building ${targets[*]} with $CXX"
+CXX=$CXX cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKLOK_FUZZ=ON -DKLOK_WERROR=ON \
+  -DKLOK_HOSTS=OFF -DKLOK_TESTS=OFF -DKLOK_BENCH=OFF >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 echo "== built: ${targets[*]}"
 [ $build_only = 1 ] && exit 0
 

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test|fuzz
+# that are missing. Usage: install-deps.sh build|test|fuzz|deb|format
 set -euo pipefail
 what=${1:-build}
-packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev)
 if [ "$what" = fuzz ]; then
   packages+=(clang)
+fi
+if [ "$what" = format ]; then
+  packages=(clang-format)
+fi
+if [ "$what" = deb ]; then
+  # make deb: the Debian way of building the package, and its checks.
+  packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git)
 fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
   # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
-  packages+=(libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux)
+  # clang for the second compiler's build.
+  # debhelper to desktop-file-utils build and check the Debian package; clang-format the format check.
+  packages+=(clang libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
+             debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git clang-format)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -35,7 +35,7 @@ TestRig pagerRig() {
 bool runPager(TestRig& rig, const Article& article, const std::string& keys) {
     rig.type(keys);
     try {
-        ArticlePager::show(rig.program, article);
+        ArticlePager::show(rig.services, article);
         return true;
     } catch (const QuitRequested&) {
         return false;
@@ -63,7 +63,7 @@ std::string cellsAt(const Page& page, int row, int column, int length) {
 // Characters from column 20 up to the inner edge of the text area.
 int textWidth(const Article& article) { return (article.textArea.x2 + 1 - 8 * (ArticlePager::textColumn - 1)) / 8; }
 
-bool allOfColor(const Page& page, int color, const PixelBox& box) {
+bool allOfColor(const Page& page, int color, const PageRect& box) {
     for (int y = box.y1; y <= box.y2; ++y)
         for (int x = box.x1; x <= box.x2; ++x)
             if (page.pixel(x, y) != color) return false;
@@ -72,8 +72,8 @@ bool allOfColor(const Page& page, int color, const PixelBox& box) {
 
 // The frame ring is whole: the outer rectangle minus the text area is colour 9.
 bool frameIsWhole(const Page& page, const Article& article) {
-    const PixelBox& f = article.frame;
-    const PixelBox& t = article.textArea;
+    const PageRect& f = article.frame;
+    const PageRect& t = article.textArea;
     return allOfColor(page, 9, {f.x1, f.y1, f.x2, t.y1 - 1}) && allOfColor(page, 9, {f.x1, t.y2 + 1, f.x2, f.y2}) &&
            allOfColor(page, 9, {f.x1, f.y1, t.x1 - 1, f.y2}) && allOfColor(page, 9, {t.x2 + 1, f.y1, f.x2, f.y2});
 }
@@ -82,7 +82,7 @@ bool frameIsWhole(const Page& page, const Article& article) {
 // over from an earlier page.
 int leftoverPixels(const Page& page, const Article& article, int first, int last) {
     int found = 0;
-    const PixelBox& t = article.textArea;
+    const PageRect& t = article.textArea;
     for (int y = t.y1; y <= t.y2; ++y)
         for (int x = t.x1; x <= t.x2; ++x) {
             int row = y / 16 + 1;
@@ -275,7 +275,7 @@ TEST(ArticlePager, AShorterPageAfterALongOneLeavesNothingBehind) {
         EXPECT_EQ(leftoverPixels(rig.page(), c.article, c.first, c.last), 0);
         // below the page's last line the text area is black to its inner edge
         int lastRow = c.last - c.first + 2;
-        const PixelBox& t = c.article.textArea;
+        const PageRect& t = c.article.textArea;
         if (lastRow < 27) {
             EXPECT_TRUE(allOfColor(rig.page(), 0, {t.x1, 16 * lastRow, t.x2, t.y2}));
         }

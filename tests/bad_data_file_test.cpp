@@ -21,6 +21,7 @@
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 using testing::TestRig;
 
@@ -50,15 +51,6 @@ Shown expectedScreen(const Figures& f, float startSeconds, float previousPerTaxp
     shown.perCapita = NumberTemplate::format("$##,###", asSingle(static_cast<float>(atStart / 248709872.0)));
     return shown;
 }
-
-// The program's current directory is the scratch folder while a case runs.
-struct InFolder {
-    explicit InFolder(const ScratchFolder& folder) : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(folder.path);
-    }
-    ~InFolder() { std::filesystem::current_path(previous); }
-    std::filesystem::path previous;
-};
 
 // The data file's restart and the first tick after it, as the main screen runs them.
 void startAndTick(TestRig& rig) {
@@ -120,13 +112,17 @@ TEST(BadDataFile, TheScreenShowsTheFiguresTheFailureRulesLeave) {
         {"two figures", file("500000000000,5000000000000\r\n"), {500e9, 5000e9, 0}, {500e9, 5000e9, 100e6}},
         {"letters", file("abc,def,ghi"), zero, zero},
         {"a figure of ten thousand digits", file(tenThousandDigits + ",1,1"), zero, good},
-        // a million digits and an exponent that brings them back: 325000000000
+        // sixty thousand digits and an exponent that brings them back: 325000000000
+        {"a figure of sixty thousand digits with its exponent",
+         file("325" + std::string(60000, '0') + "E-59991,4351000000000,112492218"),
+         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+        {"a point and sixty thousand zeros with its exponent",
+         file("0." + std::string(60000, '0') + "325E60012,4351000000000,112492218"),
+         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+        // only the file's first 64 KB are read: a figure that runs on past them ends there,
+        // before its exponent, beyond double
         {"a figure of a million digits with its exponent",
-         file("325" + std::string(1100000, '0') + "E-1099991,4351000000000,112492218"),
-         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
-        {"a point and a million zeros with its exponent",
-         file("0." + std::string(1100000, '0') + "325E1100012,4351000000000,112492218"),
-         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+         file("325" + std::string(1100000, '0') + "E-1099991,4351000000000,112492218"), zero, good},
         {"1E400", file("1E400,4351000000000,112492218"), zero, good},
         {"-1E400", file("-1E400,4351000000000,112492218"), zero, good},
         {"1E39 taxpayers", file("325000000000,4351000000000,1E39"), {325e9, 4351e9, 0}, {325e9, 4351e9, 100e6}},

@@ -4,6 +4,7 @@
 
 #include "core/main_screen.h"
 #include "core/startup.h"
+#include "display/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "support/test_rig.h"
@@ -32,7 +33,7 @@ TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
         TestRig rig;
         rig.buildPictures();
         rig.type(std::string(c.year) + "\r" + c.month + "\r" + c.day + "\r");
-        ChangeDateCommand::run(rig.program);
+        ChangeDateCommand::run(rig.services, rig.program.numberLabels);
         EXPECT_EQ(rig.services.clock.today(), c.date) << c.year << "/" << c.month << "/" << c.day;
         // the date now in force over the start of the "Date is" row
         EXPECT_EQ(rig.at(21, 44, 10), c.date);
@@ -49,12 +50,20 @@ TEST(ChangeDate, YearRule) {
     EXPECT_EQ(ChangeDateCommand::applyYearRule("1998"), "1998");
 }
 
+// The number the year rule reads keeps every digit, however many are typed.
+TEST(ChangeDate, TheNumberATextBeginsWithKeepsEveryDigit) {
+    EXPECT_EQ(leadingValue("12345678901"), 12345678901.0);
+    EXPECT_EQ(leadingValue("  -4351000000000.5x"), -4351000000000.5);
+    EXPECT_EQ(leadingValue("+98/09"), 98.0);
+    EXPECT_EQ(leadingValue("x12"), 0.0);
+}
+
 TEST(ChangeDate, PromptsStandInTheWhatIfPanel) {
     TestRig rig;
     rig.buildPictures();
     rig.screen().setColor(14);
     rig.type("98\r09\r01\r");
-    ChangeDateCommand::run(rig.program);
+    ChangeDateCommand::run(rig.services, rig.program.numberLabels);
     EXPECT_EQ(rig.at(21, 44, 24), "09-01-1998-15-1994      ");
     EXPECT_EQ(rig.at(22, 44, 29), "Change the year, e.g. 98? 98 ");
     EXPECT_EQ(rig.at(23, 44, 29), "Change the month, e.g. 09? 09");
@@ -96,13 +105,13 @@ namespace {
 TEST(ChangeDate, EndsWithTheDebtGraphEvenWhenTheGdpGraphWasShown) {
     testing::TestRig reference;
     reference.buildPictures();
-    DebtGraph::draw(reference.program);
+    DebtGraph::draw(reference.screen(), reference.program.numberLabels);
 
     testing::TestRig rig;
     rig.buildPictures();
-    GdpGraph::draw(rig.program);
+    GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     rig.type("\r\r\r");  // every answer empty: the date is refused and stays
-    ChangeDateCommand::run(rig.program);
+    ChangeDateCommand::run(rig.services, rig.program.numberLabels);
     for (int y = 220; y <= 460; ++y)
         for (int x = 0; x <= 258; ++x)
             ASSERT_EQ(rig.page().pixel(x, y), reference.page().pixel(x, y)) << x << "," << y;

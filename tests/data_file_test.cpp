@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/debt_figures.h"
+#include "core/startup.h"
 #include "display/runtime_failure.h"
 #include "support/test_rig.h"
 
@@ -128,6 +129,33 @@ TEST(DataFile, AFileOfAnySizeIsReadAsAStream) {
     figures = {0, 0, 0};
     figures.load(folder.file("KLOKFY93.DAT"));
     EXPECT_EQ(figures.deficit, 0);  // beyond double: the reading step fails at once
+}
+
+}  // namespace
+}  // namespace klok
+
+namespace klok {
+namespace {
+
+// --data FILE: the named file takes the place of KLOKFY93.DAT in the current folder, and is
+// read again at every restart of the main screen, as that one is.
+TEST(DataFile, ANamedFileIsReadAgainAtEveryRestart) {
+    testing::ScratchFolder folder;
+    testing::TestRig rig;
+    rig.program.dataFile = folder.file("kiosk figures.dat");
+    folder.write("KLOKFY93.DAT", "1, 2, 3\n");  // not the one named: never read
+    folder.write("kiosk figures.dat", "400000000000, 5000000000000, 120000000\n");
+    Startup::loadFigures(rig.program);
+    EXPECT_EQ(rig.program.figures.deficit, 400000000000.0);
+    EXPECT_EQ(rig.program.figures.taxpayers, 120000000.0f);
+    folder.write("kiosk figures.dat", "500000000000\n");  // edited while the clock runs
+    Startup::loadFigures(rig.program);
+    EXPECT_EQ(rig.program.figures.deficit, 500000000000.0);
+    EXPECT_EQ(rig.program.figures.debtAtYearStart, 5000000000000.0);  // not in the file: kept
+    std::filesystem::remove(folder.file("kiosk figures.dat"));
+    Startup::loadFigures(rig.program);
+    EXPECT_EQ(rig.program.figures.deficit, DebtFigures::defaultDeficit);
+    EXPECT_EQ(rig.program.figures.debtAtYearStart, DebtFigures::defaultDebtAtYearStart);
 }
 
 }  // namespace

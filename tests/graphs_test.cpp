@@ -20,6 +20,7 @@ namespace klok {
 namespace {
 
 using testing::TestRig;
+using testing::countColor;
 
 constexpr int black = 0, grey = 8, green = 10, lightRed = 12, yellow = 14, white = 15;
 constexpr int barBottom = 427;
@@ -96,13 +97,6 @@ void expectText(const Page& page, int row, int column, std::string_view text, in
     }
 }
 
-int countColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
-    return n;
-}
-
 // A bar's top row is its colour over exactly 6 pixels, the row above it shows `above` and its
 // bottom row, on the frame's last inside row, shows `bottom`.
 void expectBar(const Page& page, const Bar& bar, int above, int bottom) {
@@ -119,19 +113,19 @@ void expectBar(const Page& page, const Bar& bar, int above, int bottom) {
 
 TEST(DebtGraph, MatchesItsGoldenPicture) {
     GraphRig rig;
-    DebtGraph::draw(rig.program);
+    DebtGraph::draw(rig.screen(), rig.program.numberLabels);
     EXPECT_TRUE(testing::matchesGolden(rig.page(), "graph_debt"));
 }
 
 TEST(GdpGraph, MatchesItsGoldenPicture) {
     GraphRig rig;
-    GdpGraph::draw(rig.program);
+    GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     EXPECT_TRUE(testing::matchesGolden(rig.page(), "graph_gdp"));
 }
 
 TEST(DebtGraph, BarsStandAtTheirTableHeightsWithWhiteCapsOnTheProjections) {
     GraphRig rig;
-    DebtGraph::draw(rig.program);
+    DebtGraph::draw(rig.screen(), rig.program.numberLabels);
     const Page& page = rig.page();
     for (const Bar& bar : debtBars) {
         EXPECT_DOUBLE_EQ((428 - bar.top) / 20.0, bar.value) << bar.year;
@@ -152,7 +146,7 @@ TEST(DebtGraph, BarsStandAtTheirTableHeightsWithWhiteCapsOnTheProjections) {
 
 TEST(GdpGraph, BarsStandAtTheirTableHeights) {
     GraphRig rig;
-    GdpGraph::draw(rig.program);
+    GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     const Page& page = rig.page();
     for (const Bar& bar : gdpBars) {
         EXPECT_DOUBLE_EQ((428 - bar.top) / 2.0, bar.value) << bar.year;
@@ -165,14 +159,14 @@ TEST(GdpGraph, BarsStandAtTheirTableHeights) {
 TEST(DebtGraph, LabelsLegendYearLineAndTitleAreLightGreen) {
     GraphRig rig;
     rig.screen().setColor(5);
-    DebtGraph::draw(rig.program);
+    DebtGraph::draw(rig.screen(), rig.program.numberLabels);
     const Page& page = rig.page();
     EXPECT_EQ(rig.screen().color(), yellow);
 
     // each label shows its image as put on the black panel; the frame (x >= 20) comes after
     for (const Label& label : debtLabels) {
         SCOPED_TRACE("label " + std::to_string(label.number));
-        const ImageBlock& image = NumberLabels::image(rig.program, label.number);
+        const ImageBlock& image = NumberLabels::image(rig.program.numberLabels, label.number);
         int digitPixels = 0;
         for (int by = 0; by < image.height(); ++by)
             for (int bx = 0; bx < image.width() && label.x + bx < 20; ++bx) {
@@ -216,13 +210,13 @@ TEST(DebtGraph, LabelsLegendYearLineAndTitleAreLightGreen) {
 TEST(GdpGraph, LabelsMeetTheFrameAndTheGridStartsInsideTheirLastDigit) {
     GraphRig rig;
     rig.screen().setColor(3);
-    GdpGraph::draw(rig.program);
+    GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     const Page& page = rig.page();
     EXPECT_EQ(rig.screen().color(), yellow);
 
     for (const Label& label : gdpLabels) {
         SCOPED_TRACE("label " + std::to_string(label.number));
-        const ImageBlock& image = NumberLabels::image(rig.program, label.number);
+        const ImageBlock& image = NumberLabels::image(rig.program.numberLabels, label.number);
         int digitPixels = 0;
         for (int by = 0; by < image.height(); ++by)
             for (int bx = 0; bx < image.width(); ++bx) {
@@ -260,11 +254,11 @@ TEST(GdpGraph, LabelsMeetTheFrameAndTheGridStartsInsideTheirLastDigit) {
 // gives on its own, legend included. It paints nothing outside the panel but the bottom rows
 // of the legend's text cells, which lie on the black of row 29 of the main screen.
 TEST(Graphs, EachReplacesTheOtherAndKeepsToThePanel) {
-    using Draw = void (*)(Program&);
+    using Draw = void (*)(Screen&, const NumberLabelImages&);
     auto drawn = [](int background, std::initializer_list<Draw> graphs) {
         auto rig = std::make_unique<GraphRig>();
         rig->screen().fillBox(0, 0, 639, 479, background);
-        for (Draw draw : graphs) draw(rig->program);
+        for (Draw draw : graphs) draw(rig->screen(), rig->program.numberLabels);
         return rig;
     };
     EXPECT_TRUE(drawn(black, {GdpGraph::draw, DebtGraph::draw})->page().pixels() ==
@@ -303,8 +297,8 @@ TEST(Graphs, MainScreenShowsTheGraphOfTheLastCommand) {
                                      "keys G\nwait 2\nsnapshot g2.png\n");
     ASSERT_EQ(result.exitCode, 0) << result.error;
     GraphRig debt, gdp;
-    DebtGraph::draw(debt.program);
-    GdpGraph::draw(gdp.program);
+    DebtGraph::draw(debt.screen(), debt.program.numberLabels);
+    GdpGraph::draw(gdp.screen(), gdp.program.numberLabels);
     auto inPanel = [](int x, int y) {
         return (x <= 249 && y >= 220 && y <= 460) || (x <= 258 && y >= 430 && y <= 460);
     };

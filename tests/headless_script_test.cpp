@@ -16,8 +16,8 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     ASSERT_TRUE(script) << error;
     ASSERT_EQ(script->lines.size(), 6u);
     ASSERT_TRUE(script->start);
-    EXPECT_EQ(script->start->year, 1994);
-    EXPECT_EQ(script->start->month, 9);
+    EXPECT_EQ(script->start->date.year, 1994);
+    EXPECT_EQ(script->start->date.month, 9);
     EXPECT_EQ(script->start->hundredths, 8639850);
     EXPECT_EQ(script->lines[1].hundredths, 125);
     std::string waits;
@@ -31,6 +31,12 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     EXPECT_EQ(script->lines[2].keys, keys);
     EXPECT_EQ(script->lines[3].path, "out/a b.png");
     EXPECT_EQ(script->lines[5].kind, ScriptLine::Kind::quit);
+    std::string recordError;
+    auto record = HeadlessScript::parse("record my film.gif 2.5", recordError);
+    ASSERT_TRUE(record) << recordError;
+    EXPECT_EQ(record->lines[0].kind, ScriptLine::Kind::record);
+    EXPECT_EQ(record->lines[0].path, "my film.gif");
+    EXPECT_EQ(record->lines[0].hundredths, 250);
 }
 
 TEST(HeadlessScript, ABlankAndAHashStartACommentOnEveryLine) {
@@ -90,6 +96,10 @@ TEST(HeadlessScript, ErrorsNameTheLine) {
         {"keys {up", "line 1: a { without }"},
         {"snapshot", "line 1: snapshot wants a file name"},
         {"quit now", "line 1: quit takes nothing"},
+        {"record out.gif", "line 1: record wants a file name and a number of seconds"},
+        {"record 60", "line 1: record wants a file name and a number of seconds"},
+        {"record out.gif soon", "line 1: record wants a number of seconds, such as 2.5, not 'soon'"},
+        {"record out.gif 0", "line 1: record wants a file name and a number of seconds"},
         {"dance", "line 1: unknown instruction 'dance'"},
     };
     for (const Case& c : cases) {

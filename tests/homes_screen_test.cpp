@@ -25,7 +25,7 @@ using testing::TestRig;
 double showAtDebt(TestRig& rig, double debt) {
     rig.program.model.runningDebt = debt;
     float start = rig.services.clock.seconds();
-    HomesScreen::show(rig.program);
+    HomesScreen::show(rig.services, rig.program.random, rig.program.model, rig.program.homes, rig.program.globe);
     return rig.services.secondsSince(start);
 }
 
@@ -89,9 +89,9 @@ TEST(HomesScreen, StarsInTheirDrawOrderAndTheGlobeGlidingIntoPlaceInTwoSeconds) 
     TestRig rig;
     rig.buildPictures();
     rig.screen().fillBox(250, 55, 620, 300, 3);
-    rig.services.random.seed(14400);
+    rig.program.random.seed(14400);
     float start = rig.services.clock.seconds();
-    HomesScreen::drawSkyAndGlobe(rig.program);
+    HomesScreen::drawSkyAndGlobe(rig.services, rig.program.random, rig.program.globe);
     double glide = rig.services.secondsSince(start);
     EXPECT_GE(glide, 2.0);  // twenty pauses of 0.1 s
     EXPECT_LE(glide, 2.25);

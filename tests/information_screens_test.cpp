@@ -1,5 +1,5 @@
 // The about, background, facts and regarding pages: their text read back row by row at the
-// figures the description works through, their keys, and what each leaves on the page.
+// worked figures of the program, their keys, and what each leaves on the page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,12 +25,6 @@ std::string padded(std::string text) {
     return text;
 }
 
-// The default figures and the model at the rig's date (or the what-if date set before).
-void computeModel(TestRig& rig) {
-    rig.startMainScreen();
-    rig.program.model.computeFromDate(rig.program.figures, rig.services.clock.today(), rig.services.clock.seconds());
-    rig.screen().setColor(14);  // as the main screen leaves it for every command
-}
 
 void expectRows(const std::vector<std::string>& rows, const auto& readRow) {
     for (int r = 1; r <= Page::rows; ++r) {
@@ -120,10 +114,10 @@ TEST(AboutScreen, ShowsEveryRowWithTheLiveAutomobileValue) {
         SCOPED_TRACE(c.automobileValue);
         TestRig rig;
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
-        computeModel(rig);
+        rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 4);  // whatever was there goes
         rig.type("x");
-        AboutScreen::show(rig.program);
+        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
         expectRows(aboutRows(c.automobileValue), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
     }
@@ -137,9 +131,9 @@ TEST(AboutScreen, OnlyBOrSmallBLeadsOnAndTheKeyGoesNoFurther) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.type(std::string(c.keys) + "Z");
-        AboutScreen::show(rig.program);
+        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
         EXPECT_EQ(rig.row(1), padded(c.background ? "                             BACKGROUND DATA"
                                                   : "KLOK94(V1.0), written by T.Vane, January 1994"));
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // nothing beyond the page's own keys was read
@@ -191,10 +185,10 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runningDebt);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
         rig.type("\r");
-        BackgroundScreen::show(rig.program);
+        BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
         expectRows(backgroundRows(c.row11, c.row14, c.row15), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
         EXPECT_EQ(rig.screen().row(), 20);  // Enter moved down from the prompt on row 19
@@ -203,9 +197,9 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
 
 TEST(BackgroundScreen, PromptRefusesANonNumberAndAsksAgain) {
     TestRig rig;
-    computeModel(rig);
+    rig.computeModel();
     rig.type("abc\r\r");
-    BackgroundScreen::show(rig.program);
+    BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
     EXPECT_EQ(rig.row(19), padded("? abc"));
     EXPECT_EQ(rig.row(20), padded("Redo from start"));
     EXPECT_EQ(rig.row(21), padded("?"));
@@ -262,9 +256,9 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         WaitingRig waiting("\\r");
         TestRig& rig = waiting.rig;
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
-        computeModel(rig);
+        rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
-        FactsScreen::show(rig.program);
+        FactsScreen::show(rig.services, rig.program.model);
         expectRows(factsRows(c.rates, c.payment, c.total), [&](int r) { return waiting.row(r); });
         expectTextColor(waiting.picture(), 14);
         EXPECT_TRUE(isBlack(rig.page(), 0, 0, 639, 479));  // the page clears before it returns
@@ -282,9 +276,9 @@ const std::vector<std::pair<int, std::string>> regardingRows = {
 TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     WaitingRig waiting("Q");
     TestRig& rig = waiting.rig;
-    computeModel(rig);
+    rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 1);  // stands for the main screen under the notice
-    RegardingScreen::show(rig.program);
+    RegardingScreen::show(rig.services);
 
     // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps its right
     // four pixels of what was there, which read back as a picture cell.
@@ -303,18 +297,18 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
     for (const char* key : {"Q", "d", "\\r", "{f1}"}) {
         SCOPED_TRACE(key);
         TestRig rig;
-        computeModel(rig);
+        rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 1);
         rig.type(std::string(key) + "Z");
-        RegardingScreen::show(rig.program);
+        RegardingScreen::show(rig.services);
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // the key was consumed, and only it
 
         // The reference: the what-if panel drawn on a black lower area, the rest untouched.
         TestRig reference;
-        computeModel(reference);
+        reference.computeModel();
         reference.screen().fillBox(0, 0, 639, 479, 1);
-        MainScreen::clearLowerArea(reference.program);
-        MainScreen::drawWhatIfPanel(reference.program);
+        MainScreen::clearLowerArea(reference.screen());
+        MainScreen::drawWhatIfPanel(reference.screen(), reference.services.clock);
         EXPECT_TRUE(rig.page().pixels() == reference.page().pixels());
         EXPECT_EQ(rig.page().cellAt(27, 38).color, 14);
     }

@@ -13,6 +13,7 @@
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 using testing::TestRig;
 using testing::runScript;
@@ -151,14 +152,14 @@ TEST(MainScreen, DeletingTheDataFileBringsTheDefaultsBackAtTheNextRestart) {
     ScratchFolder folder;
     folder.write("KLOKFY93.DAT", "0,1000,1");
     TestRig rig("01-15-1994 12:00:00.00", "wait 0.5\nkeys d");
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    EXPECT_EQ(rig.program.figures.debtAtYearStart, 1000);
-    std::filesystem::remove("KLOKFY93.DAT");
-    Startup::loadFigures(rig.program);
-    std::filesystem::current_path(previous);
+    {
+        InFolder inFolder(folder);
+        Startup::prepare(rig.program);
+        Startup::loadFigures(rig.program);
+        EXPECT_EQ(rig.program.figures.debtAtYearStart, 1000);
+        std::filesystem::remove("KLOKFY93.DAT");
+        Startup::loadFigures(rig.program);
+    }
     EXPECT_EQ(rig.program.figures.debtAtYearStart, 4351e9);
 }
 

@@ -18,11 +18,6 @@ using testing::TestRig;
 
 const std::string noCharacter = "\u2592";  // a cell that shows part of a picture
 
-void computeModel(TestRig& rig) {
-    rig.startMainScreen();
-    rig.program.model.computeFromDate(rig.program.figures, rig.services.clock.today(), rig.services.clock.seconds());
-    rig.screen().setColor(14);
-}
 
 bool allOfColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; ++y)
@@ -40,11 +35,9 @@ std::string textAt(int column, const std::string& text, int width) {
 TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     ScratchFolder folder;
     TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u");
-    computeModel(rig);
+    rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 5);  // the screen under the box is not cleared
-    rig.program.loop.pendingKey = "M";
-    MenuScreen::show(rig.program);
-    EXPECT_EQ(rig.program.loop.pendingKey, "u");
+    EXPECT_EQ(MenuScreen::show(rig.services), "u");
 
     // Read back while it waited. Columns 23 to 56 lie inside the black panel; columns 22, 57
     // and 58 are cut by the frame.
@@ -96,7 +89,7 @@ void dirtyTheScreen(TestRig& rig) {
 
 TEST(MenuScreen, MainScreenRepaintsUnderTheBoxAndResetsTheCars) {
     TestRig rig;
-    computeModel(rig);
+    rig.computeModel();
     dirtyTheScreen(rig);
     rig.program.loop.pendingKey = "m";
     rig.type("q");
@@ -157,7 +150,7 @@ TEST(MenuScreen, TheClosingKeyIsDispatchedAsIfTypedOnTheMainScreen) {
         SCOPED_TRACE(c.key);
         TestRig rig;
         rig.buildPictures();
-        computeModel(rig);
+        rig.computeModel();
         rig.program.loop.pendingKey = "M";
         rig.type(std::string(c.key) + c.after + "Z");
         EXPECT_EQ(MainScreen::dispatch(rig.program), c.next);

@@ -12,6 +12,7 @@ namespace klok {
 namespace {
 
 using testing::TestRig;
+using testing::countColor;
 
 struct LabelCase {
     int number;
@@ -28,13 +29,6 @@ constexpr LabelCase labelCases[] = {
     {70, 25, 276}, {80, 25, 276}, {90, 25, 276}, {100, 41, 412},
 };
 
-int countColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
-    return n;
-}
-
 TEST(NumberLabels, EachImageShowsJustItsDigitsInLightGreen) {
     TestRig rig;
     rig.buildPictures();
@@ -42,7 +36,7 @@ TEST(NumberLabels, EachImageShowsJustItsDigitsInLightGreen) {
     const int x = 8 * (column - 1), y = 16 * (row - 1);
     for (const LabelCase& c : labelCases) {
         SCOPED_TRACE("label " + std::to_string(c.number));
-        const ImageBlock& image = NumberLabels::image(rig.program, c.number);
+        const ImageBlock& image = NumberLabels::image(rig.program.numberLabels, c.number);
         EXPECT_EQ(image.width(), c.width);
         EXPECT_EQ(image.height(), 17);
         EXPECT_EQ(image.bytes.size(), c.bytes);
@@ -72,7 +66,7 @@ TEST(NumberLabels, EachImageShowsJustItsDigitsInLightGreen) {
 TEST(NumberLabels, OrOverAColouredAreaChangesOnlyTheDigitPixels) {
     TestRig rig;
     rig.buildPictures();
-    const ImageBlock& image = NumberLabels::image(rig.program, 70);
+    const ImageBlock& image = NumberLabels::image(rig.program.numberLabels, 70);
     rig.screen().fillBox(100, 100, 199, 149, 5);  // 0101: the digits' 1010 makes 1111
     rig.screen().put(120, 110, image, PutAction::or_);
     int digitPixels = 0;
@@ -91,10 +85,10 @@ TEST(NumberLabels, BuildingTakesTheColourInForceAndLeavesThePageBlank) {
     TestRig rig;
     rig.screen().fillBox(0, 0, 639, 479, 6);
     rig.screen().setColor(12);
-    NumberLabels::build(rig.program);
+    NumberLabels::build(rig.screen(), rig.program.numberLabels);
     EXPECT_EQ(rig.screen().color(), 12);
     EXPECT_EQ(countColor(rig.page(), 0, 0, 0, Page::width - 1, Page::height - 1), Page::width * Page::height);
-    const ImageBlock& image = NumberLabels::image(rig.program, 100);
+    const ImageBlock& image = NumberLabels::image(rig.program.numberLabels, 100);
     int digitPixels = 0;
     for (int by = 0; by < image.height(); ++by)
         for (int bx = 0; bx < image.width(); ++bx) {
@@ -109,10 +103,10 @@ TEST(NumberLabels, OnlyTheNineteenNumbersHaveAnImage) {
     TestRig rig;
     rig.buildPictures();
     for (int n : {0, -1, 11, 15, 19, 25, 99, 101, 110, 200})
-        EXPECT_THROW(NumberLabels::image(rig.program, n), RuntimeFailure) << n;
+        EXPECT_THROW(NumberLabels::image(rig.program.numberLabels, n), RuntimeFailure) << n;
     // each number has its own image
-    EXPECT_NE(NumberLabels::image(rig.program, 1).bytes, NumberLabels::image(rig.program, 7).bytes);
-    EXPECT_NE(NumberLabels::image(rig.program, 10).bytes, NumberLabels::image(rig.program, 90).bytes);
+    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 1).bytes, NumberLabels::image(rig.program.numberLabels, 7).bytes);
+    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 10).bytes, NumberLabels::image(rig.program.numberLabels, 90).bytes);
 }
 
 }  // namespace

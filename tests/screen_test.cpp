@@ -8,14 +8,7 @@ namespace klok {
 namespace {
 
 using testing::TestRig;
-
-int countColor(const Page& page, int color, int x1 = 0, int y1 = 0, int x2 = Page::width - 1,
-               int y2 = Page::height - 1) {
-    int n = 0;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
-    return n;
-}
+using testing::countColor;
 
 TEST(Screen, BoxesAreInclusiveAndLinesKeepTheirEndPoints) {
     TestRig rig;

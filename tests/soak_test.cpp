@@ -48,6 +48,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace klok {
 namespace {
 
+using testing::InFolder;
 using testing::ScratchFolder;
 
 // Bytes the program holds on the heap now (ASan's own count in a sanitizer build, which
@@ -215,7 +216,7 @@ struct SoakFigures {
 
 double virtualSeconds(HeadlessHost& host) {
     LocalTime now = host.now();
-    return static_cast<double>(daysFromCivil({now.year, now.month, now.day})) * 86400.0 +
+    return static_cast<double>(daysFromCivil(now.date)) * 86400.0 +
            static_cast<double>(now.hundredths) / 100.0;
 }
 
@@ -304,13 +305,20 @@ private:
     }
 
     // After the first tick of a start: the counter shows the debt (as far as the row holds
-    // it), and neither counter shows inf or nan.
+    // it), and neither counter shows inf or nan. When that tick's key opened the menu and the
+    // key that closed it is no command, the tick ends on the repaint after the menu, which
+    // shows the debt with its cents.
     void checkCounter(Program& program) {
         std::string row = readRow(program.services.page, 6);
-        std::string want = NumberTemplate::format("$#,###,###,###,###", asDouble(program.model.runningDebt));
-        std::size_t cells = std::min<std::size_t>(want.size(), 73);
-        if (testing::cells(row, 8, static_cast<int>(cells)) != want.substr(0, cells))
-            mismatch("counter after restart " + std::to_string(figures_.restarts));
+        auto debt = asDouble(program.model.runningDebt);
+        auto shows = [&](const std::string& want) {
+            std::size_t cells = std::min<std::size_t>(want.size(), 73);
+            return testing::cells(row, 8, static_cast<int>(cells)) == want.substr(0, cells);
+        };
+        std::string want = NumberTemplate::format("$#,###,###,###,###", debt);
+        if (!shows(want) && !shows(NumberTemplate::format("$#,###,###,###,###.##", debt)))
+            mismatch("counter after restart " + std::to_string(figures_.restarts) + ": row 6 shows '" + row +
+                     "', not '" + want + "' (or the same with cents)");
         std::string rows = row + readRow(program.services.page, 12);
         for (char& c : rows) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (rows.find("inf") != std::string::npos || rows.find("nan") != std::string::npos)
@@ -333,10 +341,10 @@ double soakHours(double fallback) {
 TEST(Soak, HoursOfRandomKeysAndDataFileChangesAcrossMidnight) {
     const double hours = soakHours(6);
     ScratchFolder folder;
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
-    SoakFigures f = Soak(hours, 19940101).run();
-    std::filesystem::current_path(previous);
+    SoakFigures f = [&] {
+        InFolder inFolder(folder);
+        return Soak(hours, 19940101).run();
+    }();
 
     std::printf("soak: %.2f virtual hours, %ld keys, %ld restarts, %ld program runs, longest without a "
                 "restart %.0f s\n",

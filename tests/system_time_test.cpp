@@ -19,15 +19,15 @@ bool isToday(const LocalTime& time) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return time.year == local.tm_year + 1900 && time.month == local.tm_mon + 1 && time.day == local.tm_mday;
+    return time.date == CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 TEST(SystemTime, StartsAtTheHiddenSettingAndRunsOnFromThere) {
     StartSetting start("02-29-1996 12:34:56.78");
     LocalTime now = SystemTime().now();
-    EXPECT_EQ(now.year, 1996);
-    EXPECT_EQ(now.month, 2);
-    EXPECT_EQ(now.day, 29);
+    EXPECT_EQ(now.date.year, 1996);
+    EXPECT_EQ(now.date.month, 2);
+    EXPECT_EQ(now.date.day, 29);
     long anchor = ((12 * 60L + 34) * 60 + 56) * 100 + 78;
     EXPECT_GE(now.hundredths, anchor);
     EXPECT_LT(now.hundredths, anchor + 500);  // a slow machine still reads it within seconds

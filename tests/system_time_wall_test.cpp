@@ -23,7 +23,7 @@ struct HandClock {
 std::string shown(const LocalTime& t) {
     char text[64];
     long h = t.hundredths;
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02ld:%02ld:%02ld.%02ld", t.month, t.day, t.year,
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02ld:%02ld:%02ld.%02ld", t.date.month, t.date.day, t.date.year,
                   h / 360000, h / 6000 % 60, h / 100 % 60, h % 100);
     return text;
 }

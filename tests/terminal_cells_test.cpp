@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "display/screen.h"
 #include "platform/terminal_cells.h"
@@ -239,6 +241,107 @@ TEST(TerminalCells, TheDepthComesFromTheEnvironment) {
     EXPECT_EQ(colorDepthOf("yes", "xterm-256color"), ColorDepth::palette256);
     EXPECT_EQ(colorDepthOf(nullptr, "xterm"), ColorDepth::ansi16);
     EXPECT_EQ(colorDepthOf(nullptr, nullptr), ColorDepth::ansi16);
+}
+
+// A small page for every kind of terminal: yellow text with the bullet, and block cells in
+// bright and dim colours side by side.
+Page smallPage() {
+    Page page;
+    Screen screen(page);
+    screen.setColor(14);
+    screen.locate(1, 1);
+    screen.print("A\xFA");
+    paintCell(page, 1, 3, 15, [](int, int dy) { return dy < 8; });  // white over blue
+    paintCell(page, 1, 3, 1, [](int, int dy) { return dy >= 8; });
+    paintCell(page, 1, 4, 9, [](int, int) { return true; });          // light blue
+    paintCell(page, 1, 5, 1, [](int dx, int) { return dx < 4; });     // blue beside yellow
+    paintCell(page, 1, 5, 14, [](int dx, int) { return dx >= 4; });
+    paintCell(page, 1, 6, 12, [](int, int dy) { return dy < 8; });    // light red over white
+    paintCell(page, 1, 6, 15, [](int, int dy) { return dy >= 8; });
+    return page;
+}
+
+// The SGR parameter lists of an escape text, e.g. {"93;40", "0"}.
+std::vector<std::string> sgrParameters(const std::string& text) {
+    std::vector<std::string> found;
+    for (std::size_t at = text.find("\x1b["); at != std::string::npos; at = text.find("\x1b[", at + 1)) {
+        std::size_t end = text.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string::npos && text[end] == 'm') found.push_back(text.substr(at + 2, end - at - 2));
+    }
+    return found;
+}
+
+TEST(TerminalCells, EachKindOfTerminalGetsWhatItCanShow) {
+    using D = ColorDepth;
+    struct Case {
+        const char* what;
+        TerminalKind kind;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"24-bit", {D::truecolor, BlockSet::full, CharacterSet::utf8},
+         "\x1b[1;1H\x1b[38;2;255;255;85;48;2;0;0;0mA\u00B7\x1b[38;2;255;255;255;48;2;0;0;170m\u2580"
+         "\x1b[48;2;85;85;255m \x1b[38;2;0;0;170;48;2;255;255;85m\u258C"
+         "\x1b[38;2;255;85;85;48;2;255;255;255m\u2580\x1b[0m"},
+        {"256 colours", {D::palette256, BlockSet::full, CharacterSet::utf8},
+         "\x1b[1;1H\x1b[38;5;227;48;5;16mA\u00B7\x1b[38;5;231;48;5;19m\u2580\x1b[48;5;63m "
+         "\x1b[38;5;19;48;5;227m\u258C\x1b[38;5;203;48;5;231m\u2580\x1b[0m"},
+        {"16 colours", {D::ansi16, BlockSet::full, CharacterSet::utf8},
+         "\x1b[1;1H\x1b[93;40mA\u00B7\x1b[97;44m\u2580\x1b[104m \x1b[34;103m\u258C\x1b[91;107m\u2580\x1b[0m"},
+        // Bright backgrounds go to the foreground: the light blue cell a full block, blue beside
+        // yellow turned over; light red over white on the nearest dim colour (light grey).
+        {"the Linux console", {D::linuxConsole, BlockSet::halves, CharacterSet::utf8},
+         "\x1b[1;1H\x1b[93;40mA\u00B7\x1b[97;44m\u2580\x1b[94m\u2588\x1b[93m\u2590"
+         "\x1b[91;47m\u2580\x1b[0m"},
+        // Lit: white, light blue, yellow, light red; blue stays dark, a lit background reversed.
+        {"monochrome", {D::monochrome, BlockSet::full, CharacterSet::utf8},
+         "\x1b[1;1H\x1b[0mA\u00B7\u2580\x1b[7m \u258C \x1b[0m"},
+        {"an ASCII locale", {D::ansi16, BlockSet::full, CharacterSet::ascii},
+         "\x1b[1;1H\x1b[93;40mA*\x1b[97;44m+\x1b[104m \x1b[34;103m+\x1b[91;107m+\x1b[0m"},
+        {"monochrome in an ASCII locale", {D::monochrome, BlockSet::full, CharacterSet::ascii},
+         "\x1b[1;1H\x1b[0mA*+\x1b[7m + \x1b[0m"},
+    };
+    Page page = smallPage();
+    for (const Case& c : cases) {
+        CellGrid grid = cellGridOf(page, c.kind);
+        // The six cells drawn over a terminal showing the rest already.
+        CellGrid shown = grid;
+        for (int column = 0; column < 6; ++column) shown[column].character = U'?';
+        EXPECT_EQ(encodeCells(grid, &shown, c.kind.depth, {}), c.expected) << c.what;
+        // The whole page: no code the terminal cannot show, anywhere.
+        std::string out = encodeCells(grid, nullptr, c.kind.depth, {});
+        for (const std::string& parameters : sgrParameters(out)) {
+            std::size_t start = 0;
+            while (start <= parameters.size()) {
+                std::size_t end = parameters.find(';', start);
+                int n = std::stoi(parameters.substr(start, end - start));
+                if (c.kind.depth == D::linuxConsole) {
+                    EXPECT_FALSE(n >= 100 && n <= 107) << c.what << ": " << parameters;  // bright backgrounds
+                }
+                if (c.kind.depth == D::monochrome) {
+                    EXPECT_TRUE(n == 0 || n == 7) << c.what << ": " << parameters;  // reset, reverse
+                }
+                if (end == std::string::npos) break;
+                start = end + 1;
+            }
+        }
+        if (c.kind.characters == CharacterSet::ascii) {
+            for (unsigned char byte : out) ASSERT_LT(byte, 128) << c.what;
+        }
+    }
+}
+
+TEST(TerminalCells, TheConsolePutsTheBrighterHalfInFront) {
+    TerminalKind console{ColorDepth::linuxConsole, BlockSet::halves, CharacterSet::utf8};
+    // Dim in front of bright: turned over, so that the bright colour is the foreground.
+    EXPECT_EQ(cellForKind(block(U'\u2580', 1, 14), console), block(U'\u2584', 14, 1));
+    EXPECT_EQ(cellForKind(block(U'\u258C', 4, 9), console), block(U'\u2590', 9, 4));
+    // Bright over bright: the background the nearest dim colour.
+    EXPECT_EQ(cellForKind(block(U'\u2580', 12, 15), console), block(U'\u2580', 12, 7));
+    EXPECT_EQ(cellForKind(block(U'\u2580', 14, 8), console), block(U'\u2580', 14, 0));
+    // Dim backgrounds and text stay as they are.
+    EXPECT_EQ(cellForKind(block(U'\u2580', 9, 1), console), block(U'\u2580', 9, 1));
+    EXPECT_EQ(cellForKind(text(U'A', 14), console), text(U'A', 14));
 }
 
 TEST(TerminalCells, ThePlainTextLeavesOutPicturesAndTrailingBlanks) {

@@ -126,6 +126,36 @@ TEST(TerminalGraphics, ScaleAndPlace) {
     EXPECT_EQ(stripBottom(odd, 84), 1440);
 }
 
+TEST(TerminalGraphics, CellsOrWindowsLargerThanAnyScreenShowCharacters) {
+    struct Case {
+        const char* name;
+        GraphicsMode mode;
+        int rows, columns, cellWidth, cellHeight, scale;
+    };
+    const Case cases[] = {
+        {"8K, 80x30 cells of 96x144", GraphicsMode::kitty, 30, 80, 96, 144, 9},
+        {"8K, sixel keeps off the last row", GraphicsMode::sixel, 30, 80, 96, 144, 8},
+        {"8K, 240x72 cells of 32x60", GraphicsMode::kitty, 72, 240, 32, 60, 9},
+        {"one column more than 8K", GraphicsMode::kitty, 72, 241, 32, 60, 0},
+        {"one row more than 8K", GraphicsMode::kitty, 73, 240, 32, 60, 0},
+        // the reply ESC [ 6 ; 1600 ; 800 t
+        {"cells of 800x1600", GraphicsMode::kitty, 30, 80, 800, 1600, 0},
+        // a window of 65535 x 65535 pixels for 80 x 30 cells
+        {"cells of 819x2184", GraphicsMode::sixel, 30, 80, 819, 2184, 0},
+        {"the largest reply in the largest window", GraphicsMode::kitty, 65535, 65535, 100000, 100000, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(graphicsLayoutOf(c.mode, c.rows, c.columns, c.cellWidth, c.cellHeight).scale, c.scale) << c.name;
+
+    // the reply itself is taken as it says; the layout is what refuses it
+    TerminalReplies replies;
+    std::string pending = "\x1b[6;1600;800t\x1b[?62;4c";
+    EXPECT_EQ(takeReplies(pending, replies), "");
+    EXPECT_EQ(replies.cellWidth, 800);
+    EXPECT_EQ(replies.cellHeight, 1600);
+    EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 30, 80, replies.cellWidth, replies.cellHeight).scale, 0);
+}
+
 TEST(TerminalGraphics, SixelBytesOfTinyPictures) {
     // Blue over red, the last column red in both rows: one band, blue in rows 0 only ('@' = 1),
     // red in row 1 ('A' = 2) and in both rows at the end ('B' = 3). Runs over three are !n.

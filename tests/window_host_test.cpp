@@ -11,6 +11,7 @@
 #include "platform/window_frame.h"
 #include "platform/window_host.h"
 #include "platform/window_keys.h"
+#include "platform/window_session_bus.h"
 
 namespace klok {
 namespace {
@@ -210,6 +211,20 @@ TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {
 
 // SDL quietly falls back to drivers that show nothing; they must count as no display, so that
 // the program takes the terminal instead of counting in an invisible window.
+TEST(WindowSessionBus, TheUsersBusOrNoneButNeverOneStartedForTheProgram) {
+    struct Case { const char* address; std::string userBus, chosen; };
+    const Case cases[] = {
+        {"unix:path=/run/user/1000/bus", "/run/user/1000/bus", ""},  // named: left as it is
+        {"unix:abstract=/tmp/dbus-x", "", ""},
+        {nullptr, "/run/user/1000/bus", "unix:path=/run/user/1000/bus"},
+        {"", "/run/user/1000/bus", "unix:path=/run/user/1000/bus"},
+        {nullptr, "", "disabled:"},  // dbus-launch would start a daemon that outlives the program
+        {"", "", "disabled:"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sessionBusAddressFor(c.address, c.userBus), c.chosen) << (c.address ? c.address : "unset") << ", " << c.userBus;
+}
+
 TEST(WindowHostOpen, RefusesSdlsStandInDrivers) {
     for (const char* driver : {"offscreen", "dummy"}) {
         setenv("SDL_VIDEODRIVER", driver, 1);

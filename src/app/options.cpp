@@ -2,6 +2,23 @@
 
 namespace klok {
 
+namespace {
+
+constexpr int largestScale = 16;
+
+// A whole number of 1 to largestScale digits only, or 0.
+int scaleValue(const std::string& text) {
+    if (text.empty() || text.size() > 2) return 0;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return 0;
+        value = value * 10 + (c - '0');
+    }
+    return value <= largestScale ? value : 0;
+}
+
+}  // namespace
+
 Options Options::parse(const std::vector<std::string>& arguments) {
     Options options;
     auto fail = [&](std::string message) {
@@ -13,6 +30,21 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         if (options.host != Host::automatic && options.host != host) return false;
         options.host = host;
         return true;
+    };
+    bool print = false;
+    // "--name VALUE" or "--name=VALUE"; false when the value is missing or empty.
+    auto valueOf = [&](std::size_t& i, const std::string& name, std::string& value) {
+        const std::string& argument = arguments[i];
+        if (argument == name) {
+            if (i + 1 >= arguments.size()) return false;
+            value = arguments[++i];
+        } else {
+            value = argument.substr(name.size() + 1);
+        }
+        return !value.empty();
+    };
+    auto named = [](const std::string& argument, const std::string& name) {
+        return argument == name || argument.rfind(name + "=", 0) == 0;
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -28,31 +60,62 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             if (!chooseHost(Host::window)) return fail("choose one of --window, --terminal and --headless");
         } else if (argument == "--terminal") {
             if (!chooseHost(Host::terminal)) return fail("choose one of --window, --terminal and --headless");
-        } else if (argument == "--headless" || argument.rfind("--headless=", 0) == 0) {
+        } else if (named(argument, "--headless")) {
             if (!chooseHost(Host::headless)) return fail("choose one of --window, --terminal and --headless");
-            if (argument == "--headless") {
-                if (i + 1 >= arguments.size()) return fail("--headless needs a SCRIPT");
-                options.script = arguments[++i];
-            } else {
-                options.script = argument.substr(11);
-            }
-            if (options.script.empty()) return fail("--headless needs a SCRIPT");
+            if (!valueOf(i, "--headless", options.script)) return fail("--headless needs a SCRIPT");
+        } else if (named(argument, "--data")) {
+            if (!valueOf(i, "--data", options.dataFile)) return fail("--data needs a FILE");
+        } else if (argument == "--print") {
+            print = true;
+        } else if (argument == "--json") {
+            print = true;
+            options.json = true;
+        } else if (named(argument, "--at")) {
+            if (!valueOf(i, "--at", options.at)) return fail("--at needs a date and time, \"MM-DD-YYYY HH:MM:SS\"");
+        } else if (argument == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (named(argument, "--scale")) {
+            std::string value;
+            if (!valueOf(i, "--scale", value) || (options.scale = scaleValue(value)) == 0)
+                return fail("--scale needs a whole number from 1 to " + std::to_string(largestScale));
         } else {
             return fail("unknown option '" + argument + "'");
         }
     }
+    if (print) {
+        if (options.host != Host::automatic) return fail("--print shows no clock: leave out --window, --terminal and --headless");
+        if (options.fullscreen || options.scale) return fail("--fullscreen and --scale are for the window, not --print");
+        options.action = Action::print;
+    } else if (!options.at.empty()) {
+        return fail("--at goes with --print");
+    }
+    if ((options.fullscreen || options.scale) && options.host != Host::automatic && options.host != Host::window)
+        return fail("--fullscreen and --scale are for the window");
     return options;
 }
 
 std::string Options::usage() {
-    return "Usage: klok94 [--window | --terminal | --headless SCRIPT]\n"
+    return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT]\n"
+           "              [--data FILE]\n"
+           "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
            "\n"
            "The U.S. national debt of fiscal year 1994, counting up in real time.\n"
            "\n"
            "  --window           show the clock in a window (the default where there is a display)\n"
+           "  --fullscreen       start the window full screen (F11 leaves it)\n"
+           "  --scale N          start the window at N times 640x480 (1 to 16)\n"
            "  --terminal         show the clock in this terminal (the default without a display)\n"
            "  --headless SCRIPT  run against a virtual clock, driven by SCRIPT (keys, waits,\n"
-           "                     snapshots; - reads it from standard input); see klok94(1)\n"
+           "                     snapshots, recordings; - reads it from standard input);\n"
+           "                     see klok94(1)\n"
+           "  --data FILE        read the figures from FILE instead of KLOKFY93.DAT in the\n"
+           "                     current directory (read again at every restart)\n"
+           "  --print            write the main screen's figures now, one labelled line each,\n"
+           "                     and exit: debt, per taxpayer, per head, cars per hour, millions\n"
+           "                     per hour, date\n"
+           "  --json             the same as one JSON object with plain numbers\n"
+           "  --at \"MM-DD-YYYY HH:MM:SS\"\n"
+           "                     with --print: the figures of that moment (a what-if date)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <streambuf>
 
 #include "core/error_policy.h"
 #include "display/numeric.h"
@@ -37,6 +36,15 @@ private:
     std::istream& in_;
     char buffer_[4096];
     std::size_t size_ = 0, at_ = 0;
+};
+
+// The bytes read from the file as a stream, without a copy.
+class BytesBuffer : public std::streambuf {
+public:
+    explicit BytesBuffer(const std::string& bytes) {
+        char* begin = const_cast<char*>(bytes.data());  // only ever read
+        setg(begin, begin, begin + bytes.size());
+    }
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
@@ -172,20 +180,20 @@ void DebtFigures::read(std::istream& in) {
     taxpayers = toSingle(readFigure(source).singleValue());
 }
 
-DebtFigures::Source DebtFigures::load(const std::string& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+DebtFigures::Source DebtFigures::load(const FileBytes& file) {
+    if (file.status == FileBytes::Status::missing) {
         setDefaults();
         return Source::defaults;
     }
-    // Only a plain file is read: a folder cannot be, a pipe would wait for a writer for ever
-    // and a device such as /dev/zero would never end its first figure.
-    if (error || !std::filesystem::is_regular_file(status)) return Source::unreadable;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Source::unreadable;
+    if (file.status == FileBytes::Status::unreadable) return Source::unreadable;
+    BytesBuffer buffer(file.bytes);
+    std::istream in(&buffer);
     ErrorPolicy::attempt([&] { read(in); });
     return Source::file;
+}
+
+DebtFigures::Source DebtFigures::load(const std::string& path) {
+    return load(readFilePortably(path, fileLimit));
 }
 
 }  // namespace klok

@@ -1,11 +1,14 @@
 // The three input figures of the debt model and the data file KLOKFY93.DAT they come from:
 // deficit, debt at the start of the fiscal year and taxpayers, as decimal text separated by
-// commas, blanks or line ends. The file is read as a stream: any size, any bytes, constant
-// memory.
+// commas, blanks or line ends. Only the file's first 64 KB are read (see fileLimit): any
+// size, any bytes, a bounded time.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
+
+#include "display/file_reading.h"
 
 namespace klok {
 
@@ -14,6 +17,11 @@ struct DebtFigures {
     static constexpr double defaultDebtAtYearStart = 4351000000000.0;
     static constexpr float defaultTaxpayers = 112492218.0f;  // held as 112492216
     static constexpr const char* fileName = "KLOKFY93.DAT";
+    // The bytes of the data file that are read; the rest counts as not there. Three figures
+    // take a few dozen bytes, and even figures written out with hundreds of digits, after
+    // hundreds of blank lines, fit many times over; reading this much takes well under a
+    // millisecond, so a file of any size, or of any bytes, cannot hold up a restart.
+    static constexpr std::size_t fileLimit = 64 * 1024;
 
     double deficit = 0;
     double debtAtYearStart = 0;
@@ -27,9 +35,12 @@ struct DebtFigures {
     void read(std::istream& in);
 
     enum class Source { file, defaults, unreadable };
-    // Loads the figures from the data file at `path`: a missing file selects the defaults; a
-    // file that cannot be read (a folder, a pipe or a device is not read at all), or ends
-    // early, leaves the figures not read as they were.
+    // Loads the figures from what reading the data file found: a missing file selects the
+    // defaults; a file that cannot be read (a folder, a pipe or a device is not read at all),
+    // or ends early, leaves the figures not read as they were. The bytes past the limit read
+    // count as the end of the file.
+    Source load(const FileBytes& file);
+    // The same for the file at `path`, read with the standard library's reading.
     Source load(const std::string& path = fileName);
 };
 

@@ -29,7 +29,6 @@ struct DebtModel {
     // Every field from the figures, the date ("mm-dd-yyyy") and one clock reading. A step
     // that fails (a division by zero taxpayers, an overflow) leaves its field as it was.
     void computeFromDate(const DebtFigures& figures, std::string_view today, float seconds);
-    void advanceTick() { runningDebt += tickIncrement; }
 
     // The dollars one car of the animation stands for.
     double carValue() const { return 9 * tickIncrement; }

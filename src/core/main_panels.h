@@ -3,25 +3,28 @@
 // left). Screens include this, never the main screen's dispatch.
 #pragma once
 
-#include "core/program.h"
+#include "display/screen.h"
 
 namespace klok {
+
+class Clock;
+struct DebtModel;
 
 // The panel operations belong to the main screen; its run and dispatch are in main_screen.h.
 namespace MainScreen {
 
 // Row 25, column 38: "Debt Burden per Capita = " and perCapita, in the current colour.
-void printCapitaLine(Program& program);
+void printCapitaLine(Screen& screen, const DebtModel& model);
 // The picture panel and the per-capita line; leaves the text colour at 14.
-void drawCarPanel(Program& program);
-void drawCounterFrames(Program& program);
-// The what-if panel and its "What-if? Date = " line, in the current colour.
-void drawWhatIfPanel(Program& program);
+void drawCarPanel(Screen& screen, const DebtModel& model);
+void drawCounterFrames(Screen& screen);
+// The what-if panel and its "What-if? Date = " line with the clock's date, in the current colour.
+void drawWhatIfPanel(Screen& screen, Clock& clock);
 // Row 6, column 8: runningDebt with cents.
-void printDebtWithCents(Program& program);
+void printDebtWithCents(Screen& screen, const DebtModel& model);
 // Blanks the lower band and the graph panel.
-void clearLowerArea(Program& program);
-void clearGraphPanel(Program& program);
+void clearLowerArea(Screen& screen);
+void clearGraphPanel(Screen& screen);
 
 }  // namespace MainScreen
 

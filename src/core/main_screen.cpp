@@ -45,40 +45,40 @@ void start(Program& program) {
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
     ErrorPolicy::attempt([&] {
-        io.random.seed(toInt32(io.clock.seconds()) / 3);
+        program.random.seed(toInt32(io.clock.seconds()) / 3);
     });
-    drawCarPanel(program);
+    drawCarPanel(screen, program.model);
 
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
     textAt(screen, 9, 5, "Debt Burden per Taxpayer");
-    drawWhatIfPanel(program);
-    printCapitaLine(program);
+    drawWhatIfPanel(screen, io.clock);
+    printCapitaLine(screen, program.model);
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
     screen.printLine(io.clock.today());
-    screen.setColor(14);
-    printCapitaLine(program);
+    screen.setColor(Color::yellow);
+    printCapitaLine(screen, program.model);
 
     textAt(screen, 22, 38, "Decreasing the Deficit does not");
     textAt(screen, 23, 38, "      decrease the Debt.");
 
-    screen.setColor(15);
+    screen.setColor(Color::white);
     textAt(screen, 1, 26, "U.S. NATIONAL DEBT - 1994");
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     screen.locate(1, 53);
     screen.print("by T.Vane");
     textAt(screen, 3, 4, "Debt Increase in Real Time");
     textAt(screen, 3, 35, "Debt Increase in Automobile Equivalents");
 
     screen.locate(30, 1);
-    screen.setColor(3);
+    screen.setColor(Color::cyan);
     screen.print(commandLine);
 
-    screen.setColor(10);
-    drawCounterFrames(program);
+    screen.setColor(Color::lightGreen);
+    drawCounterFrames(screen);
 
-    screen.setColor(14);
+    screen.setColor(Color::yellow);
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
 
@@ -116,12 +116,12 @@ bool waitForTick(Program& program) {
 // After the menu: the panels under the box come back and the GDP graph fills the graph panel.
 void repaintAfterMenu(Program& program) {
     Services& io = program.services;
-    drawCarPanel(program);
-    drawCounterFrames(program);
-    printDebtWithCents(program);
+    drawCarPanel(io.screen, program.model);
+    drawCounterFrames(io.screen);
+    printDebtWithCents(io.screen, program.model);
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
-    GdpGraph::draw(program);
-    drawWhatIfPanel(program);
+    GdpGraph::draw(io.screen, program.numberLabels);
+    drawWhatIfPanel(io.screen, io.clock);
     program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
 }
@@ -131,8 +131,8 @@ void afterHomes(Program& program) {
     program.cars.carCount = 0;
     program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
     resetCarGrid(program, io.clock.seconds());
-    drawWhatIfPanel(program);
-    drawCarPanel(program);
+    drawWhatIfPanel(io.screen, io.clock);
+    drawCarPanel(io.screen, program.model);
     textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
 }
 
@@ -175,12 +175,16 @@ Next tick(Program& program) {
     ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###", asDouble(model.runningDebt)); });
     screen.printLine();
 
-    if (model.runningDebt > model.nextCarDebt) CarAnimation::step(program);
+    if (model.runningDebt > model.nextCarDebt)
+        CarAnimation::step(io, program.random, program.carSprites, model, program.cars, program.loop.pendingKey,
+                           program.loop.startDebt);
     if (program.loop.pendingKey.empty()) return Next::tick;
     return dispatch(program);
 }
 
 Next dispatch(Program& program) {
+    Services& io = program.services;
+    const NumberLabelImages& labels = program.numberLabels;
     for (;;) {
         const std::string& key = program.loop.pendingKey;
         if (key.size() != 1) return Next::tick;  // keys without a character are no command
@@ -189,43 +193,43 @@ Next dispatch(Program& program) {
                 return Next::quit;
             case 'H':
             case 'M':
-                MenuScreen::show(program);
+                program.loop.pendingKey = MenuScreen::show(io);
                 repaintAfterMenu(program);
                 continue;  // the key that closed the menu is dispatched as if typed here
             case 'D':
-                DebtGraph::draw(program);
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'G':
-                GdpGraph::draw(program);
+                GdpGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'P':
-                ArticlePager::show(program, porkBarrelArticle());
-                DebtGraph::draw(program);
+                ArticlePager::show(io, porkBarrelArticle());
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'S':
-                ArticlePager::show(program, savingsAndLoanArticle());
-                DebtGraph::draw(program);
+                ArticlePager::show(io, savingsAndLoanArticle());
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'B':
-                AboutScreen::show(program);
-                program.services.screen.clear();
-                DebtGraph::draw(program);
+                AboutScreen::show(io, program.model, program.homes);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'F':
-                FactsScreen::show(program);
-                program.services.screen.clear();
-                DebtGraph::draw(program);
+                FactsScreen::show(io, program.model);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             case 'T':
-                HomesScreen::show(program);
+                HomesScreen::show(io, program.random, program.model, program.homes, program.globe);
                 afterHomes(program);
                 return Next::restart;
             case 'C':
-                ChangeDateCommand::run(program);
+                ChangeDateCommand::run(io, labels);
                 return Next::restart;
             case 'R':
-                RegardingScreen::show(program);
-                DebtGraph::draw(program);
+                RegardingScreen::show(io);
+                DebtGraph::draw(io.screen, labels);
                 return Next::restart;
             default:
                 return Next::tick;

@@ -13,19 +13,22 @@ void Startup::prepare(Program& program) {
     Services& io = program.services;
     program.savedDate = io.clock.today();
     io.screen.clear();
-    io.screen.setColor(10);
+    io.screen.setColor(Color::lightGreen);
     io.screen.clear();
     buildPictures(program);
-    DebtGraph::draw(program);
+    DebtGraph::draw(io.screen, program.numberLabels);
 }
 
 void Startup::buildPictures(Program& program) {
     program.globe = ImageBlock::fromWords(globeImage.data(), globeImage.size());
-    CarSprites::build(program);
-    NumberLabels::build(program);
+    Screen& screen = program.services.screen;
+    CarSprites::build(screen, program.carSprites);
+    NumberLabels::build(screen, program.numberLabels);
 }
 
-void Startup::loadFigures(Program& program) { program.figures.load(); }
+void Startup::loadFigures(Program& program) {
+    program.figures.load(program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
+}
 
 void Startup::quit(Program& program) {
     Services& io = program.services;
@@ -35,8 +38,9 @@ void Startup::quit(Program& program) {
     io.host.present(io.page);
 }
 
-void Startup::run(Services& services) {
+void Startup::run(Services& services, const std::string& dataFile) {
     Program program(services);
+    program.dataFile = dataFile;
     try {
         prepare(program);
         for (;;) {

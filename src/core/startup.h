@@ -8,8 +8,9 @@
 namespace klok {
 
 struct Startup {
-    // Runs the whole program over these services and returns when it has ended.
-    static void run(Services& services);
+    // Runs the whole program over these services, with the figures from `dataFile`, and
+    // returns when it has ended.
+    static void run(Services& services, const std::string& dataFile = DebtFigures::fileName);
     // The built-in tables and the captured pictures: the globe, the car sprites, the number
     // labels. Each picture is drawn at the top-left of the cleared page; the page is blank
     // afterwards.

@@ -6,21 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "display/civil_date.h"
+
 namespace klok {
 
 class Host;
-
-struct CivilDate {
-    int year = 1994;
-    int month = 1;
-    int day = 1;
-};
-
-// Days since 1970-01-01 for a proleptic Gregorian date, and back.
-long daysFromCivil(CivilDate date);
-CivilDate civilFromDays(long days);
-bool isLeapYear(int year);
-int daysInMonth(int year, int month);
 
 class Clock {
 public:

@@ -64,10 +64,4 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-std::string utf8Of(std::uint8_t character) {
-    std::string out;
-    appendUtf8(out, unicodeOf(character));
-    return out;
-}
-
 }  // namespace klok

@@ -8,8 +8,6 @@
 namespace klok {
 
 char32_t unicodeOf(std::uint8_t character);
-// The UTF-8 text of the character's Unicode form.
-std::string utf8Of(std::uint8_t character);
 void appendUtf8(std::string& out, char32_t code);
 
 }  // namespace klok

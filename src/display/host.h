@@ -5,15 +5,15 @@
 
 #include <string>
 
+#include "display/civil_date.h"
+#include "display/file_reading.h"
 #include "display/page.h"
 
 namespace klok {
 
 // The local date and the time of day in hundredths of a second since midnight.
 struct LocalTime {
-    int year = 1994;
-    int month = 1;
-    int day = 1;
+    CivilDate date;
     long hundredths = 0;  // 0 .. 8639999
 };
 
@@ -46,6 +46,12 @@ public:
     // return early (the caller polls and waits again); it must return once a key waits or the
     // close was asked for. By default the same as idle().
     virtual void waitForEvent() { idle(); }
+    // The first `limit` bytes of the plain file at `path`, opened once and never waited on: a
+    // folder, a pipe or a device is not read at all (see FileBytes). By default the standard
+    // library's reading.
+    virtual FileBytes readFile(const std::string& path, std::size_t limit) {
+        return readFilePortably(path, limit);
+    }
 };
 
 }  // namespace klok

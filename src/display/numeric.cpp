@@ -50,7 +50,7 @@ double leadingValue(std::string_view text) {
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     double value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value < 1e6) value = value * 10 + (text[i] - '0');  // far enough for any use here
+        value = value * 10 + (text[i] - '0');
     }
     if (i < text.size() && text[i] == '.') {
         double scale = 0.1;

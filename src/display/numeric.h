@@ -11,7 +11,7 @@ namespace klok {
 // Nearest whole number, halves to even (2.5 -> 2, 3.5 -> 4).
 double roundHalfEven(double value);
 
-// The largest whole number not above value (INT in the description).
+// The largest whole number not above value (BASIC's INT).
 double floorOf(double value);
 
 // value rounded half to even into a 16-bit integer; RuntimeFailure when it does not fit.

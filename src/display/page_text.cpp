@@ -1,13 +1,32 @@
 #include "display/page_text.h"
 
+#include <memory>
+
 #include "display/code_page_437.h"
+#include "display/page_labels.h"
 
 namespace klok {
 
-std::string readRow(const Page& page, int row) {
+namespace {
+
+// The page as it reads: its labels, and the page without their pixels for the other cells.
+struct LabelledPage {
+    explicit LabelledPage(const Page& page)
+        : labels(shownLabels(page, findLabels(page))), rest(std::make_unique<Page>(page)) {
+        eraseLabels(*rest, labels);
+    }
+    std::vector<PageLabel> labels;
+    std::unique_ptr<Page> rest;
+};
+
+std::string rowOf(const LabelledPage& page, int row) {
     std::string line;
     for (int column = 1; column <= Page::columns; ++column) {
-        TextCell cell = page.cellAt(row, column);
+        if (const PageLabel* label = labelAt(page.labels, row, column)) {
+            appendUtf8(line, unicodeOf(label->character));
+            continue;
+        }
+        TextCell cell = page.rest->cellAt(row, column);
         switch (cell.kind) {
             case TextCell::Kind::blank: line.push_back(' '); break;
             case TextCell::Kind::picture: appendUtf8(line, U'\u2592'); break;
@@ -17,9 +36,14 @@ std::string readRow(const Page& page, int row) {
     return line;
 }
 
+}  // namespace
+
+std::string readRow(const Page& page, int row) { return rowOf(LabelledPage(page), row); }
+
 std::string readText(const Page& page) {
+    LabelledPage labelled(page);
     std::string text;
-    for (int row = 1; row <= Page::rows; ++row) text += readRow(page, row) + "\n";
+    for (int row = 1; row <= Page::rows; ++row) text += rowOf(labelled, row) + "\n";
     return text;
 }
 

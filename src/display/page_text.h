@@ -1,5 +1,6 @@
 // The text a page shows, read back cell by cell: 30 lines of 80 characters in UTF-8. A blank
-// cell is a blank, a cell that shows no character is U+2592, the bullet is U+00B7.
+// cell is a blank, a cell that shows no character is U+2592, the bullet is U+00B7. Number
+// labels between the cells (page_labels.h) read as their digits at the nearest cell.
 #pragma once
 
 #include <string>

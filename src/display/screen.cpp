@@ -96,8 +96,7 @@ void Screen::plot(int x, int y, int color) { page_.setPixel(x, y, static_cast<st
 
 void Screen::drawLine(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
-    lastX_ = x2;
-    lastY_ = y2;
+    last_ = {x2, y2};
     if (y1 == y2) {
         page_.fillSpan(x1, x2, y1, static_cast<std::uint8_t>(c));
         return;
@@ -121,7 +120,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, std::optional<int> color) 
     }
 }
 
-void Screen::lineTo(int x, int y, std::optional<int> color) { drawLine(lastX_, lastY_, x, y, color); }
+void Screen::lineTo(int x, int y, std::optional<int> color) { drawLine(last_.x, last_.y, x, y, color); }
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
@@ -134,30 +133,26 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
         plot(left, y, c);
         plot(right, y, c);
     }
-    lastX_ = x2;
-    lastY_ = y2;
+    last_ = {x2, y2};
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), Page::height - 1);
     for (int y = top; y <= bottom; ++y) page_.fillSpan(x1, x2, y, static_cast<std::uint8_t>(c));
-    lastX_ = x2;
-    lastY_ = y2;
+    last_ = {x2, y2};
 }
 
 void Screen::setPixel(int x, int y, std::optional<int> color) {
     plot(x, y, colorOrCurrent(color));
-    lastX_ = x;
-    lastY_ = y;
+    last_ = {x, y};
 }
 
 // --- arcs -------------------------------------------------------------------------------
 
 void Screen::drawArc(int cx, int cy, double radius, int color, ArcOptions options) {
     checkColor(color);
-    lastX_ = cx;
-    lastY_ = cy;
+    last_ = {cx, cy};
     if (!std::isfinite(radius) || radius < 0) throw RuntimeFailure("Illegal function call");
     double aspect = options.aspect.value_or(1.0);
     if (!std::isfinite(aspect) || aspect < 0) throw RuntimeFailure("Illegal function call");
@@ -236,8 +231,7 @@ void Screen::drawArc(int cx, int cy, double radius, int color, ArcOptions option
 void Screen::floodFill(int x, int y, int fill, int border) {
     checkColor(fill);
     checkColor(border);
-    lastX_ = x;
-    lastY_ = y;
+    last_ = {x, y};
     if (!Page::inside(x, y) || page_.pixel(x, y) == border) return;
     // Scanline fill, four-connected, with a visited map so that pixels already of the fill
     // colour are filled through without looping. Memory is bounded by the page.

@@ -9,6 +9,8 @@
 #include "display/image_block.h"
 #include "display/number_template.h"
 #include "display/page.h"
+#include "display/page_rect.h"
+#include "display/palette.h"
 
 namespace klok {
 
@@ -56,6 +58,8 @@ public:
     void lineTo(int x, int y, std::optional<int> color = {});
     void drawBox(int x1, int y1, int x2, int y2, std::optional<int> color = {});
     void fillBox(int x1, int y1, int x2, int y2, std::optional<int> color = {});
+    void drawBox(const PageRect& box, std::optional<int> color = {}) { drawBox(box.x1, box.y1, box.x2, box.y2, color); }
+    void fillBox(const PageRect& box, std::optional<int> color = {}) { fillBox(box.x1, box.y1, box.x2, box.y2, color); }
     void setPixel(int x, int y, std::optional<int> color = {});
     void drawArc(int cx, int cy, double radius, int color, ArcOptions options = {});
     // Fills the region around (x, y) up to the border colour. Pixels already of the fill
@@ -76,8 +80,7 @@ private:
     int color_ = 15;
     int row_ = 1;
     int column_ = 1;
-    int lastX_ = 0;
-    int lastY_ = 0;
+    PagePoint last_;  // the last point drawn, where lineTo starts
 };
 
 }  // namespace klok

@@ -1,6 +1,6 @@
 // The display services one run of the program uses: the page and its screen, the keyboard,
-// the clock, the random generator and the prompt, all over one host. Every screen receives
-// this record; nothing else reaches the host.
+// the clock and the prompt, all over one host, and the waits built on them. A screen that
+// waits receives this record; nothing else reaches the host.
 #pragma once
 
 #include <string>
@@ -10,7 +10,6 @@
 #include "display/keyboard.h"
 #include "display/page.h"
 #include "display/prompt.h"
-#include "display/random.h"
 #include "display/screen.h"
 
 namespace klok {
@@ -27,7 +26,6 @@ public:
     Screen screen;
     Keyboard keyboard;
     Clock clock;
-    Random random;
     Prompt prompt;
 
     // One iteration of a wait loop: show the page and let the host pass a little time.

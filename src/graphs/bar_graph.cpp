@@ -1,15 +1,13 @@
 #include "graphs/bar_graph.h"
 
 #include "core/error_policy.h"
-#include "pictures/number_labels.h"
 
 namespace klok::BarGraph {
 
-void putAxisLabels(Program& program, std::span<const AxisLabel> labels) {
-    Screen& screen = program.services.screen;
+void putAxisLabels(Screen& screen, const NumberLabelImages& images, std::span<const AxisLabel> labels) {
     for (const AxisLabel& label : labels)
         ErrorPolicy::attempt([&] {
-            screen.put(label.x, label.y, NumberLabels::image(program, label.number), PutAction::or_);
+            screen.put(label.x, label.y, NumberLabels::image(images, label.number), PutAction::or_);
         });
 }
 

@@ -5,7 +5,8 @@
 #include <array>
 #include <span>
 
-#include "core/program.h"
+#include "display/screen.h"
+#include "pictures/number_labels.h"
 
 namespace klok::BarGraph {
 
@@ -29,7 +30,7 @@ constexpr int barBottom = 427;
 constexpr std::array<int, 9> gridLineYs = {248, 268, 288, 308, 328, 348, 368, 388, 408};
 
 // Each label put with PutAction::or_, so only its digits change what lies under it.
-void putAxisLabels(Program& program, std::span<const AxisLabel> labels);
+void putAxisLabels(Screen& screen, const NumberLabelImages& images, std::span<const AxisLabel> labels);
 // The nine lines from x = 20 to x = 249 in the current colour.
 void drawGridLines(Screen& screen);
 // In table order: later bars paint over earlier ones and hide the grid lines they cross.

@@ -14,15 +14,18 @@ namespace {
 // inside the frame; each even year's bar stands above its label in the year line.
 // In drawing order: the actual debt in yellow, the worst case in white, then the conservative
 // case in light red over it, so that the worst case shows as a white cap on the red bar.
+constexpr int actual = Color::yellow;
+constexpr int worstCase = Color::white;
+constexpr int conservative = Color::lightRed;
 constexpr std::array<BarGraph::Bar, 24> debtBars = {{
-    {1980, 30, 412, 14},  {1981, 42, 409, 14},  {1982, 53, 406, 14},  {1983, 65, 401, 14},
-    {1984, 76, 397, 14},  {1985, 88, 391, 14},  {1986, 100, 386, 14}, {1987, 112, 381, 14},
-    {1988, 125, 377, 14}, {1989, 137, 371, 14}, {1990, 150, 366, 14}, {1991, 162, 357, 14},
-    {1992, 174, 348, 14}, {1993, 186, 341, 14},
-    {1994, 197, 333, 15}, {1995, 209, 318, 15}, {1996, 220, 302, 15}, {1997, 232, 282, 15},
-    {1998, 243, 259, 15},
-    {1994, 197, 335, 12}, {1995, 209, 322, 12}, {1996, 220, 310, 12}, {1997, 232, 296, 12},
-    {1998, 243, 277, 12},
+    {1980, 30, 412, actual},  {1981, 42, 409, actual},  {1982, 53, 406, actual},  {1983, 65, 401, actual},
+    {1984, 76, 397, actual},  {1985, 88, 391, actual},  {1986, 100, 386, actual}, {1987, 112, 381, actual},
+    {1988, 125, 377, actual}, {1989, 137, 371, actual}, {1990, 150, 366, actual}, {1991, 162, 357, actual},
+    {1992, 174, 348, actual}, {1993, 186, 341, actual},
+    {1994, 197, 333, worstCase}, {1995, 209, 318, worstCase}, {1996, 220, 302, worstCase},
+    {1997, 232, 282, worstCase}, {1998, 243, 259, worstCase},
+    {1994, 197, 335, conservative}, {1995, 209, 322, conservative}, {1996, 220, 310, conservative},
+    {1997, 232, 296, conservative}, {1998, 243, 277, conservative},
 }};
 
 // The axis numbers, each 7 pixels above the grid line it names. The 10 stands 8 pixels
@@ -35,16 +38,16 @@ constexpr std::array<BarGraph::AxisLabel, 10> debtAxisLabels = {{
 // Each small box stands in the two text cells left of its words.
 void drawLegend(Screen& screen) {
     screen.locate(29, 4);
-    screen.fillBox(12, 452, 18, 458, 12);
+    screen.fillBox(12, 452, 18, 458, Color::lightRed);
     screen.print("= Conservative,");
     screen.locate(29, 21);
-    screen.fillBox(147, 452, 153, 458, 15);
+    screen.fillBox(147, 452, 153, 458, Color::white);
     screen.print("= Worst Case");
 }
 
 void drawFrameAndGrid(Screen& screen) {
-    screen.drawBox(20, 228, 249, 428, 10);
-    screen.fillBox(21, 229, 248, 427, 8);
+    screen.drawBox(20, 228, 249, 428, Color::lightGreen);
+    screen.fillBox(21, 229, 248, 427, Color::darkGrey);
     BarGraph::drawGridLines(screen);
 }
 
@@ -59,17 +62,16 @@ void drawTitle(Screen& screen) {
 
 }  // namespace
 
-void DebtGraph::draw(Program& program) {
-    Screen& screen = program.services.screen;
-    MainScreen::clearGraphPanel(program);
-    screen.setColor(10);
-    BarGraph::putAxisLabels(program, debtAxisLabels);
+void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+    MainScreen::clearGraphPanel(screen);
+    screen.setColor(Color::lightGreen);
+    BarGraph::putAxisLabels(screen, labels, debtAxisLabels);
     drawLegend(screen);
     BarGraph::printYearLine(screen);
     drawFrameAndGrid(screen);
     BarGraph::drawBars(screen, debtBars);
     drawTitle(screen);
-    screen.setColor(14);
+    screen.setColor(Color::yellow);
 }
 
 }  // namespace klok

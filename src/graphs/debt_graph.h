@@ -2,12 +2,13 @@
 // It repaints its panel and returns at once, leaving the text colour at 14.
 #pragma once
 
-#include "core/program.h"
+#include "display/screen.h"
+#include "pictures/number_labels.h"
 
 namespace klok {
 
 struct DebtGraph {
-    static void draw(Program& program);
+    static void draw(Screen& screen, const NumberLabelImages& labels);
 };
 
 }  // namespace klok

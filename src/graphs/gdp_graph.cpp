@@ -13,13 +13,15 @@ namespace {
 // (428 - y) / 2 percent of GDP. The bars stand where those of the debt graph stand: 6 pixels
 // wide, down to y = 427, each even year's bar above its label in the year line.
 // White for the years that were, light red for the projection.
+constexpr int past = Color::white;
+constexpr int projected = Color::lightRed;
 constexpr std::array<BarGraph::Bar, 19> gdpBars = {{
-    {1980, 30, 358, 15},  {1981, 42, 360, 15},  {1982, 53, 354, 15},  {1983, 65, 344, 15},
-    {1984, 76, 342, 15},  {1985, 88, 335, 15},  {1986, 100, 326, 15}, {1987, 112, 322, 15},
-    {1988, 125, 319, 15}, {1989, 137, 316, 15}, {1990, 150, 310, 15}, {1991, 162, 300, 15},
-    {1992, 174, 292, 15}, {1993, 186, 289, 15},
-    {1994, 197, 286, 12}, {1995, 209, 281, 12}, {1996, 220, 275, 12}, {1997, 232, 270, 12},
-    {1998, 243, 265, 12},
+    {1980, 30, 358, past},  {1981, 42, 360, past},  {1982, 53, 354, past},  {1983, 65, 344, past},
+    {1984, 76, 342, past},  {1985, 88, 335, past},  {1986, 100, 326, past}, {1987, 112, 322, past},
+    {1988, 125, 319, past}, {1989, 137, 316, past}, {1990, 150, 310, past}, {1991, 162, 300, past},
+    {1992, 174, 292, past}, {1993, 186, 289, past},
+    {1994, 197, 286, projected}, {1995, 209, 281, projected}, {1996, 220, 275, projected}, {1997, 232, 270, projected},
+    {1998, 243, 265, projected},
 }};
 
 // The axis percentages, each 7 pixels above the grid line it names; every label's digits end
@@ -32,20 +34,19 @@ constexpr std::array<BarGraph::AxisLabel, 10> gdpAxisLabels = {{
 // The frame starts at x = 24, four pixels right of the debt graph's, to make room for the
 // two-digit labels.
 void drawFrame(Screen& screen) {
-    screen.drawBox(24, 228, 249, 428, 10);
-    screen.fillBox(25, 229, 248, 427, 8);
+    screen.drawBox(24, 228, 249, 428, Color::lightGreen);
+    screen.fillBox(25, 229, 248, 427, Color::darkGrey);
 }
 
 }  // namespace
 
-void GdpGraph::draw(Program& program) {
-    Screen& screen = program.services.screen;
-    MainScreen::clearGraphPanel(program);
-    screen.setColor(10);
+void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+    MainScreen::clearGraphPanel(screen);
+    screen.setColor(Color::lightGreen);
     drawFrame(screen);
     // After the frame: the blank right-hand part of the wider images reaches over the frame's
     // left edge and, being black, changes nothing there.
-    BarGraph::putAxisLabels(program, gdpAxisLabels);
+    BarGraph::putAxisLabels(screen, labels, gdpAxisLabels);
     BarGraph::printYearLine(screen);
     // The lines begin 4 pixels left of the frame, inside the cell of each label's last digit,
     // in the digits' own colour.
@@ -54,9 +55,9 @@ void GdpGraph::draw(Program& program) {
     // The title's opaque cells (x 64-191, y 256-271) blank the grey and the grid line at
     // y = 268 behind it; no bar under it reaches that high.
     screen.locate(17, 9);
-    screen.setColor(10);
+    screen.setColor(Color::lightGreen);
     screen.printLine("Debt as % of GDP");
-    screen.setColor(14);
+    screen.setColor(Color::yellow);
 }
 
 }  // namespace klok

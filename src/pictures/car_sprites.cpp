@@ -4,9 +4,9 @@ namespace klok {
 
 namespace {
 
-constexpr int tyre = 8;
-constexpr int doorEdge = 10;
-constexpr int coupeHubCap = 15;
+constexpr int tyre = Color::darkGrey;
+constexpr int doorEdge = Color::lightGreen;
+constexpr int coupeHubCap = Color::white;
 
 // The body: a long flat ellipse, filled.
 void drawBody(Screen& screen, int body) {
@@ -30,7 +30,7 @@ void drawHubCap(Screen& screen, int cx, int cy, double radius, int fill, int rin
 void CarSprites::drawCoupe(Screen& screen, int body) {
     screen.clear();
     drawBody(screen, body);
-    screen.fillBox(22, 9, 63, 11, 0);   // window band
+    screen.fillBox(22, 9, 63, 11, Color::black);   // window band
     screen.fillBox(69, 11, 64, 14, body);  // bonnet
     screen.fillBox(68, 16, 72, 19, tyre);  // bumper
     // roof outline, each stretch going on from the end of the last
@@ -66,7 +66,7 @@ void CarSprites::drawWagon(Screen& screen, int body, int hubCapFill, int hubCapR
     // colour, so it paints nothing: the cabin stays an outline over black, the glass.
     screen.drawArc(41, 11, 27, body, {.aspect = 0.26});
     screen.floodFill(42, 11, body, body);
-    screen.fillBox(22, 9, 63, 11, 0);  // window band
+    screen.fillBox(22, 9, 63, 11, Color::black);  // window band
     // three pillars
     screen.drawLine(28, 5, 16, 21, body);
     screen.drawLine(41, 5, 29, 21, body);
@@ -90,21 +90,20 @@ void CarSprites::drawWagon(Screen& screen, int body, int hubCapFill, int hubCapR
     drawHubCap(screen, 59, 19, 3, hubCapFill, hubCapRing);
 }
 
-void CarSprites::build(Program& program) {
-    Screen& screen = program.services.screen;
+void CarSprites::build(Screen& screen, CarSpriteImages& sprites) {
     // Every sprite takes the whole rectangle, black background included.
-    auto captureInto = [&](int sprite) { program.carSprites[sprite - 1] = screen.capture(0, 3, 72, 25); };
-    drawCoupe(screen, 3);
+    auto captureInto = [&](int sprite) { sprites[sprite - 1] = screen.capture(0, 3, 72, 25); };
+    drawCoupe(screen, Color::cyan);
     captureInto(1);
-    drawCoupe(screen, 6);
+    drawCoupe(screen, Color::brown);
     captureInto(2);
-    drawCoupe(screen, 7);
+    drawCoupe(screen, Color::lightGrey);
     captureInto(3);
-    drawCoupe(screen, 4);
+    drawCoupe(screen, Color::red);
     captureInto(6);
-    drawWagon(screen, 7, 7, 7);
+    drawWagon(screen, Color::lightGrey, Color::lightGrey, Color::lightGrey);
     captureInto(4);
-    drawWagon(screen, 6, 6, 2);
+    drawWagon(screen, Color::brown, Color::brown, Color::green);
     captureInto(5);
     screen.clear();
 }

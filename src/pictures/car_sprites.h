@@ -2,16 +2,22 @@
 // the top-left of the cleared page and captured once at start-up.
 #pragma once
 
-#include "core/program.h"
+#include <array>
+
+#include "display/image_block.h"
+#include "display/screen.h"
 
 namespace klok {
+
+// The six sprites, sprite n at index n - 1.
+using CarSpriteImages = std::array<ImageBlock, 6>;
 
 struct CarSprites {
     // Clear the page and draw one car with its left end at x = 0.
     static void drawCoupe(Screen& screen, int body);
     static void drawWagon(Screen& screen, int body, int hubCapFill, int hubCapRing);
     // Draws and captures the six sprites; the page is blank afterwards.
-    static void build(Program& program);
+    static void build(Screen& screen, CarSpriteImages& sprites);
 };
 
 }  // namespace klok

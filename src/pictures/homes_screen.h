@@ -2,14 +2,20 @@
 // place, a house on its lawn and the line of homes winding around the earth.
 #pragma once
 
-#include "core/program.h"
+#include "core/debt_model.h"
+#include "core/home_figures.h"
+#include "display/image_block.h"
+#include "display/random.h"
+#include "display/screen.h"
+#include "display/services.h"
 
 namespace klok {
 
 struct HomesScreen {
-    static void show(Program& program);
-    static void drawSkyAndGlobe(Program& program);
-    static void drawHouse(Program& program);
+    // The homes worked out from the debt, the picture drawn, then a wait for a key or the end.
+    static void show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes, const ImageBlock& globe);
+    static void drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe);
+    static void drawHouse(Screen& screen);
 };
 
 }  // namespace klok

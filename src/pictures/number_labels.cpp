@@ -24,23 +24,22 @@ int rightEdgeOf(int n) {
     return 48;
 }
 
-void captureLabel(Program& program, int n) {
-    Screen& screen = program.services.screen;
+void captureLabel(Screen& screen, NumberLabelImages& labels, int n) {
     screen.clear();
     screen.locate(1, 1);
     // In the colour in force: start-up's 10, which the car drawings leave as it was.
     screen.printLine(asInteger(static_cast<std::int16_t>(n)));
-    program.numberLabels[indexOf(n)] = screen.capture(8, 0, rightEdgeOf(n), 16);
+    labels[indexOf(n)] = screen.capture(8, 0, rightEdgeOf(n), 16);
 }
 
 }  // namespace
 
-void NumberLabels::build(Program& program) {
-    for (int n = 1; n <= 10; ++n) captureLabel(program, n);
-    for (int n = 20; n <= 100; n += 10) captureLabel(program, n);
-    program.services.screen.clear();
+void NumberLabels::build(Screen& screen, NumberLabelImages& labels) {
+    for (int n = 1; n <= 10; ++n) captureLabel(screen, labels, n);
+    for (int n = 20; n <= 100; n += 10) captureLabel(screen, labels, n);
+    screen.clear();
 }
 
-const ImageBlock& NumberLabels::image(const Program& program, int n) { return program.numberLabels[indexOf(n)]; }
+const ImageBlock& NumberLabels::image(const NumberLabelImages& labels, int n) { return labels[indexOf(n)]; }
 
 }  // namespace klok

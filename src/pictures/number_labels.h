@@ -2,15 +2,21 @@
 // once at start-up so the graphs can put them at any pixel with PutAction::or_.
 #pragma once
 
-#include "core/program.h"
+#include <array>
+
+#include "display/image_block.h"
+#include "display/screen.h"
 
 namespace klok {
 
+// The 19 images: 1-9, 10, 20, ..., 100 (see NumberLabels::image).
+using NumberLabelImages = std::array<ImageBlock, 19>;
+
 struct NumberLabels {
     // Makes the 19 images; the page is blank afterwards.
-    static void build(Program& program);
+    static void build(Screen& screen, NumberLabelImages& labels);
     // The image of n (1-10, 20, 30, ..., 100); any other n is a RuntimeFailure.
-    static const ImageBlock& image(const Program& program, int n);
+    static const ImageBlock& image(const NumberLabelImages& labels, int n);
 };
 
 }  // namespace klok

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "display/clock.h"
 #include "core/startup.h"
+#include "display/civil_date.h"
 #include "display/page_text.h"
 #include "display/services.h"
 #include "platform/png_file.h"
@@ -14,7 +14,7 @@ namespace klok {
 HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     LocalTime start = script.start.value_or(localNow);
     state_.script = std::move(script);
-    state_.startDays = daysFromCivil({start.year, start.month, start.day});
+    state_.startDays = daysFromCivil(start.date);
     state_.startHundredths = start.hundredths;
     runDueLines();
 }
@@ -31,17 +31,49 @@ bool HeadlessHost::closeRequested() { return state_.closed; }
 LocalTime HeadlessHost::now() {
     long long total = state_.startHundredths + state_.elapsed;
     CivilDate date = civilFromDays(state_.startDays + static_cast<long>(total / 8640000));
-    return {date.year, date.month, date.day, static_cast<long>(total % 8640000)};
+    return {date, static_cast<long>(total % 8640000)};
 }
 
 void HeadlessHost::idle() {
     ++state_.elapsed;
+    auto& recordings = state_.recordings;
+    Page blank;
+    for (auto& recording : recordings) {
+        if (!recording->sample(state_.page ? *state_.page : blank, state_.elapsed)) continue;
+        noteError(recording->error());
+        recording.reset();
+    }
+    recordings.erase(std::remove(recordings.begin(), recordings.end(), nullptr), recordings.end());
     runDueLines();
 }
 
 void HeadlessHost::waitForEvent() {
-    state_.elapsed = std::max(state_.elapsed + 1, state_.waitUntil);
-    runDueLines();
+    // Hundredth after hundredth, as idle() passes them, but without the program's poll in
+    // between: nothing can come before the next script line falls due.
+    do {
+        idle();
+    } while (!state_.closed && state_.keys.empty() && state_.elapsed < state_.waitUntil);
+}
+
+void HeadlessHost::noteError(const std::string& error) {
+    if (!error.empty() && state_.writeError.empty()) state_.writeError = error;
+}
+
+void HeadlessHost::startRecording(const ScriptLine& line) {
+    Page blank;
+    std::string error;
+    auto recording = GifRecorder::start(line.path, state_.page ? *state_.page : blank, state_.elapsed,
+                                        line.hundredths, error);
+    if (!recording) {
+        noteError("line " + std::to_string(line.lineNumber) + ": " + error);
+        return;
+    }
+    if (state_.closed) {  // after the program's end: the last page alone
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+        return;
+    }
+    state_.recordings.push_back(std::move(recording));
 }
 
 void HeadlessHost::runDueLines() {
@@ -64,6 +96,9 @@ void HeadlessHost::runDueLines() {
             case ScriptLine::Kind::snapshot:
             case ScriptLine::Kind::text:
                 write(line);
+                break;
+            case ScriptLine::Kind::record:
+                startRecording(line);
                 break;
             case ScriptLine::Kind::quit:
                 state_.closed = true;
@@ -91,21 +126,34 @@ void HeadlessHost::write(const ScriptLine& line) {
         state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
 }
 
-bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error) {
+bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
+                              const std::string& dataFile) {
     HeadlessHost host(std::move(script), localNow);
     Services services(host);
-    Startup::run(services);  // it ends by showing the last page
+    Startup::run(services, dataFile);  // it ends by showing the last page
     return host.finish(error);
 }
 
 bool HeadlessHost::finish(std::string& error) {
+    // Recordings still running end with the program, on the page it left.
+    Page blank;
+    for (auto& recording : state_.recordings) {
+        recording->sample(state_.page ? *state_.page : blank, state_.elapsed);
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+    }
+    state_.recordings.clear();
+    state_.closed = true;
     auto& lines = state_.script.lines;
     for (; state_.next < lines.size(); ++state_.next) {
         const ScriptLine& line = lines[state_.next];
         if (line.kind == ScriptLine::Kind::snapshot || line.kind == ScriptLine::Kind::text) write(line);
+        if (line.kind == ScriptLine::Kind::record) startRecording(line);
     }
     error = state_.writeError;
     return error.empty();
 }
+
+FileBytes HeadlessHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "core/debt_figures.h"
 #include "display/host.h"
 #include "display/keyboard.h"
+#include "platform/gif_recorder.h"
 #include "platform/headless_script.h"
+#include "platform/plain_file.h"
 
 namespace klok {
 
@@ -25,15 +30,21 @@ public:
     bool closeRequested() override;
     // The virtual date and time.
     LocalTime now() override;
-    // One hundredth of virtual time passes; then the lines that fall due run.
+    // One hundredth of virtual time passes; recordings take the page as it then is, and the
+    // lines that fall due run.
     void idle() override;
     // Virtual time runs on to the next script line that falls due (at least one hundredth),
     // which is what hundredth after hundredth of idle() would do while no key comes.
     void waitForEvent() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
-    // The whole program on `script` from start-up to its end, then the remaining snapshot and
-    // text lines. False when a file could not be written (the message is in `error`).
-    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error);
+    // The whole program on `script` from start-up to its end (the figures from `dataFile`),
+    // then the remaining snapshot and text lines. False when a file could not be written (the
+    // message is in `error`).
+    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
+                           const std::string& dataFile = DebtFigures::fileName);
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).
@@ -41,12 +52,12 @@ public:
     // A key into the buffer now, as a `keys` line would put it (for tests that drive the
     // program step by step).
     void pushKey(std::string key) { state_.keys.push(std::move(key)); }
-    // The first write error met while running, if any.
-    const std::string& writeError() const { return state_.writeError; }
 
 private:
     void runDueLines();
     void write(const ScriptLine& line);
+    void startRecording(const ScriptLine& line);
+    void noteError(const std::string& error);
 
     struct State {
         HeadlessScript script;
@@ -58,6 +69,7 @@ private:
         bool closed = false;
         const Page* page = nullptr;
         KeyBuffer keys;
+        std::vector<std::unique_ptr<GifRecorder>> recordings;  // running alongside the lines
         std::string writeError;
     } state_;
 };

@@ -102,7 +102,7 @@ std::string HeadlessScript::clockProblem(std::string_view s, LocalTime& time) {
         return "clock: there is no day " + std::string(s.substr(0, 10));
     if (hour > 23 || minute > 59 || second > 59)
         return "clock: there is no time of day " + std::string(s.substr(11));
-    time = {year, month, day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    time = {{year, month, day}, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
     return {};
 }
 
@@ -204,8 +204,19 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             entry.keys = std::move(*keys);
         } else if (word == "snapshot" || word == "text") {
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
+            if (argument.find('\0') != std::string_view::npos) return fail("a file name cannot hold a NUL byte");
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
             entry.path = std::string(argument);
+        } else if (word == "record") {
+            std::size_t last = argument.find_last_of(" \t");
+            if (last == std::string_view::npos) return fail("record wants a file name and a number of seconds");
+            std::string problem;
+            auto hundredths = parseSeconds(word, argument.substr(last + 1), problem);
+            if (!hundredths) return fail(problem);
+            if (*hundredths == 0) return fail("record wants a file name and a number of seconds");
+            entry.hundredths = *hundredths;
+            entry.kind = ScriptLine::Kind::record;
+            entry.path = std::string(trim(argument.substr(0, last)));
         } else if (word == "quit") {
             if (!argument.empty()) return fail("quit takes nothing");
             entry.kind = ScriptLine::Kind::quit;

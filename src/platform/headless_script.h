@@ -5,6 +5,7 @@
 //   suspend S                      let S seconds pass without the program running (asleep)
 //   keys TEXT                      put keys into the keyboard buffer (\r \e \b \s \\ \xHH {up}...)
 //   snapshot FILE / text FILE      write the page as PNG / its text read back
+//   record FILE SECONDS            an animated GIF of the page over the next SECONDS
 //   quit                           close the program as the window's close button does
 #pragma once
 
@@ -18,13 +19,13 @@
 namespace klok {
 
 struct ScriptLine {
-    enum class Kind { clock, wait, suspend, keys, snapshot, text, quit };
+    enum class Kind { clock, wait, suspend, keys, snapshot, text, record, quit };
     Kind kind = Kind::quit;
     int lineNumber = 0;
     LocalTime start;                // clock
-    long hundredths = 0;            // wait, suspend
+    long hundredths = 0;            // wait, suspend, record
     std::vector<std::string> keys;  // keys
-    std::string path;               // snapshot, text
+    std::string path;               // snapshot, text, record
 };
 
 struct HeadlessScript {

@@ -52,7 +52,7 @@ SystemTime::SystemTime() : SystemTime(localWallClock) {}
 SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
     if (auto start = startSetting()) {
         WallReading wall = wall_();
-        offsetHundredths_ = hundredthsOf({start->year, start->month, start->day}, start->hundredths) -
+        offsetHundredths_ = hundredthsOf(start->date, start->hundredths) -
                             hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth);
     }
 }
@@ -67,7 +67,7 @@ LocalTime SystemTime::now() const {
         --days;
     }
     CivilDate date = civilFromDays(static_cast<long>(days));
-    return {date.year, date.month, date.day, static_cast<long>(hundredths)};
+    return {date, static_cast<long>(hundredths)};
 }
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {

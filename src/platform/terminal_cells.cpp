@@ -4,10 +4,12 @@
 #include <bitset>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "display/code_page_437.h"
+#include "display/page_labels.h"
 #include "display/palette.h"
 
 namespace klok {
@@ -248,6 +250,140 @@ struct Pen {
     int background = -1;
 };
 
+
+constexpr char32_t fullBlock = U'\u2588';
+constexpr char32_t upperHalf = U'\u2580', lowerHalf = U'\u2584';
+constexpr char32_t leftHalfBlock = U'\u258C', rightHalfBlock = U'\u2590';
+
+bool bright(int color) { return color >= 8; }
+
+// How far apart two colours look in lightness and, weighted twice, in hue: so that a bright
+// colour's dim one is its own hue (yellow's brown, light blue's blue), and grey stays grey.
+long hueDistance(int a, int b) {
+    auto parts = [](int color, long& luma, long& red, long& blue) {
+        long r = channel(vgaPalette[color], 16), g = channel(vgaPalette[color], 8), b = channel(vgaPalette[color], 0);
+        luma = (2 * r + 4 * g + 3 * b) / 9;
+        red = r - luma;
+        blue = b - luma;
+    };
+    long ya, ra, ba, yb, rb, bb;
+    parts(a, ya, ra, ba);
+    parts(b, yb, rb, bb);
+    return (ya - yb) * (ya - yb) + 2 * ((ra - rb) * (ra - rb) + (ba - bb) * (ba - bb));
+}
+
+// The dim colour (0-7) that looks nearest to `color`; of two as near, the darker.
+std::uint8_t nearestDim(int color) {
+    int best = 0;
+    for (int c = 1; c < 8; ++c)
+        if (hueDistance(color, c) < hueDistance(color, best)) best = c;
+    return static_cast<std::uint8_t>(best);
+}
+
+// The Linux console shows backgrounds 8-15 as 0-7: a bright background goes to the
+// foreground, the half block turned over; where both are bright the background becomes the
+// nearest dim colour.
+TerminalCell consoleCell(TerminalCell cell) {
+    if (cell.text || cell.character == fullBlock || !bright(cell.background)) return cell;
+    if (cell.character == U' ') {
+        cell.character = fullBlock;
+        cell.foreground = cell.background;
+        cell.background = nearestDim(cell.background);
+        return cell;
+    }
+    if (!bright(cell.foreground)) {
+        char32_t turned = cell.character;
+        if (cell.character == upperHalf) turned = lowerHalf;
+        else if (cell.character == lowerHalf) turned = upperHalf;
+        else if (cell.character == leftHalfBlock) turned = rightHalfBlock;
+        else if (cell.character == rightHalfBlock) turned = leftHalfBlock;
+        if (turned != cell.character) {
+            cell.character = turned;
+            std::swap(cell.foreground, cell.background);
+            return cell;
+        }
+    }
+    cell.background = nearestDim(cell.background);
+    return cell;
+}
+
+// A colour a monochrome terminal shows lit: the light ones. Black and the dark colours (blue,
+// red, magenta, dark grey: the backdrops and panels) stay dark.
+bool lit(int color) {
+    static constexpr std::array<bool, 16> on = {false, false, true,  true,  false, false, true, true,
+                                                false, true,  true,  true,  true,  true,  true, true};
+    return on[color & 15];
+}
+
+// Monochrome cells: foreground 15 on 0 is plain, 0 on 15 is reverse video.
+constexpr std::uint8_t on = 15, off = 0;
+
+TerminalCell monochromeCell(TerminalCell cell) {
+    if (cell.text) return {cell.character, on, off, true};
+    bool foreground = lit(cell.foreground), background = lit(cell.background);
+    if (cell.character == fullBlock || cell.character == U' ') {
+        foreground = background = cell.character == fullBlock ? foreground : background;
+        cell.character = U' ';
+    }
+    if (foreground == background) return {U' ', background ? off : on, background ? on : off, false};
+    return {cell.character, foreground ? on : off, foreground ? off : on, false};
+}
+
+// The ASCII form of a character of the page's text.
+char32_t asciiText(char32_t character) {
+    if (character < 0x80) return character;
+    if (character == U'\u00B7' || character == U'\u2022' || character == U'\u2219') return U'*';
+    if (character >= 0x2500 && character <= 0x257F) {  // box drawing
+        if (character == U'\u2500' || character == U'\u2550') return U'-';
+        if (character == U'\u2502' || character == U'\u2551') return U'|';
+        return U'+';
+    }
+    return U'?';
+}
+
+// The ASCII shade for a cell whose foreground covers `pixels` of its 128 pixels.
+char32_t asciiShade(int pixels) {
+    if (pixels == 0) return U' ';
+    if (pixels <= 16) return U'.';
+    if (pixels <= 40) return U':';
+    if (pixels <= 64) return U'+';
+    if (pixels <= 96) return U'*';
+    return U'#';
+}
+
+TerminalCell asciiCell(TerminalCell cell, ColorDepth depth) {
+    if (cell.text) {
+        cell.character = asciiText(cell.character);
+        return cell;
+    }
+    auto swapColours = [&] { std::swap(cell.foreground, cell.background); };
+    // The console keeps its bright colour in the foreground; elsewhere the minority colour is
+    // the one the character draws.
+    bool maySwap = depth != ColorDepth::linuxConsole;
+    switch (cell.character) {
+        case U' ': return cell;
+        case U'\u2581': cell.character = U'_'; return cell;  // bottom eighth: the line in front
+        case U'\u258F': cell.character = U'|'; return cell;  // left eighth
+        case U'\u2587': cell.character = U'-'; swapColours(); return cell;  // top eighth, turned
+        case U'\u2589': cell.character = U'|'; swapColours(); return cell;  // right eighth, turned
+        default: break;
+    }
+    int pixels = 0;
+    for (int dy = 0; dy < 16; ++dy)
+        for (int dx = 0; dx < 8; ++dx) pixels += blockPixel(cell, dx, dy) == cell.foreground;
+    if (cell.foreground == cell.background) pixels = 128;
+    if (pixels == 128 && depth != ColorDepth::linuxConsole && depth != ColorDepth::monochrome) {
+        cell.character = U' ';
+        cell.background = cell.foreground;
+        return cell;
+    }
+    if (pixels > 64 && maySwap && !(depth == ColorDepth::monochrome && pixels == 128)) {
+        swapColours();
+        pixels = 128 - pixels;
+    }
+    cell.character = asciiShade(pixels);
+    return cell;
+}
 }  // namespace
 
 ColorDepth colorDepthOf(const char* colorterm, const char* term) {
@@ -301,18 +437,38 @@ TerminalCell terminalCellOf(const Page& page, int row, int column, BlockSet bloc
     return blockCellOf(page, row, column, blocks);
 }
 
-CellGrid cellGridOf(const Page& page, BlockSet blocks) {
+CellGrid cellGridOf(const Page& page, const TerminalKind& kind) {
+    std::vector<PageLabel> labels = shownLabels(page, findLabels(page));
+    auto rest = std::make_unique<Page>(page);
+    eraseLabels(*rest, labels);
     CellGrid grid;
     for (int row = 1; row <= Page::rows; ++row)
-        for (int column = 1; column <= Page::columns; ++column)
-            grid[(row - 1) * Page::columns + column - 1] = terminalCellOf(page, row, column, blocks);
+        for (int column = 1; column <= Page::columns; ++column) {
+            const PageLabel* label = labelAt(labels, row, column);
+            TerminalCell cell = label ? labelCell(label->character, label->color)
+                                      : terminalCellOf(*rest, row, column, kind.blocks);
+            grid[(row - 1) * Page::columns + column - 1] = cellForKind(cell, kind);
+        }
     return grid;
+}
+
+TerminalCell labelCell(std::uint8_t character, std::uint8_t color) {
+    return {unicodeOf(character), color, 0, true};
+}
+
+TerminalCell cellForKind(TerminalCell cell, const TerminalKind& kind) {
+    if (kind.depth == ColorDepth::linuxConsole) cell = consoleCell(cell);
+    if (kind.depth == ColorDepth::monochrome) cell = monochromeCell(cell);
+    if (kind.characters == CharacterSet::ascii) cell = asciiCell(cell, kind.depth);
+    return cell;
 }
 
 std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth depth) {
     color &= 15;
     std::string out;
     switch (depth) {
+        case ColorDepth::monochrome: break;  // no colours: encodeCells uses reverse video
+        case ColorDepth::linuxConsole:  // bright foregrounds as 90-97; cells keep backgrounds dim
         case ColorDepth::ansi16: {
             int ansi = ansiOfVga[color & 7];
             int base = color < 8 ? (foreground ? 30 : 40) : (foreground ? 90 : 100);
@@ -376,7 +532,14 @@ std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDep
             // A blank shows only its background, a full block only its foreground.
             bool needForeground = cell.character != U' ' && pen.foreground != cell.foreground;
             bool needBackground = cell.character != U'\u2588' && pen.background != cell.background;
-            if (needForeground || needBackground) {
+            if ((needForeground || needBackground) && depth == ColorDepth::monochrome) {
+                // One colour: only reverse video, for the cells whose background is lit.
+                bool reverse = cell.background != 0;
+                out += reverse ? "\x1b[7m" : "\x1b[0m";
+                pen.foreground = reverse ? 0 : 15;
+                pen.background = reverse ? 15 : 0;
+                coloured = true;
+            } else if (needForeground || needBackground) {
                 out += "\x1b[";
                 if (needForeground) out += colorParameters(cell.foreground, true, depth);
                 if (needForeground && needBackground) out += ';';

@@ -1,9 +1,11 @@
 // The terminal host's picture of the page: every 8x16 cell of the page becomes one character
 // cell of the terminal. A cell that reads back as a glyph of the font is that character in its
-// colour; any other cell is a block graphic in two colours chosen from its pixels: 2x2
-// sub-cells (half blocks and quadrants), and eighth blocks for edges and thin lines. The
-// encoder then turns the cells that changed since the last frame into one escape text. Pure:
-// no terminal, no I/O, so it can be tested on its own.
+// colour, and so is the nearest cell of a number label (page_labels.h); any other cell is a
+// block graphic in two colours chosen from its pixels: 2x2 sub-cells (half blocks and
+// quadrants), and eighth blocks for edges and thin lines. Each cell is then made fit for the
+// kind of terminal (the Linux console's dim backgrounds, one colour, ASCII), and the encoder
+// turns the cells that changed since the last frame into one escape text. Pure: no terminal,
+// no I/O, so it can be tested on its own.
 #pragma once
 
 #include <array>
@@ -14,11 +16,13 @@
 
 namespace klok {
 
-// How many colours the terminal can show.
-enum class ColorDepth { ansi16, palette256, truecolor };
+// How many colours the terminal can show: none (one colour, and reverse video), the Linux
+// console's (16 foregrounds but only the 8 dim backgrounds), 16, 256 or 24-bit.
+enum class ColorDepth { monochrome, linuxConsole, ansi16, palette256, truecolor };
 
-// What the terminal environment says it has: COLORTERM truecolor or 24bit, else TERM naming
-// 256color, else the 16 ANSI colours. Null pointers count as unset.
+// What the names alone say, for a terminal the terminfo database does not know: COLORTERM
+// truecolor or 24bit, else TERM naming 256color, else the 16 ANSI colours. Null pointers count
+// as unset.
 ColorDepth colorDepthOf(const char* colorterm, const char* term);
 
 // The block characters the terminal's font has: all of Unicode's block elements, or only the
@@ -27,6 +31,16 @@ enum class BlockSet { full, halves };
 
 // The set for the terminal TERM names (null: unset).
 BlockSet blockSetOf(const char* term);
+
+// The characters the locale can show: UTF-8, or ASCII only.
+enum class CharacterSet { utf8, ascii };
+
+// Everything the cells are drawn for.
+struct TerminalKind {
+    ColorDepth depth = ColorDepth::ansi16;
+    BlockSet blocks = BlockSet::full;
+    CharacterSet characters = CharacterSet::utf8;
+};
 
 // One character cell as the terminal shows it: a character in a foreground colour on a
 // background colour (page colour numbers 0-15).
@@ -50,8 +64,20 @@ std::uint8_t blockPixel(const TerminalCell& cell, int dx, int dy);
 
 // The cell at row 1-30, column 1-80 of the page.
 TerminalCell terminalCellOf(const Page& page, int row, int column, BlockSet blocks = BlockSet::full);
-// All cells of the page, row by row.
-CellGrid cellGridOf(const Page& page, BlockSet blocks = BlockSet::full);
+// All cells of the page, row by row, as a terminal of `kind` shows them, the page's number
+// labels (page_labels.h) as text.
+CellGrid cellGridOf(const Page& page, const TerminalKind& kind = {});
+
+// A number label's cell: its digit in its colour on black.
+TerminalCell labelCell(std::uint8_t character, std::uint8_t color);
+
+// A cell of the full 16 colours and block set made fit for a terminal of `kind`. The Linux
+// console: a bright background becomes the foreground of the half block turned over, or the
+// nearest dim colour where both halves are bright. Monochrome: light colours on, black and the
+// dark ones (blue, red, magenta, dark grey) off, an "on" background shown in reverse video;
+// text is plain. ASCII: text as itself (the bullet as '*'), blocks as a few ASCII shades and
+// line characters.
+TerminalCell cellForKind(TerminalCell cell, const TerminalKind& kind);
 
 // The SGR parameters selecting page colour `color` as foreground or background, e.g. "34",
 // "38;5;19" or "38;2;0;0;170".
@@ -61,12 +87,14 @@ std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth dept
 struct CellOrigin {
     int row = 0;
     int column = 0;
+    bool operator==(const CellOrigin&) const = default;
 };
 
 // The escape text that draws the cells of `grid` differing from `previous` (every cell when
 // `previous` is null), each changed run placed with a cursor move. Colours are chosen only
-// where they change; the text ends with the terminal's colours reset when it set any, and it
-// is empty when nothing changed.
+// where they change (monochrome: reverse video on or off for cells whose background is on);
+// the text ends with the terminal's colours reset when it set any, and it is empty when
+// nothing changed.
 std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth,
                         CellOrigin origin);
 

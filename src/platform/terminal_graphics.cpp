@@ -137,9 +137,15 @@ int graphicsScaleOf(int width, int height) {
     return std::min(width / Page::width, height / Page::height);
 }
 
+bool fitsARealScreen(int rows, int columns, int cellWidth, int cellHeight) {
+    return static_cast<long long>(columns) * cellWidth <= largestScreenWidth &&
+           static_cast<long long>(rows) * cellHeight <= largestScreenHeight;
+}
+
 GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight) {
     GraphicsLayout layout;
     if (mode == GraphicsMode::characters || cellWidth <= 0 || cellHeight <= 0) return layout;
+    if (!fitsARealScreen(rows, columns, cellWidth, cellHeight)) return layout;
     int usableRows = mode == GraphicsMode::sixel ? rows - 1 : rows;
     int scale = graphicsScaleOf(columns * cellWidth, usableRows * cellHeight);
     if (scale == 0) return layout;

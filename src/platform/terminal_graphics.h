@@ -72,6 +72,14 @@ struct GraphicsLayout {
 };
 GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight);
 
+// The largest screen there is (8K: 7680 x 4320 pixels). A terminal that says its cells or its
+// window are larger than that is mistaken or hostile, and an image at such a scale would take
+// the program seconds a frame to build: it is shown characters instead.
+inline constexpr int largestScreenWidth = 7680;
+inline constexpr int largestScreenHeight = 4320;
+// True when `rows` x `columns` cells of `cellWidth` x `cellHeight` pixels fit such a screen.
+bool fitsARealScreen(int rows, int columns, int cellWidth, int cellHeight);
+
 // The page's scaled pixel rows [top, bottom) of strip `strip` (clipped to the image).
 int stripTop(const GraphicsLayout& layout, int strip);
 int stripBottom(const GraphicsLayout& layout, int strip);

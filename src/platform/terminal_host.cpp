@@ -1,12 +1,17 @@
 #include "platform/terminal_host.h"
 
+#include "platform/terminal_capabilities.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <vector>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -34,9 +39,22 @@ constexpr char enterSequence[] = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[0m\x1b[2J";
 // And back: plain colours, line wrap, the cursor, the normal screen with its cursor.
 constexpr char leaveSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
 
+// How long a write may wait for a terminal that takes no more: then it is stalled (an SSH
+// session whose network stopped, a terminal whose reader is stopped) and the rest of the frame
+// is dropped. A slow terminal that goes on taking bytes is waited for up to writeLimit.
+constexpr int stallMilliseconds = 100;
+constexpr int writeLimitMilliseconds = 500;
+// How long the way out waits for the terminal to take the sequence that gives it back.
+constexpr int leaveMilliseconds = 200;
+
 constexpr int closeSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-constexpr int otherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT, SIGPIPE};
+// Every other signal whose default ends the program (the real-time signals too, see
+// forEachFatalSignal): the terminal is given back, then the signal ends the program as it
+// would have.
+constexpr int fatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGSEGV,
+                                SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,   SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                SIGPROF, SIGSYS,  SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr int otherSignals[] = {SIGWINCH, SIGTSTP, SIGCONT};
 
 // What the signal handlers share with the host: plain flags and the saved modes, written
 // before any handler can run.
@@ -48,6 +66,8 @@ struct SignalContext {
     volatile std::sig_atomic_t stopRequested = 0;
     volatile std::sig_atomic_t continued = 0;
     const char* volatile cleanup = nullptr;  // written before `leaveSequence`: kitty's images away
+    int output = STDOUT_FILENO;  // the terminal, written without blocking (see openOutput)
+    int outputFlags = -1;        // standard output's own flags, when they had to be changed
     bool open = false;  // a host exists
     bool exitHookSet = false;
     struct sigaction previous[NSIG]{};
@@ -55,23 +75,82 @@ struct SignalContext {
 
 SignalContext context;
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void restoreTerminal() {
-    if (!context.active) return;
-    context.active = 0;
-    ssize_t ignored = 0;
-    if (const char* cleanup = context.cleanup) ignored = ::write(STDOUT_FILENO, cleanup, std::strlen(cleanup));
-    ignored = ::write(STDOUT_FILENO, leaveSequence, sizeof leaveSequence - 1);
-    (void)ignored;
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &context.saved);
+// Milliseconds on the monotonic clock (async-signal-safe).
+long long monotonicMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
+// Writes what the terminal takes of `size` bytes within `milliseconds`; true when all of it
+// went. Async-signal-safe: write(2), poll(2) and clock_gettime(2) only.
+bool writeWithin(const char* data, std::size_t size, int milliseconds) {
+    long long deadline = monotonicMilliseconds() + milliseconds;
+    while (size > 0) {
+        ssize_t written = ::write(context.output, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        long long left = deadline - monotonicMilliseconds();
+        if (left <= 0) return false;
+        pollfd output{context.output, POLLOUT, 0};
+        ::poll(&output, 1, static_cast<int>(left));
+    }
+    return true;
+}
+
+// Async-signal-safe, and bounded whatever the terminal does: the sequences that give the
+// terminal back are written as far as it takes them within a moment; a terminal that takes
+// nothing has the output it has not read thrown away (stale frames) to make room for them.
+// The modes are set back at once (TCSANOW): waiting for the output to drain could wait for
+// ever, and the host's modes leave output processing as it was, so nothing still queued is
+// shown differently.
+void restoreModes() {
+    if (!context.active) return;
+    context.active = 0;
+    int saved = errno;
+    const char* cleanup = context.cleanup;
+    bool sent = !cleanup || writeWithin(cleanup, std::strlen(cleanup), leaveMilliseconds);
+    sent = sent && writeWithin(leaveSequence, sizeof leaveSequence - 1, leaveMilliseconds);
+    if (!sent) {
+        ::tcflush(context.output, TCOFLUSH);
+        // An escape sequence cut short ends here, so the terminal reads what follows afresh.
+        constexpr char afterCut[] = "\x1b\\";
+        if (writeWithin(afterCut, sizeof afterCut - 1, leaveMilliseconds / 2)) {
+            if (cleanup) writeWithin(cleanup, std::strlen(cleanup), leaveMilliseconds / 2);
+            writeWithin(leaveSequence, sizeof leaveSequence - 1, leaveMilliseconds / 2);
+        }
+    }
+    ::tcsetattr(STDIN_FILENO, TCSANOW, &context.saved);
+    errno = saved;
+}
+
+// Standard output's own flags back, where they had to be changed (see openOutput).
+void restoreOutputFlags() {
+    if (context.outputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, context.outputFlags);
+}
+
+// On the way out of the program (a signal, exit()): the terminal as it was.
+void restoreTerminal() {
+    restoreModes();
+    restoreOutputFlags();
+}
+
+// Ends the program as `signal` would have: with its default action, which it meets as soon as
+// the handler returns (the signal is blocked until then).
 void reraise(int signal) {
-    std::signal(signal, SIG_DFL);
+    struct sigaction standard{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(signal, &standard, nullptr);
     std::raise(signal);
 }
 
-void onCrash(int signal) {
+void onFatal(int signal) {
     restoreTerminal();
     reraise(signal);
 }
@@ -101,17 +180,57 @@ void install(int signal, void (*handler)(int)) {
     sigaction(signal, &action, &context.previous[signal]);
 }
 
+template <typename Action>
+void forEachFatalSignal(Action action) {
+    for (int signal : fatalSignals) action(signal);
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) action(signal);
+}
+
 void installHandlers() {
     for (int signal : closeSignals) install(signal, onClose);
-    for (int signal : crashSignals) install(signal, onCrash);
-    for (int signal : otherSignals) install(signal, signal == SIGPIPE ? SIG_IGN : onOther);
+    forEachFatalSignal([](int signal) {
+        // A signal the program was started with ignored stays ignored, as it would have.
+        struct sigaction current{};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            context.previous[signal] = current;
+            return;
+        }
+        install(signal, onFatal);
+    });
+    for (int signal : otherSignals) install(signal, onOther);
 }
 
 void removeHandlers() {
     auto back = [](int signal) { sigaction(signal, &context.previous[signal], nullptr); };
     for (int signal : closeSignals) back(signal);
-    for (int signal : crashSignals) back(signal);
+    forEachFatalSignal(back);
     for (int signal : otherSignals) back(signal);
+}
+
+// The terminal as a descriptor of the program's own, non-blocking, so that no write can hold
+// the program: standard output's open file is shared with the shell, which must not find it
+// non-blocking afterwards. Where the terminal cannot be opened again by name, standard output
+// is made non-blocking and its flags are put back on the way out.
+void openOutput() {
+    context.output = STDOUT_FILENO;
+    context.outputFlags = -1;
+    if (const char* name = ::ttyname(STDOUT_FILENO)) {
+        int fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd >= 0 && ::isatty(fd)) {
+            context.output = fd;
+            return;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    int flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags >= 0 && ::fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0) context.outputFlags = flags;
+}
+
+void closeOutput() {
+    restoreOutputFlags();
+    context.outputFlags = -1;
+    if (context.output != STDOUT_FILENO) ::close(context.output);
+    context.output = STDOUT_FILENO;
 }
 
 // The lines of `text` broken at blanks to fit `width` columns.
@@ -186,13 +305,13 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
         std::atexit(restoreTerminal);
         context.exitHookSet = true;
     }
-    host->state_.depth = colorDepthOf(std::getenv("COLORTERM"), std::getenv("TERM"));
-    host->state_.blocks = blockSetOf(std::getenv("TERM"));
+    host->state_.kind = terminalKindOf(systemTerminalFacts());
     GraphicsEnvironment environment{std::getenv("TERM"), std::getenv("TERM_PROGRAM"),
                                     std::getenv("KITTY_WINDOW_ID"), std::getenv("TMUX"),
                                     std::getenv("STY"), std::getenv("KLOK94_TERMINAL_GRAPHICS")};
     GraphicsChoice choice = graphicsChoiceOf(environment);
     context.cleanup = nullptr;
+    openOutput();
     installHandlers();
     host->takeOver();
     if (choice.askForSixel || choice.mode != GraphicsMode::characters) {
@@ -211,6 +330,7 @@ TerminalHost::~TerminalHost() {
     giveBack();
     if (state_.presented && !state_.outputLost) write(plainTextOf(state_.current));
     removeHandlers();
+    closeOutput();
     context.open = false;
 }
 
@@ -233,27 +353,67 @@ void TerminalHost::giveBack() {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &context.saved);
         return;
     }
-    restoreTerminal();
+    restoreModes();
+}
+
+bool TerminalHost::outputStalled() {
+    if (!state_.stalled) return false;
+    pollfd output{context.output, POLLOUT, 0};
+    if (::poll(&output, 1, 0) <= 0 || !(output.revents & POLLOUT)) return true;
+    // It takes output again: what it shows is not known, so the next frame is drawn whole.
+    state_.stalled = false;
+    state_.resumed = true;
+    return false;
 }
 
 void TerminalHost::write(const std::string& text) {
+    if (state_.outputLost) return;
+    if (outputStalled()) {
+        dropFrame();
+        return;
+    }
+    if (state_.resumed) {
+        // An escape sequence the stall cut short ends here, so the terminal reads this afresh.
+        state_.resumed = false;
+        write("\x1b\\");
+        if (state_.stalled || state_.outputLost) return;
+    }
     std::size_t done = 0;
-    while (done < text.size() && !state_.outputLost) {
-        ssize_t written = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+    auto start = std::chrono::steady_clock::now();
+    auto lastProgress = start;
+    while (done < text.size()) {
+        ssize_t written = ::write(context.output, text.data() + done, text.size() - done);
+        auto now = std::chrono::steady_clock::now();
         if (written > 0) {
             done += static_cast<std::size_t>(written);
+            lastProgress = now;
         } else if (written < 0 && errno == EINTR) {
             continue;
         } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Someone made the terminal non-blocking: wait until it takes more.
-            pollfd output{STDOUT_FILENO, POLLOUT, 0};
-            ::poll(&output, 1, 100);
+            using std::chrono::milliseconds;
+            bool stalled = now - lastProgress >= milliseconds(stallMilliseconds) ||
+                           now - start >= milliseconds(writeLimitMilliseconds) || context.closeSignal;
+            if (stalled) {
+                dropFrame();
+                return;
+            }
+            pollfd output{context.output, POLLOUT, 0};
+            ::poll(&output, 1, 10);
         } else {
             // The terminal is gone (a hang-up): end as Q does, quietly.
             state_.outputLost = true;
             state_.closed = true;
+            return;
         }
     }
+}
+
+void TerminalHost::dropFrame() {
+    // The terminal takes nothing: the rest of this frame, and every frame until it takes
+    // output again, is dropped rather than waited for.
+    state_.stalled = true;
+    state_.shownValid = false;
+    state_.sentValid = false;
 }
 
 void TerminalHost::askTerminal(bool cellSize) {
@@ -316,7 +476,7 @@ void TerminalHost::redraw() {
     }
     std::string out = "\x1b[0m\x1b[2J";
     if (state_.presented) {
-        out += encodeCells(state_.current, nullptr, state_.depth, state_.origin);
+        out += encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
         state_.shown = state_.current;
         state_.shownValid = true;
     }
@@ -345,7 +505,7 @@ void TerminalHost::present(const Page& page) {
     if (state_.tooSmall) return;
     std::string out;
     if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
-    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.depth,
+    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.kind.depth,
                        state_.origin);
     state_.shown = state_.current;
     state_.shownValid = true;
@@ -354,17 +514,20 @@ void TerminalHost::present(const Page& page) {
 
 void TerminalHost::refreshCells(const Page& page) {
     // Reading a cell back costs a font lookup; only the cells the page's changed areas touch
-    // are read, and only those pixels copied.
+    // are read, and those a number label covers or uncovers; only those pixels are copied.
     ChangedAreas changes = page.takeChanges();
-    if (!state_.pixelsValid) {
+    if (!state_.pixelsValid || state_.page != &page) {
         changes.clear();
         changes.add({0, 0, Page::width, Page::height});
     }
+    state_.page = &page;
     const auto& pixels = page.pixels();
+    std::vector<bool>& changed = state_.changedCells;
+    changed.assign(Page::rows * Page::columns, false);
     for (const PageArea& area : changes) {
         for (int row = area.y / 16; row <= (area.bottom() - 1) / 16; ++row)
             for (int column = area.x / 8; column <= (area.right() - 1) / 8; ++column)
-                state_.current[row * Page::columns + column] = terminalCellOf(page, row + 1, column + 1, state_.blocks);
+                changed[row * Page::columns + column] = true;
         for (int y = area.y; y < area.bottom(); ++y) {
             std::size_t at = static_cast<std::size_t>(y * Page::width + area.x);
             std::memcpy(&state_.pixels[at], &pixels[at], static_cast<std::size_t>(area.width));
@@ -372,6 +535,14 @@ void TerminalHost::refreshCells(const Page& page) {
             auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
             span.first = std::min(span.first, area.x);
             span.last = std::max(span.last, area.right() - 1);
+        }
+    }
+    state_.labels.update(page, changes, changed);
+    for (int row = 0; row < Page::rows; ++row) {
+        for (int column = 0; column < Page::columns; ++column) {
+            if (!changed[row * Page::columns + column]) continue;
+            TerminalCell cell = state_.labels.cellAt(row + 1, column + 1, state_.kind.blocks);
+            state_.current[row * Page::columns + column] = cellForKind(cell, state_.kind);
         }
     }
     state_.pixelsValid = true;
@@ -563,12 +734,16 @@ void TerminalHost::suspend() {
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(SIGTSTP, &standard, &ours);
+    restoreOutputFlags();  // the shell's while the program is stopped
     std::raise(SIGTSTP);
+    if (context.outputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, context.outputFlags | O_NONBLOCK);
     sigaction(SIGTSTP, &ours, nullptr);
     context.continued = 0;
     context.stopRequested = 0;
     takeOver();
     redraw();
 }
+
+FileBytes TerminalHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok

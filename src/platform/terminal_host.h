@@ -2,9 +2,11 @@
 // terminal emulator. The page is drawn as 80x30 character cells (text as text, pictures as
 // block graphics, see terminal_cells.h), centred in the alternate screen, and only the cells
 // that changed are written. Keys come from the terminal in raw mode. Whatever way the program
-// ends - Q, Ctrl+C, a hang-up, SIGTERM, a crash signal - the terminal is given back as it was,
-// and on a normal end the text of the last page (the date Q writes) is left on the normal
-// screen. A terminal that can show images (kitty's graphics protocol or sixel, see
+// ends - Q, Ctrl+C, a hang-up, SIGTERM, any other signal whose default ends it (which then
+// ends it as it would have) - the terminal is given back as it was, and on a normal end the
+// text of the last page (the date Q writes) is left on the normal screen. Output never blocks
+// for long: a terminal that stops reading has frames dropped until it reads again, and the way
+// out is bounded in time whatever the terminal does. A terminal that can show images (kitty's graphics protocol or sixel, see
 // terminal_graphics.h) is shown the page pixel for pixel instead, at a whole scale that fits,
 // the strips that changed sent at most ten times a second.
 #pragma once
@@ -14,15 +16,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <signal.h>
 
 #include "display/host.h"
 #include "display/keyboard.h"
+#include "platform/plain_file.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
 #include "platform/terminal_input.h"
+#include "platform/terminal_labels.h"
 
 namespace klok {
 
@@ -59,6 +64,9 @@ public:
     // Sleeps until input comes, a signal (resize, stop, close) or the end of an unfinished
     // escape sequence or of the image's rate; takes in the keys and returns.
     void waitForEvent() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     TerminalHost() = default;
@@ -78,7 +86,11 @@ private:
     void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
+    // Writes `text` without ever blocking for long: a terminal that stops taking output is
+    // stalled, and the frame is dropped (see dropFrame) until it takes output again.
     void write(const std::string& text);
+    bool outputStalled();
+    void dropFrame();
 
     // What signal handlers need (the saved terminal modes, the flags they raise) lives beside
     // the host in terminal_host.cpp, since a handler cannot reach an object.
@@ -90,8 +102,9 @@ private:
         bool decoderWaiting = false;
         bool closed = false;       // Ctrl+C or a hang-up
         bool outputLost = false;   // the terminal went away: write nothing more
-        ColorDepth depth = ColorDepth::ansi16;
-        BlockSet blocks = BlockSet::full;
+        bool stalled = false;      // the terminal took no output for a while: frames are dropped
+        bool resumed = false;      // it takes output again after a stall
+        TerminalKind kind;         // what the terminal can show (terminal_capabilities.h)
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
@@ -99,6 +112,9 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
+        const Page* page = nullptr;  // that page: another one is taken in whole
+        std::vector<bool> changedCells;  // of the page being taken in, the cells to read again
+        TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented

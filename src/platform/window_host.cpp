@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "display/palette.h"
+#include "platform/window_icon.h"
 #include "platform/window_keys.h"
+#include "platform/window_session_bus.h"
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
 #include <SDL_syswm.h>
@@ -42,6 +44,7 @@ constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
 
 void setHints() {
+    chooseSessionBus();
     SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
     // A window may blank with the screen like any other; full screen keeps the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -362,6 +365,16 @@ void sleepForNextHundredth(WindowState& s) {
     } while (s.time.now().hundredths == shown);
 }
 
+// The program's icon (the one the desktop entry names), for the title bar and the task list.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize, windowIconSize, 32, windowIconSize * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The X server went away (it stopped, the session ended, the connection broke). Xlib would end
 // the program with status 1 after its own message; Xlib cannot go on after this handler, so it
@@ -419,7 +432,7 @@ bool WindowHost::displayAvailable() {
     return available;
 }
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart start) {
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "no display to open a window on (" + whyNoVideo() + ")";
@@ -435,6 +448,10 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     FrameRect place = openingPlace();
+    if (start.scale > 0) {  // the scale asked for, centred where the page would have opened
+        int width = Page::width * start.scale, height = Page::height * start.scale;
+        place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};
+    }
     s.window = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
     if (s.window) takeX11(s);
     if (!s.window || !takeSurface(s)) {
@@ -442,6 +459,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(s.window, minimumWidth, minimumHeight);
+    setIcon(s.window);
     // Events the program has no use for would only wake idle.
     for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) {
         SDL_EventState(type, SDL_IGNORE);
@@ -451,6 +469,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error) {
     if (s.x11Connection >= 0) XSetIOErrorHandler(displayLost);
 #endif
     takeEvents(s);
+    if (start.fullscreen) toggleFullscreen(s);
     return host;
 }
 
@@ -506,6 +525,8 @@ void WindowHost::idleFor(double seconds) {
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
 }
+
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok
 

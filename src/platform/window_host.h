@@ -13,6 +13,7 @@
 #include <string>
 
 #include "display/host.h"
+#include "platform/plain_file.h"
 #include "display/keyboard.h"
 #include "display/page.h"
 #include "platform/system_time.h"
@@ -54,6 +55,12 @@ struct WindowState {
     SystemTime time;
 };
 
+// How the window starts.
+struct WindowStart {
+    bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
+    int scale = 0;            // 640x480 times this; 0: the largest whole scale that fits
+};
+
 class WindowHost : public Host {
 public:
     // The exit status when the connection to the X display is lost while the window runs.
@@ -61,9 +68,9 @@ public:
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
-    // Opens the window at the largest whole scale that fits the display, or returns null with a
-    // message in `error` (no display, or SDL failed).
-    static std::unique_ptr<WindowHost> open(std::string& error);
+    // Opens the window (by default at the largest whole scale that fits the display) with the
+    // program's icon, or returns null with a message in `error` (no display, or SDL failed).
+    static std::unique_ptr<WindowHost> open(std::string& error, WindowStart start = {});
 
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -89,6 +96,9 @@ public:
     // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
     // screen saver away, at most 10 s); returns at once when a key waits.
     void waitForEvent() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     WindowHost() = default;

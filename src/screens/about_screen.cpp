@@ -41,25 +41,24 @@ constexpr std::string_view lowerRows[] = {
 
 // Row 4: the dollars one car of the animation stands for, live from the model. The taxpayer
 // count on the same row is fixed text, whatever the data file holds.
-void printAutomobileValue(Program& program) {
-    Screen& screen = program.services.screen;
+void printAutomobileValue(Screen& screen, const DebtModel& model) {
     screen.print("Automobile value = ");
-    ErrorPolicy::attempt([&] { screen.printUsing("$##,###.##", asDouble(program.model.carValue())); });
+    ErrorPolicy::attempt([&] { screen.printUsing("$##,###.##", asDouble(model.carValue())); });
     screen.printLine(" each. # of Taxpayers = 112.5 Million.");
 }
 
 }  // namespace
 
-void AboutScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
+void AboutScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
+    Screen& screen = io.screen;
     screen.clear();
     for (std::string_view row : upperRows) screen.printLine(row);
-    printAutomobileValue(program);
+    printAutomobileValue(screen, model);
     for (std::string_view row : lowerRows) screen.printLine(row);
 
     // The key is the page's own: only B leads on, and no key reaches the main screen.
-    std::string key = program.services.waitForKey();
-    if (key == "B" || key == "b") BackgroundScreen::show(program);
+    std::string key = io.waitForKey();
+    if (key == "B" || key == "b") BackgroundScreen::show(io, model, homes);
 }
 
 }  // namespace klok

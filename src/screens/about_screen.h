@@ -1,12 +1,15 @@
 // The about page: what the program does and the live automobile value; B leads on to the background page.
 #pragma once
 
-#include "core/program.h"
+#include "core/debt_model.h"
+#include "core/home_figures.h"
+#include "display/services.h"
 
 namespace klok {
 
 struct AboutScreen {
-    static void show(Program& program);
+    // `homes` is worked out afresh when B leads on to the background page.
+    static void show(Services& io, const DebtModel& model, HomeFigures& homes);
 };
 
 }  // namespace klok

@@ -26,10 +26,6 @@ int ArticlePager::lastPage(const Article& article) {
 
 namespace {
 
-void fill(Screen& screen, const PixelBox& box, int color) {
-    screen.fillBox(box.x1, box.y1, box.x2, box.y2, color);
-}
-
 // The k-th line of a page goes on row k + 1, so a full page fills rows 2 to 27.
 void drawPage(Screen& screen, const Article& article, int page) {
     int row = 2;
@@ -56,10 +52,10 @@ std::optional<int> pageAfter(const Article& article, int page, const std::string
 
 // The pager sets no colour: text and prompt take the colour the main screen left. The screen
 // around the frame stays as it was.
-void ArticlePager::show(Program& program, const Article& article) {
-    Screen& screen = program.services.screen;
-    fill(screen, article.frame, 9);
-    fill(screen, article.textArea, 0);
+void ArticlePager::show(Services& io, const Article& article) {
+    Screen& screen = io.screen;
+    screen.fillBox(article.frame, Color::lightBlue);
+    screen.fillBox(article.textArea, Color::black);
 
     std::optional<int> page = 1;
     while (page) {
@@ -67,13 +63,13 @@ void ArticlePager::show(Program& program, const Article& article) {
         // Without a line end, so row 30 never scrolls; columns 60 to 80 keep what they showed.
         screen.locate(30, 1);
         screen.print(pagePrompt);
-        std::string key = program.services.waitForKey();
-        fill(screen, article.textArea, 0);
+        std::string key = io.waitForKey();
+        screen.fillBox(article.textArea, Color::black);
         page = pageAfter(article, *page, key);
     }
 
     // Frame and text go; the prompt stays on row 30 until the main screen rewrites it.
-    fill(screen, article.frame, 0);
+    screen.fillBox(article.frame, Color::black);
 }
 
 namespace {

@@ -6,21 +6,16 @@
 #include <span>
 #include <string_view>
 
-#include "core/program.h"
+#include "display/services.h"
 
 namespace klok {
-
-// A filled rectangle of the page, corners inclusive.
-struct PixelBox {
-    int x1, y1, x2, y2;
-};
 
 // One excerpt as the pager shows it, fixed for the life of the program.
 struct Article {
     std::span<const std::string_view> lines;  // line n of the excerpt at index n - 1
     int endBound;                             // one more than the number of lines
-    PixelBox frame;                           // filled in colour 9
-    PixelBox textArea;                        // filled in colour 0, inside the frame
+    PageRect frame;                           // filled in light blue
+    PageRect textArea;                        // filled in black, inside the frame
 
     // Line 1 to endBound; the slot after the last line holds the empty text.
     std::string_view line(int number) const;
@@ -32,7 +27,7 @@ struct ArticlePager {
     static constexpr std::string_view pagePrompt =
         "Press [F]orward, [B]ack, [Esc]ape                          ";
 
-    static void show(Program& program, const Article& article);
+    static void show(Services& io, const Article& article);
 
     // The page that holds the end bound.
     static int lastPage(const Article& article);

@@ -25,9 +25,7 @@ constexpr std::string_view sourceRows[] = {
 
 // The home figures stand as plain number text, whose blanks before and after the digits
 // separate them from the words: two blanks before "times" on the line of miles.
-void printHomeRows(Program& program) {
-    Screen& screen = program.services.screen;
-    const HomeFigures& homes = program.homes;
+void printHomeRows(Screen& screen, const HomeFigures& homes) {
 
     screen.print("homes valued at $100,000.00 each, it would be equivalent to");
     screen.print(asDouble(homes.millionHomes));
@@ -47,17 +45,17 @@ void printHomeRows(Program& program) {
 
 }  // namespace
 
-void BackgroundScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
+void BackgroundScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
+    Screen& screen = io.screen;
     screen.clear();
-    program.homes.workOut(program.model.runningDebt);
+    homes.workOut(model.runningDebt);
 
     for (std::string_view row : sourceRows) screen.printLine(row);
-    printHomeRows(program);
+    printHomeRows(screen, homes);
     screen.printLine();
     screen.printLine("Press Enter to Continue");
     // Only the Enter matters; the number is refused until it is one, then dropped.
-    program.services.prompt.askNumber("");
+    io.prompt.askNumber("");
 }
 
 }  // namespace klok

@@ -1,12 +1,15 @@
 // The background page: the sources, the growth rates of the projections and the debt as a line of homes.
 #pragma once
 
-#include "core/program.h"
+#include "core/debt_model.h"
+#include "core/home_figures.h"
+#include "display/services.h"
 
 namespace klok {
 
 struct BackgroundScreen {
-    static void show(Program& program);
+    // `homes` is worked out afresh from the model's running debt.
+    static void show(Services& io, const DebtModel& model, HomeFigures& homes);
 };
 
 }  // namespace klok

@@ -40,9 +40,8 @@ void printFigure(Screen& screen, std::string_view templateText, double value, st
 
 }  // namespace
 
-void FactsScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
-    const DebtModel& model = program.model;
+void FactsScreen::show(Services& io, const DebtModel& model) {
+    Screen& screen = io.screen;
     screen.clear();
 
     screen.printLine("Some Interesting Facts about the National Debt.");
@@ -64,7 +63,7 @@ void FactsScreen::show(Program& program) {
     screen.print("For a total payoff of ");
     printFigure(screen, "$##", model.runningDebt * totalPaymentFactor / 1e15, " Trillion Dollars.");
 
-    program.services.prompt.askNumber("Press Enter");
+    io.prompt.askNumber("Press Enter");
     screen.clear();
 }
 

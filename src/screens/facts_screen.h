@@ -1,12 +1,13 @@
 // The facts page: the debt's growth per year down to per second, and the cost of paying it off.
 #pragma once
 
-#include "core/program.h"
+#include "core/debt_model.h"
+#include "display/services.h"
 
 namespace klok {
 
 struct FactsScreen {
-    static void show(Program& program);
+    static void show(Services& io, const DebtModel& model);
 };
 
 }  // namespace klok

@@ -29,23 +29,23 @@ constexpr MenuLine menuLines[] = {
 
 }  // namespace
 
-void MenuScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
-    program.loop.pendingKey.clear();
+std::string MenuScreen::show(Services& io) {
+    Screen& screen = io.screen;
 
     // Laid over the running main screen, which is not cleared; the text keeps the colour the
     // main screen left.
-    screen.fillBox(170, 100, 460, 340, 9);
-    screen.fillBox(176, 106, 454, 334, 0);
+    screen.fillBox(170, 100, 460, 340, Color::lightBlue);
+    screen.fillBox(176, 106, 454, 334, Color::black);
     for (const MenuLine& line : menuLines) {
         screen.locate(line.row, line.column);
         screen.printLine(line.text);
     }
 
-    program.loop.pendingKey = program.services.waitForKey();
+    std::string key = io.waitForKey();
 
     // A black hole until the main screen repaints its panels.
-    screen.fillBox(170, 100, 460, 340, 0);
+    screen.fillBox(170, 100, 460, 340, Color::black);
+    return key;
 }
 
 }  // namespace klok

@@ -1,12 +1,15 @@
-// The menu box over the main screen: it waits for one key and leaves it in pendingKey.
+// The menu box over the main screen: it waits for one key and returns it for the main screen
+// to dispatch.
 #pragma once
 
-#include "core/program.h"
+#include <string>
+
+#include "display/services.h"
 
 namespace klok {
 
 struct MenuScreen {
-    static void show(Program& program);
+    static std::string show(Services& io);
 };
 
 }  // namespace klok

@@ -11,9 +11,9 @@ constexpr const char* addressTown = "Millbrook Falls, VA 22999";
 
 }  // namespace
 
-void RegardingScreen::show(Program& program) {
-    Screen& screen = program.services.screen;
-    MainScreen::clearLowerArea(program);
+void RegardingScreen::show(Services& io) {
+    Screen& screen = io.screen;
+    MainScreen::clearLowerArea(screen);
 
     screen.locate(20, 4);
     screen.printLine("");
@@ -28,10 +28,10 @@ void RegardingScreen::show(Program& program) {
     screen.locate(29, 4);
     screen.print("Press any key to continue.");
 
-    program.services.waitForKey();  // any key, commands included, and it goes no further
+    io.waitForKey();  // any key, commands included, and it goes no further
 
-    MainScreen::clearLowerArea(program);
-    MainScreen::drawWhatIfPanel(program);
+    MainScreen::clearLowerArea(screen);
+    MainScreen::drawWhatIfPanel(screen, io.clock);
 }
 
 }  // namespace klok

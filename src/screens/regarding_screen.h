@@ -1,12 +1,12 @@
 // The regarding notice in the lower part of the main screen.
 #pragma once
 
-#include "core/program.h"
+#include "display/services.h"
 
 namespace klok {
 
 struct RegardingScreen {
-    static void show(Program& program);
+    static void show(Services& io);
 };
 
 }  // namespace klok

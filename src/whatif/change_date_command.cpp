@@ -12,10 +12,9 @@ std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
     return std::string(yearText);
 }
 
-void ChangeDateCommand::run(Program& program) {
-    Services& io = program.services;
+void ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     Screen& screen = io.screen;
-    MainScreen::drawWhatIfPanel(program);
+    MainScreen::drawWhatIfPanel(screen, io.clock);
 
     screen.locate(21, 44);
     std::string shownDate = io.clock.today();
@@ -34,7 +33,7 @@ void ChangeDateCommand::run(Program& program) {
     ErrorPolicy::attempt([&] { io.clock.setToday(newDate); });  // a refused date changes nothing
     screen.printLine(io.clock.today());
 
-    DebtGraph::draw(program);
+    DebtGraph::draw(screen, labels);
 }
 
 }  // namespace klok

@@ -6,12 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "display/services.h"
+#include "pictures/number_labels.h"
 
 namespace klok {
 
 struct ChangeDateCommand {
-    static void run(Program& program);
+    // `labels` are the axis numbers of the debt graph it draws at the end.
+    static void run(Services& io, const NumberLabelImages& labels);
     // The year as typed, or "94" when the number it begins with is below 94.
     static std::string applyYearRule(std::string_view yearText);
 };

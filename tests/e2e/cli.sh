@@ -30,6 +30,22 @@ check "missing script argument" 2 "$bin" --headless
 check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
 check "a folder as the script" 2 "$bin" --headless "$dir"
 contains "unreadable script message" "$dir/err" "cannot read the script"
+# Scripts are bounded: a device is not read, and a file or standard input past 16 MB is
+# refused before anything runs; a NUL byte in a file name is refused, not cut short.
+check "a device as the script" 2 timeout 10 "$bin" --headless /dev/zero
+contains "a device is not read" "$dir/err" "cannot read the script /dev/zero"
+head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' '\n' > "$dir/large.txt"
+check "a script past 16 MB" 2 timeout 10 "$bin" --headless "$dir/large.txt"
+contains "a script past 16 MB is refused" "$dir/err" "is larger than 16 MB"
+check "standard input past 16 MB" 2 timeout 10 sh -c '"$1" --headless - < /dev/zero' sh "$bin"
+contains "standard input past 16 MB is refused" "$dir/err" "is larger than 16 MB"
+head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' '\n' > "$dir/large.txt"
+check "a script of 16 MB of blank lines runs" 0 timeout 60 "$bin" --headless "$dir/large.txt"
+rm -f "$dir/large.txt"
+printf 'text a\0b\n' > "$dir/nul.txt"
+(cd "$dir" && check "a NUL in a file name" 2 "$bin" --headless nul.txt)
+contains "a NUL in a file name is refused" "$dir/err" "line 1: a file name cannot hold a NUL byte"
+[ ! -e "$dir/a" ] && echo "ok   nothing written for a name with a NUL" || { echo "FAIL a file 'a' was written"; fail=1; }
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
 check "bad script line" 2 "$bin" --headless "$dir/bad.txt"
 contains "bad script names the line" "$dir/err" "line 3: unknown instruction 'frobnicate'"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # klok94 --terminal in a real terminal (tmux): the main screen's texts on their rows and
 # columns at 80x30 and centred at 120x40, the facts page and back, a terminal too small and
-# resized, and the terminal left as it was after Q, Ctrl+C, SIGTERM and a crash signal.
+# resized, the terminal left as it was after Q, Ctrl+C, SIGTERM and a crash signal, and the
+# main screen with the graphs' scales read the same on the Linux console, a monochrome
+# terminal and in an ASCII locale.
 # $1 is the klok94 binary. Exit 77 (skipped) without tmux.
 set -u
 bin=$(realpath "$1")
@@ -145,6 +147,35 @@ if start 120 40 COLORTERM=truecolor; then
   ended "Ctrl+C" 0
   date_printed "Ctrl+C"
 fi
+
+# The terminals that can show less: the texts and the graphs' scales stay where they are.
+scales() {  # name
+  expect_at "$1: the debt graph's 10" 15 1 "10"
+  expect_at "$1: the debt graph's 5" 21 2 "5"
+  expect_at "$1: the debt graph's 1" 26 2 "1"
+  tm send-keys -t k G
+  expect_at "$1: the GDP graph's 100" 15 1 "100"
+  expect_at "$1: the GDP graph's 50" 21 2 "50"
+  expect_at "$1: the GDP graph's 10" 26 2 "10"
+  # Back to the debt graph: its scale replaces the GDP graph's, with no digit left over.
+  tm send-keys -t k D
+  expect_at "$1: the debt graph's legend again" 29 4 "= Conservative,"
+  expect_at "$1: the debt graph's 10 again" 15 1 "10"
+  expect_at "$1: the debt graph's 1 again" 26 2 "1"
+  [ "$(at 15 3 1)" != 0 ] && [ "$(at 26 3 1)" != 0 ] && ok "$1: no digit of the GDP graph left" ||
+    bad "$1: a digit of the GDP graph is still there"
+}
+for kind in "TERM=linux" "TERM=xterm-mono" "LC_ALL=C LANG=C"; do
+  if start 80 30 $kind; then
+    main_screen "$kind" 0 0
+    scales "$kind"
+    if [ "$kind" = "LC_ALL=C LANG=C" ]; then
+      LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(screen)" && bad "$kind: only ASCII on the screen" || ok "$kind: only ASCII on the screen"
+    fi
+    tm send-keys -t k Q
+    ended "$kind: Q" 0
+  fi
+done
 
 # SIGTERM ends as Q does; a crash signal restores the terminal and still dies of the signal.
 if start 80 30 TERM=xterm; then

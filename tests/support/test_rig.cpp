@@ -16,6 +16,27 @@ namespace klok::testing {
 
 namespace {
 
+// The scratch folder the whole test process runs in, entered before the first test and left
+// (and removed) after the last.
+class ScratchWorkingFolder : public ::testing::Environment {
+public:
+    void SetUp() override {
+        folder_ = std::make_unique<ScratchFolder>();
+        inFolder_ = std::make_unique<InFolder>(*folder_);
+    }
+    void TearDown() override {
+        inFolder_.reset();
+        folder_.reset();
+    }
+
+private:
+    std::unique_ptr<ScratchFolder> folder_;
+    std::unique_ptr<InFolder> inFolder_;
+};
+
+[[maybe_unused]] ::testing::Environment* const scratchWorkingFolder =
+    ::testing::AddGlobalTestEnvironment(new ScratchWorkingFolder);
+
 HeadlessScript scriptOf(const std::string& clock, const std::string& rest) {
     std::string error;
     // the script never runs out while a test drives the program
@@ -68,6 +89,12 @@ void TestRig::startMainScreen() {
     program.savedDate = services.clock.today();
 }
 
+void TestRig::computeModel() {
+    startMainScreen();
+    program.model.computeFromDate(program.figures, services.clock.today(), services.clock.seconds());
+    services.screen.setColor(14);
+}
+
 ScratchFolder::ScratchFolder() {
     static std::atomic<int> counter{0};
     std::random_device seed;
@@ -81,6 +108,22 @@ ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all, ignored);
     std::filesystem::remove_all(path, ignored);
+}
+
+InFolder::InFolder(const std::string& folder) : previous(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+}
+
+InFolder::~InFolder() {
+    std::error_code ignored;  // a destructor must not throw; the previous folder still exists
+    std::filesystem::current_path(previous, ignored);
+}
+
+int countColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) n += page.pixel(x, y) == color;
+    return n;
 }
 
 void ScratchFolder::write(const std::string& name, const std::string& content) const {
@@ -101,10 +144,8 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
         result.exitCode = 2;
         return result;
     }
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path);
+    InFolder inFolder(folder);
     if (!HeadlessHost::runProgram(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
-    std::filesystem::current_path(previous);
     return result;
 }
 
@@ -119,18 +160,18 @@ std::string textRow(const std::string& text, int row) {
 ::testing::AssertionResult matchesGolden(const Page& page, const std::string& name) {
     std::string folder = std::string(KLOK_TEST_DATA) + "/golden/";
     std::string reference = folder + name + ".png";
+    std::string actual = folder + name + "-ACTUAL.png";
     std::string error;
     if (!std::filesystem::exists(reference)) {
-        writePng(page, reference, error);
-        return ::testing::AssertionFailure() << "no reference " << reference
-                                             << "; wrote it as a candidate: look at it, then commit it";
+        writePng(page, actual, error);
+        return ::testing::AssertionFailure() << "no reference " << reference << "; wrote the page as " << actual
+                                             << ": look at it, then rename it to " << name << ".png and commit it";
     }
     Page expected;
     if (!readPng(reference, expected, error)) return ::testing::AssertionFailure() << error;
     for (int y = 0; y < Page::height; ++y)
         for (int x = 0; x < Page::width; ++x)
             if (page.pixel(x, y) != expected.pixel(x, y)) {
-                std::string actual = folder + name + "-ACTUAL.png";
                 writePng(page, actual, error);
                 return ::testing::AssertionFailure()
                        << name << ": first difference at (" << x << ", " << y << "): colour "

@@ -1,11 +1,14 @@
 // Test support: the program over a headless host, driven either step by step (TestRig: call a
 // screen's operations directly and look at the page) or as a whole run of a script (runScript:
 // the program from start-up to the end of the script, in a fresh folder that may hold a data
-// file), and golden-image comparison with zero tolerance.
+// file), golden-image comparison with zero tolerance, and the helpers the suites share. The
+// whole test process runs in a scratch folder of its own (removed at its end), so no test
+// sees a data file or anything else in the folder it was started from.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +39,9 @@ struct TestRig {
     std::string at(int row, int column, int length) const;
     // The defaults and a main-screen start, as the program does after start-up.
     void startMainScreen();
+    // The defaults and the model at the rig's date (or the what-if date set before), with the
+    // text colour the main screen leaves for every command (14).
+    void computeModel();
 };
 
 // A folder of its own for one run; removed when the object goes.
@@ -47,6 +53,22 @@ struct ScratchFolder {
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
 };
+
+// The current directory is `folder` while the object lives; the previous one comes back when
+// it goes, also when the test fails with an exception.
+struct InFolder {
+    explicit InFolder(const std::string& folder);
+    explicit InFolder(const ScratchFolder& folder) : InFolder(folder.path) {}
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    std::filesystem::path previous;
+};
+
+// The pixels of `color` in the box from (x1, y1) to (x2, y2), corners inclusive; the whole
+// page by default.
+int countColor(const Page& page, int color, int x1 = 0, int y1 = 0, int x2 = Page::width - 1,
+               int y2 = Page::height - 1);
 
 struct ScriptResult {
     int exitCode = 0;
@@ -67,9 +89,10 @@ inline std::string textAt(const std::string& text, int row, int column, int leng
     return cells(textRow(text, row), column, length);
 }
 
-// Compares the page with tests/data/golden/NAME.png pixel for pixel. A missing reference is
-// written as the candidate NAME.png under tests/data/golden and fails; a mismatch writes
-// NAME-ACTUAL.png beside it and fails, naming the first differing pixel and its two colours.
+// Compares the page with tests/data/golden/NAME.png pixel for pixel. A missing reference
+// fails and writes the page as NAME-ACTUAL.png under tests/data/golden (never the reference
+// itself: look at it, then rename it); a mismatch writes NAME-ACTUAL.png beside it and fails,
+// naming the first differing pixel and its two colours.
 ::testing::AssertionResult matchesGolden(const Page& page, const std::string& name);
 
 }  // namespace klok::testing

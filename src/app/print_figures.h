@@ -1,0 +1,46 @@
+// The main screen's figures for scripts and status bars (`klok94 --print`, `--json`, `--at`):
+// the data file read and the debt model computed as a start of the main screen does, then the
+// figures its first tick shows, in the same number formats. No window, no terminal: it starts
+// and ends in a few milliseconds, so a status bar can call it every second.
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/debt_figures.h"
+#include "display/host.h"
+#include "display/number_template.h"
+
+namespace klok {
+
+struct Options;
+
+struct ShownFigures {
+    double debt = 0;                   // the counter of row 6 (to the cent here)
+    Number perTaxpayer;                // row 12: rounded down, or the start's figure
+    float perHead = 0;                 // row 25, "Debt Burden per Capita"
+    std::optional<float> carsPerHour;  // row 22 once the second grid of cars is full; none without cars
+    double millionPerHour = 0;         // row 23
+    std::string date;                  // row 27, "What-if? Date"
+
+    // What a main screen started at `moment` with these figures shows after its first tick;
+    // the cars per hour are those its second full grid of cars shows.
+    static ShownFigures at(const DebtFigures& figures, LocalTime moment);
+
+    // One labelled line a figure, each as the main screen writes it.
+    std::string asText() const;
+    // One JSON object with plain numbers; the debt to the cent.
+    std::string asJson() const;
+};
+
+// "MM-DD-YYYY HH:MM:SS" (or with ".hh"): the year rule of the what-if date applied and the date
+// checked as the clock checks it. False with the reason in `error`.
+bool parseMoment(std::string_view text, LocalTime& moment, std::string& error);
+
+// --print: the figures now (or at --at) from the data file; 0, or 1 when the data file cannot
+// be read, 2 for a bad --at.
+int printFigures(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace klok

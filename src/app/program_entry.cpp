@@ -1,0 +1,136 @@
+#include "app/program_entry.h"
+
+#include <iostream>
+
+#include "app/print_figures.h"
+#include "core/startup.h"
+#include "platform/headless_host.h"
+#include "platform/plain_file.h"
+#include "platform/system_time.h"
+#include "platform/terminal_host.h"
+
+#ifndef KLOK_VERSION
+#define KLOK_VERSION "1.0"
+#endif
+
+namespace klok {
+
+namespace {
+
+// A script is read whole before it runs, so it is bounded: far beyond any script a person or
+// a generator writes (the soak's week of a key every few seconds is about 4 MB), far below what
+// would trouble the machine.
+constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
+
+// The script at `path` (a plain file or a pipe; "-" is standard input), or false with the
+// message in `error`, which calls it `name`.
+bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
+    FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
+    if (file.status != FileBytes::Status::read) {
+        error = "cannot read the script " + name + (file.status == FileBytes::Status::unreadable
+                                                        ? " (only a file, a pipe or standard input is read)"
+                                                        : "");
+        return false;
+    }
+    if (file.cut) {
+        error = "the script " + name + " is larger than " + std::to_string(scriptLimit / (1024 * 1024)) +
+                " MB; it is not run";
+        return false;
+    }
+    text = std::move(file.bytes);
+    return true;
+}
+
+int runHeadless(const std::string& path, const std::string& dataFile) {
+    // "-" is standard input, as for other tools.
+    const std::string name = path == "-" ? "standard input" : path;
+    std::string text, readError;
+    if (!readScript(path, name, text, readError)) {
+        std::cerr << "klok94: " << readError << "\n";
+        return 2;
+    }
+    std::string error;
+    auto script = HeadlessScript::parse(text, error);
+    if (!script) {
+        std::cerr << "klok94: " << name << ": " << error << "\n";
+        return 2;
+    }
+    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error, dataFile)) {
+        std::cerr << "klok94: " << name << ": " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// The terminal host gives the terminal back and leaves the last page's text (the date Q
+// writes) on the normal screen when it goes, after the services it serves.
+int runTerminal(const std::string& dataFile) {
+    std::string error;
+    auto host = TerminalHost::open(error);
+    if (!host) {
+        std::cerr << "klok94: cannot run in this terminal: " << error << "\n";
+        return 2;
+    }
+    return run(*host, dataFile);
+}
+
+}  // namespace
+
+std::optional<int> answerWithoutHost(const Options& options) {
+    switch (options.action) {
+        case Options::Action::help:
+            std::cout << Options::usage();
+            return 0;
+        case Options::Action::version:
+            std::cout << "klok94 " << KLOK_VERSION << "\n";
+            return 0;
+        case Options::Action::error:
+            std::cerr << "klok94: " << options.error << "\nTry 'klok94 --help'.\n";
+            return 2;
+        case Options::Action::print:
+            return printFigures(options, std::cout, std::cerr);
+        case Options::Action::run:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string dataFileOf(const Options& options) {
+    return options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
+}
+
+// The clock runs on without the file (it reads it again at every restart) but shows other
+// figures than the user meant.
+void warnAboutDataFile(const Options& options) {
+    if (options.dataFile.empty()) return;
+    const std::string& path = options.dataFile;
+    DebtFigures figures;
+    DebtFigures::Source source = figures.load(readPlainFile(path, DebtFigures::fileLimit));
+    if (source == DebtFigures::Source::defaults)
+        std::cerr << "klok94: " << path << " does not exist: the built-in figures are used until it does\n";
+    else if (source == DebtFigures::Source::unreadable)
+        std::cerr << "klok94: cannot read the figures from " << path << "\n";
+}
+
+int run(Host& host, const std::string& dataFile) {
+    Services services(host);
+    Startup::run(services, dataFile);
+    return 0;
+}
+
+int runWithoutWindow(const Options& options) {
+    warnAboutDataFile(options);
+    const std::string dataFile = dataFileOf(options);
+    if (options.host == Options::Host::headless) return runHeadless(options.script, dataFile);
+    if (options.host != Options::Host::terminal) {
+        std::string why;
+        if (!TerminalHost::usable(why)) {
+            std::cerr << "klok94: there is no display, and " << why
+                      << ": start it in a terminal, or use --headless SCRIPT\n";
+            return 2;
+        }
+    }
+    return runTerminal(dataFile);
+}
+
+}  // namespace klok

@@ -1,0 +1,33 @@
+// What klok94 and klok94-window share once the command line is read: the answers that need no
+// host, the headless and terminal hosts, and the program run on a host. Each program adds only
+// its way to the window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/options.h"
+
+namespace klok {
+
+class Host;
+
+// The exit status of help, version, a command-line error and --print; nothing when a host is
+// to run.
+std::optional<int> answerWithoutHost(const Options& options);
+
+// The data file the program reads at every start of the main screen.
+std::string dataFileOf(const Options& options);
+
+// A data file named with --data that is not there, or cannot be read, is worth a word before
+// the clock starts.
+void warnAboutDataFile(const Options& options);
+
+// The program on `host`, from start-up to the end; the exit status.
+int run(Host& host, const std::string& dataFile);
+
+// The headless or the terminal host as the options ask; for the automatic choice the terminal,
+// or a word on why there is none. Warns first of a missing --data file.
+int runWithoutWindow(const Options& options);
+
+}  // namespace klok

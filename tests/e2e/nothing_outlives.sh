@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Nothing the program starts outlives it: `klok94 --window` on a virtual X server, with no
+# session bus named in the environment (a kiosk that runs no desktop session), where the D-Bus
+# library would start a bus daemon of its own with dbus-launch. A dbus-launch of the test's
+# own, first on the PATH, writes down that it was run and leaves a daemon behind as the real
+# one would; after Ctrl+Q no process that came from the program is left.
+#   tests/e2e/nothing_outlives.sh path/to/klok94      exit 77: skipped, a tool is missing
+set -u
+bin=$(realpath "${1:?usage: $0 path/to/klok94}")
+for tool in Xvfb xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool not installed"; exit 77; }
+done
+scratch=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+fail=0
+mark="klok94-outlives-$$-$RANDOM"
+# The processes that came from the program: they carry the mark in their environment.
+marked() {
+    grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+}
+cleanup() {
+    for pid in $(marked); do kill "$pid" 2>/dev/null; done
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+mkdir "$scratch/bin"
+cat >"$scratch/bin/dbus-launch" <<SCRIPT
+#!/bin/sh
+echo "\$@" >"$scratch/dbus-launch-ran"
+setsid sleep 300 </dev/null >/dev/null 2>&1 &
+exit 1
+SCRIPT
+chmod +x "$scratch/bin/dbus-launch"
+
+printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
+unset WAYLAND_DISPLAY WAYLAND_SOCKET DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+export SDL_VIDEODRIVER=x11
+
+: >"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "FAIL Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$scratch/display")
+
+(cd "$scratch" && exec env KLOK94_TEST_MARK="$mark" PATH="$scratch/bin:$PATH" "$bin" --window) &
+app_pid=$!
+if window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name klok94 2>/dev/null | head -n1) && [ -n "$window" ]; then
+    echo "ok   the window opens"
+else
+    echo "FAIL the window opens"; exit 1
+fi
+sleep 1
+xdotool key --window "$window" ctrl+q 2>/dev/null
+for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL Ctrl+Q ends the program"; exit 1; fi
+wait "$app_pid"
+status=$?
+app_pid=""
+[ $status = 0 ] && echo "ok   Ctrl+Q ends it with status 0" || { echo "FAIL exit status $status"; fail=1; }
+if [ -e "$scratch/dbus-launch-ran" ]; then
+    echo "FAIL the program ran dbus-launch $(cat "$scratch/dbus-launch-ran")"; fail=1
+else
+    echo "ok   no session bus started"
+fi
+sleep 0.5
+left=$(marked)
+if [ -z "$left" ]; then
+    echo "ok   nothing the program started is left"
+else
+    echo "FAIL left behind:"; for pid in $left; do ps -o pid=,args= -p "$pid"; done; fail=1
+fi
+exit $fail

@@ -1,0 +1,151 @@
+// The headless host's recordings: the GIF decodes (giflib) to frames on the 16-colour palette,
+// each holding only the rectangle that changed, whose delays add up to the recorded time, and
+// whose last frame is the page a snapshot takes at the end; a minute of the main screen stays
+// under a megabyte.
+#include <gtest/gtest.h>
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <memory>
+
+#include "display/palette.h"
+#include "platform/png_file.h"
+#include "platform/window_frame.h"
+#include "support/test_rig.h"
+
+namespace klok {
+namespace {
+
+using namespace klok::testing;
+
+struct Film {
+    std::vector<std::array<std::uint8_t, Page::width * Page::height>> frames;  // composed, as shown
+    std::vector<int> delays;
+    std::vector<FrameRect> rectangles;
+    int colors = 0;
+};
+
+::testing::AssertionResult decode(const std::string& path, Film& film) {
+    int code = 0;
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpenFileName(path.c_str(), &code),
+                                                             [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+    if (!gif) return ::testing::AssertionFailure() << "cannot open " << path << ": " << GifErrorString(code);
+    if (DGifSlurp(gif.get()) != GIF_OK) return ::testing::AssertionFailure() << "cannot decode " << path;
+    if (gif->SWidth != Page::width || gif->SHeight != Page::height || !gif->SColorMap)
+        return ::testing::AssertionFailure() << "not a 640x480 GIF with a palette";
+    film.colors = gif->SColorMap->ColorCount;
+    for (int i = 0; i < film.colors && i < 16; ++i) {
+        const GifColorType& c = gif->SColorMap->Colors[i];
+        std::uint32_t rgb = static_cast<std::uint32_t>(c.Red << 16 | c.Green << 8 | c.Blue);
+        if (rgb != vgaPalette[static_cast<std::size_t>(i)])
+            return ::testing::AssertionFailure() << "colour " << i << " is not the palette's";
+    }
+    std::array<std::uint8_t, Page::width * Page::height> canvas{};
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& image = gif->SavedImages[i];
+        const GifImageDesc& d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x)
+                canvas[static_cast<std::size_t>((d.Top + y) * Page::width + d.Left + x)] =
+                    image.RasterBits[y * d.Width + x];
+        GraphicsControlBlock control;
+        if (DGifSavedExtensionToGCB(gif.get(), i, &control) != GIF_OK)
+            return ::testing::AssertionFailure() << "frame " << i << " has no delay";
+        film.frames.push_back(canvas);
+        film.delays.push_back(control.DelayTime);
+        film.rectangles.push_back({d.Left, d.Top, d.Width, d.Height});
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// True when every edge of `r` holds a pixel that differs between the two frames: the
+// rectangle is the smallest around the change.
+bool tight(const FrameRect& r, const std::array<std::uint8_t, Page::width * Page::height>& before,
+           const std::array<std::uint8_t, Page::width * Page::height>& after) {
+    auto differs = [&](int x, int y) {
+        auto i = static_cast<std::size_t>(y * Page::width + x);
+        return before[i] != after[i];
+    };
+    bool top = false, bottom = false, left = false, right = false;
+    for (int x = r.x; x < r.x + r.width; ++x) {
+        top = top || differs(x, r.y);
+        bottom = bottom || differs(x, r.y + r.height - 1);
+    }
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        left = left || differs(r.x, y);
+        right = right || differs(r.x + r.width - 1, y);
+    }
+    return top && bottom && left && right;
+}
+
+TEST(GifRecording, FramesOfTheChangesEndingWithTheSnapshot) {
+    ScratchFolder folder;
+    // Started after the first seconds, so that it covers ticks, cars and a key's screen.
+    ScriptResult result = runScript(folder,
+        "clock 01-15-1994 12:00:00.00\nwait 2\nrecord film.gif 6.5\nwait 3\nkeys m\nwait 3.5\n"
+        "snapshot end.png\nwait 1\n");
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    Film film;
+    ASSERT_TRUE(decode(folder.file("film.gif"), film));
+    EXPECT_EQ(film.colors, 16);
+    ASSERT_GE(film.frames.size(), 27u);  // a frame a tick for the 3 s before the menu
+    EXPECT_EQ(film.rectangles[0], (FrameRect{0, 0, Page::width, Page::height}));
+    int total = 0;
+    for (std::size_t i = 0; i < film.frames.size(); ++i) {
+        EXPECT_GE(film.delays[i], 1) << "frame " << i;
+        total += film.delays[i];
+        if (i > 0) {
+            EXPECT_TRUE(tight(film.rectangles[i], film.frames[i - 1], film.frames[i])) << "frame " << i;
+        }
+    }
+    EXPECT_EQ(total, 650);
+    // The ticks come every 0.11 s while the clock counts: most frames are held that long.
+    std::size_t tickLong = std::count(film.delays.begin(), film.delays.end(), 11);
+    EXPECT_GT(tickLong, film.frames.size() / 2);
+
+    Page snapshot;
+    std::string error;
+    ASSERT_TRUE(readPng(folder.file("end.png"), snapshot, error)) << error;
+    EXPECT_TRUE(std::equal(snapshot.pixels().begin(), snapshot.pixels().end(), film.frames.back().begin()));
+}
+
+TEST(GifRecording, AMinuteOfTheMainScreenStaysUnderAMegabyte) {
+    ScratchFolder folder;
+    ScriptResult result = runScript(folder, "clock 01-15-1994 12:00:00.00\nrecord minute.gif 60\nwait 60\n");
+    ASSERT_EQ(result.exitCode, 0) << result.error;
+    auto size = std::filesystem::file_size(folder.file("minute.gif"));
+    std::cout << "60 s of the main screen: " << size << " bytes\n";
+    EXPECT_LT(size, 1000000u);
+    Film film;
+    ASSERT_TRUE(decode(folder.file("minute.gif"), film));
+    int total = 0;
+    for (int delay : film.delays) total += delay;
+    EXPECT_EQ(total, 6000);
+}
+
+TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
+    ScratchFolder folder;
+    ScriptResult ended = runScript(
+        folder, "clock 01-15-1994 12:00:00.00\nwait 1\nrecord short.gif 30\nwait 2\nkeys q\nwait 1\nsnapshot last.png\n");
+    ASSERT_EQ(ended.exitCode, 0) << ended.error;
+    Film film;
+    ASSERT_TRUE(decode(folder.file("short.gif"), film));
+    int total = 0;
+    for (int delay : film.delays) total += delay;
+    EXPECT_GE(total, 200);
+    EXPECT_LE(total, 300);
+    // The last frame is the page Q leaves (the date alone), as the snapshot after the end.
+    Page last;
+    std::string error;
+    ASSERT_TRUE(readPng(folder.file("last.png"), last, error)) << error;
+    EXPECT_TRUE(std::equal(last.pixels().begin(), last.pixels().end(), film.frames.back().begin()));
+
+    ScriptResult failed = runScript(folder, "wait 1\nrecord no/such/folder/x.gif 1\nwait 1\n");
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_NE(failed.error.find("line 2: cannot write no/such/folder/x.gif"), std::string::npos) << failed.error;
+}
+
+}  // namespace
+}  // namespace klok

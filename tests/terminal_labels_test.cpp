@@ -1,0 +1,86 @@
+// The terminal host's labels kept from frame to frame: after any sequence of changes the cells
+// it reads again are those of the whole page read afresh, and a label that went takes its
+// digit with it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "core/main_panels.h"
+#include "graphs/debt_graph.h"
+#include "graphs/gdp_graph.h"
+#include "platform/terminal_labels.h"
+#include "support/test_rig.h"
+
+namespace klok {
+
+void PrintTo(const TerminalCell& cell, std::ostream* out);  // terminal_cells_test.cpp
+
+namespace {
+
+using testing::TestRig;
+
+// The host's way: the cells the page's changed areas touch, then those the labels mark, read
+// again.
+struct Frames {
+    TerminalLabels labels;
+    CellGrid cells{};
+    bool first = true;
+
+    void present(const Page& page) {
+        ChangedAreas changes = page.takeChanges();
+        if (first) {
+            changes.clear();
+            changes.add({0, 0, Page::width, Page::height});
+        }
+        std::vector<bool> changed(Page::rows * Page::columns, false);
+        for (const PageArea& area : changes)
+            for (int y = area.y; y < area.bottom(); ++y)
+                for (int x = area.x; x < area.right(); ++x) changed[y / 16 * Page::columns + x / 8] = true;
+        labels.update(page, changes, changed);
+        for (int row = 1; row <= Page::rows; ++row)
+            for (int column = 1; column <= Page::columns; ++column)
+                if (changed[(row - 1) * Page::columns + column - 1])
+                    cells[(row - 1) * Page::columns + column - 1] = labels.cellAt(row, column, BlockSet::full);
+        first = false;
+    }
+};
+
+TEST(TerminalLabels, FrameByFrameTheCellsAreThoseOfTheWholePage) {
+    TestRig rig;
+    rig.buildPictures();
+    rig.screen().clear();
+    Frames frames;
+    const std::function<void()> steps[] = {
+        [&] { DebtGraph::draw(rig.screen(), rig.program.numberLabels); },
+        [&] {  // the counter moves: nothing near the labels
+            rig.screen().setColor(14);
+            rig.screen().locate(6, 8);
+            rig.screen().print("$4,445,828,936,343.72");
+        },
+        [&] { GdpGraph::draw(rig.screen(), rig.program.numberLabels); },
+        [&] { rig.screen().fillBox(0, 300, 7, 340, 0); },  // part of a label's cell cleared
+        [&] { rig.screen().setPixel(14, 324, 10); },          // a pixel touching the 5 of 50
+        [&] { DebtGraph::draw(rig.screen(), rig.program.numberLabels); },
+        // A pixel in the box of the 8, in its nearest cell: the 8 goes, and the cell below,
+        // which its foot reaches, shows the foot again though none of its pixels changed.
+        [&] { rig.screen().setPixel(9, 262, 10); },
+        // On the rows of a label and the grid line through it, away from both: the label's
+        // pixels are the same, and the cells beside the change read as before.
+        [&] { rig.screen().fillBox(240, 318, 247, 326, 10); },
+        [&] { rig.screen().fillBox(240, 318, 247, 326, 0); },
+        [&] { MainScreen::clearGraphPanel(rig.screen()); },
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        steps[i]();
+        frames.present(rig.page());
+        CellGrid whole = cellGridOf(rig.page());
+        for (std::size_t cell = 0; cell < whole.size(); ++cell)
+            ASSERT_EQ(frames.cells[cell], whole[cell])
+                << "step " << i << ", row " << cell / Page::columns + 1 << " column " << cell % Page::columns + 1;
+    }
+}
+
+}  // namespace
+}  // namespace klok
