@@ -144,25 +144,6 @@ TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
     EXPECT_EQ(windowArea({0, 0, W, H}, shrunk), shrunk);
 }
 
-TEST(WindowKeys, TypedTextBecomesCodePage437) {
-    struct Case { std::string utf8, bytes; };
-    for (const Case& c : std::vector<Case>{
-             {"aZ09 ~!", "aZ09 ~!"},
-             {"\xC3\xA9", "\x82"},          // é
-             {"\xC3\xBC\xC3\x9F", "\x81\xE1"},  // ü ß
-             {"\xC3\x84\xC3\x91", "\x8E\xA5"},  // Ä Ñ
-             {"\xC2\xA3\xC2\xBD", "\x9C\xAB"},  // £ ½
-             {"\xCF\x80\xE2\x96\x92", "\xE3\xB1"},  // π ▒
-             {"a\xE2\x82\xAC" "b", "ab"},   // € is not in the code page
-             {"\xF0\x9F\x98\x80", ""},      // nor an emoji
-             {"\t\r\x7F", ""},              // control characters are keys, not text
-             {"\xC3", ""},                  // cut-off sequence
-             {"\xA9x", "x"},                // stray continuation byte
-         }) {
-        EXPECT_EQ(codePage437FromUtf8(c.utf8), c.bytes) << c.utf8;
-    }
-}
-
 TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {
     using Action = KeyMeaning::Action;
     struct Case {

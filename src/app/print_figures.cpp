@@ -10,6 +10,7 @@
 #include "core/debt_model.h"
 #include "core/error_policy.h"
 #include "display/clock.h"
+#include "display/local_time_text.h"
 #include "display/numeric.h"
 #include "platform/plain_file.h"
 #include "platform/system_time.h"
@@ -95,16 +96,6 @@ std::string cents(double value) {
     return text;
 }
 
-bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value) {
-    if (at + count > s.size()) return false;
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (s[i] < '0' || s[i] > '9') return false;
-        value = value * 10 + (s[i] - '0');
-    }
-    return true;
-}
-
 }  // namespace
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
@@ -168,7 +159,7 @@ bool parseMoment(std::string_view text, LocalTime& moment, std::string& error) {
                 " is no date the clock can hold (a real day from 1980 to 2099)";
         return false;
     }
-    moment = {civil.year, civil.month, civil.day, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
+    moment = {civil, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
     error.clear();
     return true;
 }

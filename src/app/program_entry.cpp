@@ -55,7 +55,7 @@ int runHeadless(const std::string& path, const std::string& dataFile) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;
     }
-    if (!HeadlessHost::runProgram(std::move(*script), SystemTime().now(), error, dataFile)) {
+    if (!runHeadlessScript(std::move(*script), SystemTime().now(), error, dataFile)) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 1;
     }
@@ -116,6 +116,13 @@ int run(Host& host, const std::string& dataFile) {
     Services services(host);
     Startup::run(services, dataFile);
     return 0;
+}
+
+bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error, const std::string& dataFile) {
+    HeadlessHost host(std::move(script), localNow);
+    Services services(host);
+    Startup::run(services, dataFile);  // it ends by showing the last page,
+    return host.finish(error);         // which the remaining lines write while it is there
 }
 
 int runWithoutWindow(const Options& options) {

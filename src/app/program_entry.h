@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/options.h"
+#include "core/debt_figures.h"
+#include "platform/headless_script.h"
 
 namespace klok {
 
@@ -25,6 +27,12 @@ void warnAboutDataFile(const Options& options);
 
 // The program on `host`, from start-up to the end; the exit status.
 int run(Host& host, const std::string& dataFile);
+
+// The whole program on a headless script from start-up to its end (the figures from
+// `dataFile`), then the script's remaining snapshot and text lines. False when a file could not
+// be written (the message is in `error`).
+bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
+                       const std::string& dataFile = DebtFigures::fileName);
 
 // The headless or the terminal host as the options ask; for the automatic choice the terminal,
 // or a word on why there is none. Warns first of a missing --data file.

@@ -1,5 +1,6 @@
 #include "display/code_page_437.h"
 
+#include <algorithm>
 #include <array>
 
 namespace klok {
@@ -46,6 +47,14 @@ constexpr std::array<char32_t, 256> unicode = {
 
 char32_t unicodeOf(std::uint8_t character) { return unicode[character]; }
 
+std::optional<std::uint8_t> codePage437ByteOf(char32_t character) {
+    if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
+    // A character is typed a few times a second at most: a look through the upper half is enough.
+    auto found = std::find(unicode.begin() + 0x80, unicode.end(), character);
+    if (found != unicode.end()) return static_cast<std::uint8_t>(found - unicode.begin());
+    return std::nullopt;
+}
+
 void appendUtf8(std::string& out, char32_t code) {
     if (code < 0x80) {
         out.push_back(static_cast<char>(code));
@@ -62,6 +71,40 @@ void appendUtf8(std::string& out, char32_t code) {
         out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
     }
+}
+
+Utf8Character firstUtf8Character(std::string_view text) {
+    using Kind = Utf8Character::Kind;
+    if (text.empty()) return {Kind::incomplete, 0, 0};
+    auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return {Kind::character, lead, 1};
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0) return {};
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= text.size()) return {Kind::incomplete, 0, 0};
+        auto more = static_cast<unsigned char>(text[i]);
+        if ((more & 0xC0) != 0x80) return {};
+        code = (code << 6) | (more & 0x3F);
+    }
+    // The shortest form only, and no surrogates: anything else is not UTF-8.
+    constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
+    return {Kind::character, code, length};
+}
+
+std::string codePage437FromUtf8(std::string_view text) {
+    std::string bytes;
+    while (!text.empty()) {
+        Utf8Character next = firstUtf8Character(text);
+        if (next.kind == Utf8Character::Kind::incomplete) break;
+        if (next.kind == Utf8Character::Kind::character) {
+            if (auto byte = codePage437ByteOf(next.code)) bytes.push_back(static_cast<char>(*byte));
+        }
+        text.remove_prefix(next.length);
+    }
+    return bytes;
 }
 
 }  // namespace klok

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
-#include "core/startup.h"
 #include "display/civil_date.h"
 #include "display/page_text.h"
-#include "display/services.h"
 #include "platform/png_file.h"
 
 namespace klok {
@@ -124,14 +122,6 @@ void HeadlessHost::write(const ScriptLine& line) {
     out << readText(page);
     if (!out && state_.writeError.empty())
         state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
-}
-
-bool HeadlessHost::runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
-                              const std::string& dataFile) {
-    HeadlessHost host(std::move(script), localNow);
-    Services services(host);
-    Startup::run(services, dataFile);  // it ends by showing the last page
-    return host.finish(error);
 }
 
 bool HeadlessHost::finish(std::string& error) {

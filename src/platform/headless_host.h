@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/debt_figures.h"
 #include "display/host.h"
 #include "display/keyboard.h"
 #include "platform/gif_recorder.h"
@@ -39,12 +38,6 @@ public:
     // The data file through the machine's own calls: opened once, never waited on, a plain
     // file only (see plain_file.h).
     FileBytes readFile(const std::string& path, std::size_t limit) override;
-
-    // The whole program on `script` from start-up to its end (the figures from `dataFile`),
-    // then the remaining snapshot and text lines. False when a file could not be written (the
-    // message is in `error`).
-    static bool runProgram(HeadlessScript script, LocalTime localNow, std::string& error,
-                           const std::string& dataFile = DebtFigures::fileName);
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).

@@ -6,6 +6,7 @@
 
 #include "display/clock.h"
 #include "display/keyboard.h"
+#include "display/local_time_text.h"
 
 namespace klok {
 
@@ -15,16 +16,6 @@ std::string_view trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-bool digitsAt(std::string_view s, std::size_t at, std::size_t count, int& value) {
-    if (at + count > s.size()) return false;
-    value = 0;
-    for (std::size_t i = at; i < at + count; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-        value = value * 10 + (s[i] - '0');
-    }
-    return true;
 }
 
 // The longest wait or suspension a script may ask for.
@@ -84,29 +75,6 @@ int hexValue(char c) {
 }
 
 }  // namespace
-
-std::string HeadlessScript::clockProblem(std::string_view s, LocalTime& time) {
-    const std::string shape = "clock wants MM-DD-YYYY HH:MM:SS.hh";
-    if (s.size() == 19 && s[2] == '-' && s[5] == '-' && s[10] == ' ' && s[13] == ':' && s[16] == ':')
-        return shape + ": the hundredths are missing (add .00)";
-    if (s.size() != 22 || s[2] != '-' || s[5] != '-' || s[10] != ' ' || s[13] != ':' || s[16] != ':' ||
-        s[19] != '.')
-        return shape;
-    int month, day, year, hour, minute, second, hundredth;
-    if (!digitsAt(s, 0, 2, month) || !digitsAt(s, 3, 2, day) || !digitsAt(s, 6, 4, year) ||
-        !digitsAt(s, 11, 2, hour) || !digitsAt(s, 14, 2, minute) || !digitsAt(s, 17, 2, second) ||
-        !digitsAt(s, 20, 2, hundredth))
-        return shape + ": a field is not digits";
-    if (month < 1 || month > 12) return "clock: there is no month " + std::string(s.substr(0, 2));
-    if (year < 1 || day < 1 || day > daysInMonth(year, month))
-        return "clock: there is no day " + std::string(s.substr(0, 10));
-    if (hour > 23 || minute > 59 || second > 59)
-        return "clock: there is no time of day " + std::string(s.substr(11));
-    time = {{year, month, day}, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
-    return {};
-}
-
-bool HeadlessScript::parseClock(std::string_view s, LocalTime& time) { return clockProblem(s, time).empty(); }
 
 std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_view text, std::string& error) {
     static const struct { std::string_view name; int scanCode; } named[] = {
@@ -184,7 +152,7 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
         entry.lineNumber = number;
         if (word == "clock") {
             if (waited) return fail("clock comes only before the first wait");
-            std::string problem = clockProblem(argument, entry.start);
+            std::string problem = localTimeProblem(argument, "clock", entry.start);
             if (!problem.empty()) return fail(problem);
             entry.kind = ScriptLine::Kind::clock;
             script.start = entry.start;

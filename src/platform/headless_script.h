@@ -34,10 +34,6 @@ struct HeadlessScript {
 
     // The script, or an error naming the line and what is wrong.
     static std::optional<HeadlessScript> parse(std::string_view text, std::string& error);
-    // "MM-DD-YYYY HH:MM:SS.hh", a valid date and time of day, into `time`; false otherwise.
-    static bool parseClock(std::string_view text, LocalTime& time);
-    // The same, but "" when the text is a valid date and time, else what is wrong with it.
-    static std::string clockProblem(std::string_view text, LocalTime& time);
     // The keys of a `keys` argument, or an error.
     static std::optional<std::vector<std::string>> parseKeys(std::string_view text, std::string& error);
 };

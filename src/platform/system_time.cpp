@@ -6,7 +6,7 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/headless_script.h"
+#include "display/local_time_text.h"
 
 namespace klok {
 
@@ -27,8 +27,9 @@ std::optional<LocalTime> startSetting() {
     const char* start = std::getenv("KLOK94_START");
     if (!start || !*start) return std::nullopt;
     LocalTime time;
-    if (HeadlessScript::parseClock(start, time)) return time;
-    std::cerr << "klok94: KLOK94_START wants MM-DD-YYYY HH:MM:SS.hh; the local time is used\n";
+    std::string problem = localTimeProblem(start, "KLOK94_START", time);
+    if (problem.empty()) return time;
+    std::cerr << "klok94: " << problem << "; the local time is used\n";
     return std::nullopt;
 }
 
@@ -73,6 +74,15 @@ LocalTime SystemTime::now() const {
 std::chrono::microseconds SystemTime::untilNextHundredth() const {
     long long into = wall_().microseconds % microsecondsPerHundredth;
     return std::chrono::microseconds(microsecondsPerHundredth - into);
+}
+
+int SystemTime::millisecondsToNextHundredth() const {
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(untilNextHundredth()).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
+}
+
+int SystemTime::millisecondsFor(long hundredths) const {
+    return millisecondsToNextHundredth() + static_cast<int>(std::max(hundredths, 1L) - 1) * 10;
 }
 
 }  // namespace klok

@@ -1,4 +1,4 @@
-// The time of the window and terminal hosts: the machine's local date and time of day, read
+// The clock of the window and terminal hosts: the machine's local date and time of day, read
 // anew at every reading, so that after a daylight-saving change, an adjustment of the machine's
 // clock or a suspend the next reading is the time it is. (The hosts' sleeps are measured on the
 // monotonic clock; only readings follow the wall clock.) A hidden start setting (see
@@ -33,6 +33,11 @@ public:
     LocalTime now() const;
     // How long until now() shows its next hundredth (up to 10 ms).
     std::chrono::microseconds untilNextHundredth() const;
+    // The same in whole milliseconds, rounded up (1 to 10): the hosts' sleep for idle().
+    int millisecondsToNextHundredth() const;
+    // The sleep until now() has moved on by `hundredths` (at least one): to the next hundredth,
+    // then whole hundredths, so that a wait ends in the hundredth its deadline falls in.
+    int millisecondsFor(long hundredths) const;
 
     // The machine's local date and time now.
     static WallReading localWallClock();

@@ -637,11 +637,6 @@ void TerminalHost::takeSignals() {
     }
 }
 
-int TerminalHost::millisecondsToNextHundredth() const {
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(state_.time.untilNextHundredth()).count();
-    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
-}
-
 void TerminalHost::idle() { idleFor(0); }
 
 void TerminalHost::idleFor(double seconds) {
@@ -650,7 +645,7 @@ void TerminalHost::idleFor(double seconds) {
     long hundredths = std::lround(std::min(seconds, 1.0) * 100);
     // A deadline of a hundredth or less (a clock reading that fell just short of it) sleeps to
     // the clock's next hundredth in one go, not in polls of a few milliseconds.
-    if (seconds > 0) timeout = millisecondsToNextHundredth() + static_cast<int>(std::max(hundredths - 1, 0L)) * 10;
+    if (seconds > 0) timeout = state_.time.millisecondsFor(hundredths);
     if (state_.decoderWaiting) {
         auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();

@@ -73,7 +73,6 @@ private:
     void takeOver();
     void giveBack();
     void takeSignals();
-    int millisecondsToNextHundredth() const;
     // Waits up to the timeout (-1: no limit) for input, with `signalMask` in force while it
     // sleeps (null: the current one), and takes in the keys that came.
     void readInput(int timeoutMilliseconds, const sigset_t* signalMask = nullptr);

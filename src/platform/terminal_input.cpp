@@ -13,21 +13,6 @@ constexpr char escape = 27;
 
 TerminalInput key(std::string text) { return {TerminalInput::Kind::key, std::move(text)}; }
 
-// The code page 437 byte that shows this Unicode character, if any.
-std::optional<std::uint8_t> codePageByteOf(char32_t code) {
-    for (int byte = 0x80; byte <= 0xFF; ++byte)
-        if (unicodeOf(static_cast<std::uint8_t>(byte)) == code) return static_cast<std::uint8_t>(byte);
-    return std::nullopt;
-}
-
-// The length of the UTF-8 sequence that starts with `lead`, 0 when it cannot start one.
-std::size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 0;
-}
-
 // The keys that CSI and SS3 sequences both name by their final letter, or "".
 std::string letterKey(char final) {
     switch (final) {
@@ -127,29 +112,14 @@ std::optional<TerminalInput> KeyDecoder::next(bool timedOut) {
             continue;
         }
         if (lead >= 0x80) {
-            std::size_t length = utf8Length(lead);
-            if (length == 0) {
-                pending_.erase(0, 1);
+            Utf8Character next = firstUtf8Character(pending_);
+            if (next.kind == Utf8Character::Kind::incomplete && !timedOut) return std::nullopt;
+            if (next.kind != Utf8Character::Kind::character) {
+                pending_.erase(0, 1);  // a broken sequence, or one cut off for good: no key
                 continue;
             }
-            if (pending_.size() < length) {
-                if (!timedOut) return std::nullopt;
-                pending_.erase(0, 1);
-                continue;
-            }
-            char32_t code = lead & (0x7F >> length);
-            bool valid = true;
-            for (std::size_t i = 1; i < length; ++i) {
-                auto more = static_cast<unsigned char>(pending_[i]);
-                if ((more & 0xC0) != 0x80) valid = false;
-                code = (code << 6) | (more & 0x3F);
-            }
-            if (!valid) {
-                pending_.erase(0, 1);
-                continue;
-            }
-            pending_.erase(0, length);
-            if (auto byte = codePageByteOf(code)) return key(std::string(1, static_cast<char>(*byte)));
+            pending_.erase(0, next.length);
+            if (auto byte = codePage437ByteOf(next.code)) return key(std::string(1, static_cast<char>(*byte)));
             continue;
         }
         pending_.erase(0, 1);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/code_page_437.h"
 #include "display/palette.h"
 #include "platform/window_icon.h"
 #include "platform/window_keys.h"
@@ -333,12 +334,6 @@ void takeEvents(WindowState& s) {
     s.lastEvents = SteadyClock::now();
 }
 
-// Milliseconds, rounded up, until the clock shows its next hundredth (1 to 10).
-int millisecondsToNextHundredth(const WindowState& s) {
-    auto wait = std::chrono::ceil<std::chrono::milliseconds>(s.time.untilNextHundredth()).count();
-    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
-}
-
 // Sleeps up to `milliseconds` or until an event comes, and takes the events in; true if any
 // came. On X11 it sleeps on the connection itself: one system call, where SDL's own wait
 // reads the connection many times over.
@@ -361,7 +356,7 @@ bool sleepForEvents(WindowState& s, int milliseconds) {
 void sleepForNextHundredth(WindowState& s) {
     long shown = s.time.now().hundredths;
     do {
-        if (sleepForEvents(s, millisecondsToNextHundredth(s))) return;
+        if (sleepForEvents(s, s.time.millisecondsToNextHundredth())) return;
     } while (s.time.now().hundredths == shown);
 }
 
@@ -519,7 +514,7 @@ void WindowHost::idleFor(double seconds) {
     } else {
         // One sleep up to the hundredth in which the deadline falls; an event ends it early,
         // and the wait loop asks again for what is left.
-        sleepForEvents(s, millisecondsToNextHundredth(s) + static_cast<int>(hundredths - 1) * 10);
+        sleepForEvents(s, s.time.millisecondsFor(hundredths));
     }
     // A resize, an exposure or a change to full screen wants the page drawn again at once.
     if (s.page && s.redrawAll) present(*s.page);

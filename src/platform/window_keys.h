@@ -1,13 +1,12 @@
 // How the window host reads the keyboard: SDL's key and text events turned into the key texts
-// the program reads. Characters come from text input, so any keyboard layout types what its
-// keys show; keys without a character (arrows, F1-F10, Enter...) come from key presses. F11,
+// the program reads. Characters come from text input (as code page 437, codePage437FromUtf8), so any
+// keyboard layout types what its keys show; keys without a character (arrows, F1-F10, Enter...) come from key presses. F11,
 // Alt+Enter and Ctrl+Q belong to the window itself and never reach the program.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
-#include <string_view>
 
 namespace klok {
 
@@ -21,9 +20,5 @@ struct KeyMeaning {
 // A key press as SDL reports it: `repeat` is true for the keyboard's own repeats. Keys with a
 // character give Action::none here, since their character comes as text input.
 KeyMeaning interpretKeyPress(SDL_Keycode key, SDL_Scancode scancode, Uint16 modifiers, bool repeat);
-
-// Typed text (UTF-8) as code page 437 bytes, one key each; characters the code page lacks,
-// control characters and malformed bytes are left out.
-std::string codePage437FromUtf8(std::string_view text);
 
 }  // namespace klok

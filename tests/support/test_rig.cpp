@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string_view>
 
+#include "app/program_entry.h"
 #include "core/startup.h"
+#include "display/code_page_437.h"
 #include "display/page_text.h"
 #include "platform/png_file.h"
 
@@ -72,11 +76,7 @@ std::string cells(const std::string& row, int column, int length) {
     std::string out;
     int cell = 1;
     for (std::size_t i = 0; i < row.size();) {
-        std::size_t size = 1;
-        auto lead = static_cast<unsigned char>(row[i]);
-        if (lead >= 0xF0) size = 4;
-        else if (lead >= 0xE0) size = 3;
-        else if (lead >= 0xC0) size = 2;
+        std::size_t size = std::max<std::size_t>(1, firstUtf8Character(std::string_view(row).substr(i)).length);
         if (cell >= column && cell < column + length) out += row.substr(i, size);
         i += size;
         ++cell;
@@ -145,7 +145,7 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
         return result;
     }
     InFolder inFolder(folder);
-    if (!HeadlessHost::runProgram(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
+    if (!runHeadlessScript(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
     return result;
 }
 
