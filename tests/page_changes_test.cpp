@@ -16,22 +16,20 @@ namespace {
 using Pixels = std::array<std::uint8_t, Page::width * Page::height>;
 
 struct Outcome {
-    PageArea changedBounds;          // the bounding box of the pixels that changed
-    std::vector<PageArea> marked;    // the areas the page marked
-    int uncovered = 0;               // changed pixels outside every marked area
-    int overlapping = 0;             // pairs of marked areas that overlap
-    PageArea markedBounds;           // the bounding box of the marked areas
+    PageRect changedBounds;        // the bounding box of the pixels that changed
+    std::vector<PageRect> marked;  // the areas the page marked
+    int uncovered = 0;             // changed pixels outside every marked area
+    int overlapping = 0;           // pairs of marked areas that overlap
+    PageRect markedBounds;         // the bounding box of the marked areas
 };
 
-PageArea boundsOf(int left, int top, int right, int bottom) {
+PageRect boundsOf(int left, int top, int right, int bottom) {
     if (right < left) return {};
-    return {left, top, right - left + 1, bottom - top + 1};
+    return {left, top, right, bottom};
 }
 
-bool covers(const PageArea& a, int x, int y) { return x >= a.x && x < a.right() && y >= a.y && y < a.bottom(); }
-
-bool overlap(const PageArea& a, const PageArea& b) {
-    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+bool overlap(const PageRect& a, const PageRect& b) {
+    return a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2;
 }
 
 // Runs `draw` on the screen's page once its earlier marks were taken, and compares the marks
@@ -42,23 +40,24 @@ Outcome marksOf(Screen& screen, const std::function<void(Screen&)>& draw) {
     Pixels before = page.pixels();
     draw(screen);
     Outcome out;
-    for (const PageArea& area : page.takeChanges()) out.marked.push_back(area);
+    for (const PageRect& area : page.takeChanges()) out.marked.push_back(area);
     int left = Page::width, top = Page::height, right = -1, bottom = -1;
     for (int y = 0; y < Page::height; ++y)
         for (int x = 0; x < Page::width; ++x) {
             if (before[y * Page::width + x] == page.pixel(x, y)) continue;
             left = std::min(left, x), right = std::max(right, x);
             top = std::min(top, y), bottom = std::max(bottom, y);
-            bool covered = std::any_of(out.marked.begin(), out.marked.end(),
-                                       [&](const PageArea& a) { return covers(a, x, y); });
+            bool covered = std::any_of(out.marked.begin(), out.marked.end(), [&](const PageRect& a) {
+                return a.contains({x, y});
+            });
             out.uncovered += !covered;
         }
     out.changedBounds = boundsOf(left, top, right, bottom);
     left = Page::width, top = Page::height, right = -1, bottom = -1;
     for (std::size_t i = 0; i < out.marked.size(); ++i) {
-        const PageArea& a = out.marked[i];
-        left = std::min(left, a.x), right = std::max(right, a.right() - 1);
-        top = std::min(top, a.y), bottom = std::max(bottom, a.bottom() - 1);
+        const PageRect& a = out.marked[i];
+        left = std::min(left, a.x1), right = std::max(right, a.x2);
+        top = std::min(top, a.y1), bottom = std::max(bottom, a.y2);
         for (std::size_t j = i + 1; j < out.marked.size(); ++j) out.overlapping += overlap(a, out.marked[j]);
     }
     out.markedBounds = boundsOf(left, top, right, bottom);
@@ -81,21 +80,37 @@ struct DrawingCase {
 TEST(PageChanges, DrawingMarksExactlyTheBoundsOfWhatChanged) {
     const std::vector<DrawingCase> cases = {
         {"a glyph on a blank cell", [](Screen&) {},
-         [](Screen& s) { s.locate(3, 5); s.setColor(14); s.print("8"); }},
+         [](Screen& s) {
+             s.locate(3, 5);
+             s.setColor(14);
+             s.print("8");
+         }},
         {"a glyph over another (only the differing pixels)",
-         [](Screen& s) { s.locate(3, 5); s.setColor(14); s.print("8"); },
-         [](Screen& s) { s.locate(3, 5); s.print("3"); }},
+         [](Screen& s) {
+             s.locate(3, 5);
+             s.setColor(14);
+             s.print("8");
+         },
+         [](Screen& s) {
+             s.locate(3, 5);
+             s.print("3");
+         }},
         {"the counter's digits rewritten, one of them changed",
-         [](Screen& s) { s.locate(6, 8); s.setColor(14); s.print("$4,445,823,117,302"); },
-         [](Screen& s) { s.locate(6, 8); s.print("$4,445,823,117,303"); }},
+         [](Screen& s) {
+             s.locate(6, 8);
+             s.setColor(14);
+             s.print("$4,445,823,117,302");
+         },
+         [](Screen& s) {
+             s.locate(6, 8);
+             s.print("$4,445,823,117,303");
+         }},
         {"a filled box", [](Screen&) {}, [](Screen& s) { s.fillBox(10, 20, 12, 23, 4); }},
-        {"a filled box partly over its own colour",
-         [](Screen& s) { s.fillBox(10, 20, 30, 40, 4); },
+        {"a filled box partly over its own colour", [](Screen& s) { s.fillBox(10, 20, 30, 40, 4); },
          [](Screen& s) { s.fillBox(20, 30, 50, 60, 4); }},
         {"a box outline", [](Screen&) {}, [](Screen& s) { s.drawBox(100, 100, 140, 130, 2); }},
         {"a line", [](Screen&) {}, [](Screen& s) { s.drawLine(200, 10, 260, 90, 9); }},
-        {"a put with exclusive or over a picture",
-         [](Screen& s) { drawF(s, 300, 300); },
+        {"a put with exclusive or over a picture", [](Screen& s) { drawF(s, 300, 300); },
          [](Screen& s) {
              Page scratch;
              Screen other(scratch);
@@ -103,7 +118,10 @@ TEST(PageChanges, DrawingMarksExactlyTheBoundsOfWhatChanged) {
              s.put(302, 301, other.capture(0, 0, 5, 4), PutAction::exclusiveOr);
          }},
         {"a fill of the page (a clear) after drawings",
-         [](Screen& s) { drawF(s, 30, 40); s.fillBox(500, 400, 520, 410, 3); },
+         [](Screen& s) {
+             drawF(s, 30, 40);
+             s.fillBox(500, 400, 520, 410, 3);
+         },
          [](Screen& s) { s.clear(); }},
         {"a flood fill", [](Screen& s) { s.drawBox(50, 50, 90, 80, 7); },
          [](Screen& s) { s.floodFill(60, 60, 1, 7); }},
@@ -123,15 +141,28 @@ TEST(PageChanges, DrawingMarksExactlyTheBoundsOfWhatChanged) {
 
 TEST(PageChanges, DrawingOverInTheSameColoursMarksNothing) {
     const std::vector<DrawingCase> cases = {
-        {"the same text", [](Screen& s) { s.locate(6, 8); s.setColor(14); s.print("$4,445,823,117,302"); },
-         [](Screen& s) { s.locate(6, 8); s.print("$4,445,823,117,302"); }},
-        {"blanks on blank", [](Screen&) {}, [](Screen& s) { s.locate(30, 1); s.print("          "); }},
+        {"the same text",
+         [](Screen& s) {
+             s.locate(6, 8);
+             s.setColor(14);
+             s.print("$4,445,823,117,302");
+         },
+         [](Screen& s) {
+             s.locate(6, 8);
+             s.print("$4,445,823,117,302");
+         }},
+        {"blanks on blank", [](Screen&) {},
+         [](Screen& s) {
+             s.locate(30, 1);
+             s.print("          ");
+         }},
         {"the same box", [](Screen& s) { s.fillBox(24, 60, 237, 116, 9); },
          [](Screen& s) { s.fillBox(24, 60, 237, 116, 9); }},
         {"a clear of a clear page", [](Screen&) {}, [](Screen& s) { s.clear(); }},
         {"a put with or of what is there", [](Screen& s) { drawF(s, 300, 300); },
          [](Screen& s) { s.put(300, 300, s.capture(300, 300, 305, 304), PutAction::or_); }},
-        {"a pixel in its colour", [](Screen& s) { s.setPixel(5, 5, 3); }, [](Screen& s) { s.setPixel(5, 5, 3); }},
+        {"a pixel in its colour", [](Screen& s) { s.setPixel(5, 5, 3); },
+         [](Screen& s) { s.setPixel(5, 5, 3); }},
     };
     for (const DrawingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,10 +179,10 @@ TEST(PageChanges, SeparateChangesStaySeparateUpToTheCapacityAndAreTakenOnce) {
     Screen screen(page);
     screen.fillBox(0, 0, 1, 1, 4);
     screen.fillBox(100, 100, 101, 101, 4);
-    std::vector<PageArea> two(page.changes().begin(), page.changes().end());
+    std::vector<PageRect> two(page.changes().begin(), page.changes().end());
     ASSERT_EQ(two.size(), 2u);
-    EXPECT_TRUE(std::find(two.begin(), two.end(), PageArea{0, 0, 2, 2}) != two.end());
-    EXPECT_TRUE(std::find(two.begin(), two.end(), PageArea{100, 100, 2, 2}) != two.end());
+    EXPECT_TRUE(std::find(two.begin(), two.end(), PageRect{0, 0, 1, 1}) != two.end());
+    EXPECT_TRUE(std::find(two.begin(), two.end(), PageRect{100, 100, 101, 101}) != two.end());
     EXPECT_EQ(page.takeChanges().size(), 2);
     EXPECT_TRUE(page.changes().empty());
 

@@ -32,12 +32,12 @@ struct Frames {
         ChangedAreas changes = page.takeChanges();
         if (first) {
             changes.clear();
-            changes.add({0, 0, Page::width, Page::height});
+            changes.add({0, 0, Page::width - 1, Page::height - 1});
         }
         std::vector<bool> changed(Page::rows * Page::columns, false);
-        for (const PageArea& area : changes)
-            for (int y = area.y; y < area.bottom(); ++y)
-                for (int x = area.x; x < area.right(); ++x) changed[y / 16 * Page::columns + x / 8] = true;
+        for (const PageRect& area : changes)
+            for (int y = area.y1; y <= area.y2; ++y)
+                for (int x = area.x1; x <= area.x2; ++x) changed[y / 16 * Page::columns + x / 8] = true;
         labels.update(page, changes, changed);
         for (int row = 1; row <= Page::rows; ++row)
             for (int column = 1; column <= Page::columns; ++column)

@@ -9,21 +9,20 @@ namespace klok {
 
 namespace {
 
-PageArea unionOf(const PageArea& a, const PageArea& b) {
-    int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
-    return {x, y, std::max(a.right(), b.right()) - x, std::max(a.bottom(), b.bottom()) - y};
+PageRect unionOf(const PageRect& a, const PageRect& b) {
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
 // Overlapping or sharing an edge or a corner: one rectangle then covers both with little waste.
-bool touching(const PageArea& a, const PageArea& b) {
-    return a.x <= b.right() && b.x <= a.right() && a.y <= b.bottom() && b.y <= a.bottom();
+bool touching(const PageRect& a, const PageRect& b) {
+    return a.x1 <= b.x2 + 1 && b.x1 <= a.x2 + 1 && a.y1 <= b.y2 + 1 && b.y1 <= a.y2 + 1;
 }
 
-long long areaOf(const PageArea& a) { return static_cast<long long>(a.width) * a.height; }
+long long areaOf(const PageRect& a) { return static_cast<long long>(a.width()) * a.height(); }
 
 }  // namespace
 
-void ChangedAreas::add(PageArea area) {
+void ChangedAreas::add(PageRect area) {
     if (area.empty()) return;
     // Merge with every area it touches, over again, as a union may reach further ones.
     for (int i = 0; i < count_;) {
@@ -51,7 +50,7 @@ void ChangedAreas::mergeClosestPair() {
                 other = j;
             }
         }
-    PageArea merged = unionOf(areas_[best], areas_[other]);
+    PageRect merged = unionOf(areas_[best], areas_[other]);
     areas_[other] = areas_[--count_];
     areas_[best] = areas_[--count_];
     add(merged);
@@ -77,7 +76,7 @@ void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     if (x1 > x2) return;
     std::fill(line + x1, line + x2 + 1, color);
     ++generation_;
-    markChanged({x1, y, x2 - x1 + 1, 1});
+    markChanged({x1, y, x2, y});
 }
 
 void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
@@ -92,7 +91,8 @@ void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
         std::memcpy(&now, line + first, 8);
         std::memcpy(&wanted, colors + (first - x), 8);
         if (now == wanted) return;
-    } else if (std::memcmp(line + first, colors + (first - x), static_cast<std::size_t>(last - first + 1)) == 0) {
+    } else if (std::memcmp(line + first, colors + (first - x), static_cast<std::size_t>(last - first + 1)) ==
+               0) {
         return;
     }
     auto colorAt = [&](int px) { return static_cast<std::uint8_t>(colors[px - x] & 15); };
@@ -101,14 +101,14 @@ void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
     if (first > last) return;
     for (int px = first; px <= last; ++px) line[px] = colorAt(px);
     ++generation_;
-    markChanged({first, y, last - first + 1, 1});
+    markChanged({first, y, last, y});
 }
 
 void Page::fill(std::uint8_t color) {
     color &= 15;
-    PageArea differing{0, 0, width, height};
+    PageRect differing{0, 0, width - 1, height - 1};
     if (uniformColor_ == color) differing = drawnSinceFill_;
-    for (int y = differing.y; y < differing.bottom(); ++y) fillSpan(differing.x, differing.right() - 1, y, color);
+    for (int y = differing.y1; y <= differing.y2; ++y) fillSpan(differing.x1, differing.x2, y, color);
     uniformColor_ = color;
     drawnSinceFill_ = {};
 }

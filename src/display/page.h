@@ -8,35 +8,25 @@
 #include <array>
 #include <cstdint>
 
-namespace klok {
+#include "display/page_rect.h"
 
-// A rectangle of the page's pixels: top-left corner and size.
-struct PageArea {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool empty() const { return width <= 0 || height <= 0; }
-    int right() const { return x + width; }    // one past the last column
-    int bottom() const { return y + height; }  // one past the last row
-    bool operator==(const PageArea&) const = default;
-};
+namespace klok {
 
 // The areas that changed: a few rectangles, none overlapping another, each merged with any
 // it touches. At most `capacity`; beyond that the two whose union wastes least become one.
 class ChangedAreas {
 public:
     static constexpr int capacity = 16;
-    void add(PageArea area);
-    const PageArea* begin() const { return areas_.data(); }
-    const PageArea* end() const { return areas_.data() + count_; }
+    void add(PageRect area);
+    const PageRect* begin() const { return areas_.data(); }
+    const PageRect* end() const { return areas_.data() + count_; }
     int size() const { return count_; }
     bool empty() const { return count_ == 0; }
     void clear() { count_ = 0; }
 
 private:
     void mergeClosestPair();
-    std::array<PageArea, capacity + 1> areas_{};
+    std::array<PageRect, capacity + 1> areas_{};
     int count_ = 0;
 };
 
@@ -57,9 +47,7 @@ public:
     static constexpr int columns = 80;
 
     // Colour 0 everywhere; off-page reads give 0 and off-page writes are dropped.
-    std::uint8_t pixel(int x, int y) const {
-        return inside(x, y) ? pixels_[index(x, y)] : 0;
-    }
+    std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
     // Writing a pixel its own colour changes nothing and marks nothing.
     void setPixel(int x, int y, std::uint8_t color) {
         if (!inside(x, y)) return;
@@ -68,7 +56,7 @@ public:
         if (pixel == color) return;
         pixel = color;
         ++generation_;
-        markChanged({x, y, 1, 1});
+        markChanged({x, y, x, y});
     }
     // Pixels x1..x2 of row y (inclusive, clipped) set to color; only the part that changes is
     // marked.
@@ -102,21 +90,17 @@ public:
 
 private:
     static int index(int x, int y) { return y * width + x; }
-    void markChanged(PageArea area) {
+    void markChanged(PageRect area) {
         if (drawnSinceFill_.empty()) {
             drawnSinceFill_ = area;
         } else {
-            int x = std::min(drawnSinceFill_.x, area.x), y = std::min(drawnSinceFill_.y, area.y);
-            int right = std::max(drawnSinceFill_.right(), area.right());
-            int bottom = std::max(drawnSinceFill_.bottom(), area.bottom());
-            drawnSinceFill_ = {x, y, right - x, bottom - y};
+            drawnSinceFill_ = {std::min(drawnSinceFill_.x1, area.x1), std::min(drawnSinceFill_.y1, area.y1),
+                               std::max(drawnSinceFill_.x2, area.x2), std::max(drawnSinceFill_.y2, area.y2)};
         }
         // Most marks extend the area drawn just before (a glyph, a span, a put).
         if (!changes_.empty()) {
-            const PageArea& last = *(changes_.end() - 1);
-            if (area.x >= last.x && area.y >= last.y && area.right() <= last.right() &&
-                area.bottom() <= last.bottom())
-                return;
+            const PageRect& last = *(changes_.end() - 1);
+            if (area.x1 >= last.x1 && area.y1 >= last.y1 && area.x2 <= last.x2 && area.y2 <= last.y2) return;
         }
         changes_.add(area);
     }
@@ -126,7 +110,7 @@ private:
     // The colour the whole page had after its last fill, and the bounds of what was drawn on it
     // since: a fill of the same colour need look only there.
     int uniformColor_ = 0;
-    PageArea drawnSinceFill_;
+    PageRect drawnSinceFill_;
 };
 
 }  // namespace klok

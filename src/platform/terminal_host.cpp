@@ -518,23 +518,23 @@ void TerminalHost::refreshCells(const Page& page) {
     ChangedAreas changes = page.takeChanges();
     if (!state_.pixelsValid || state_.page != &page) {
         changes.clear();
-        changes.add({0, 0, Page::width, Page::height});
+        changes.add({0, 0, Page::width - 1, Page::height - 1});
     }
     state_.page = &page;
     const auto& pixels = page.pixels();
     std::vector<bool>& changed = state_.changedCells;
     changed.assign(Page::rows * Page::columns, false);
-    for (const PageArea& area : changes) {
-        for (int row = area.y / 16; row <= (area.bottom() - 1) / 16; ++row)
-            for (int column = area.x / 8; column <= (area.right() - 1) / 8; ++column)
+    for (const PageRect& area : changes) {
+        for (int row = area.y1 / 16; row <= area.y2 / 16; ++row)
+            for (int column = area.x1 / 8; column <= area.x2 / 8; ++column)
                 changed[row * Page::columns + column] = true;
-        for (int y = area.y; y < area.bottom(); ++y) {
-            std::size_t at = static_cast<std::size_t>(y * Page::width + area.x);
-            std::memcpy(&state_.pixels[at], &pixels[at], static_cast<std::size_t>(area.width));
+        for (int y = area.y1; y <= area.y2; ++y) {
+            std::size_t at = static_cast<std::size_t>(y * Page::width + area.x1);
+            std::memcpy(&state_.pixels[at], &pixels[at], static_cast<std::size_t>(area.width()));
             // The image's changed columns of the row, until the image is next sent.
             auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
-            span.first = std::min(span.first, area.x);
-            span.last = std::max(span.last, area.right() - 1);
+            span.first = std::min(span.first, area.x1);
+            span.last = std::max(span.last, area.x2);
         }
     }
     state_.labels.update(page, changes, changed);

@@ -39,7 +39,8 @@ void TerminalLabels::update(const Page& page, const ChangedAreas& changes, std::
             if (contains(other, label)) continue;
             for (int row = 1; row <= Page::rows; ++row)
                 for (int column = 1; column <= Page::columns; ++column)
-                    if (labelTouches(label, row, column)) changed[(row - 1) * Page::columns + column - 1] = true;
+                    if (labelTouches(label, row, column))
+                        changed[(row - 1) * Page::columns + column - 1] = true;
         }
     };
     markCells(shown_, shown);
@@ -49,32 +50,34 @@ void TerminalLabels::update(const Page& page, const ChangedAreas& changes, std::
     shown_ = std::move(shown);
 }
 
-void TerminalLabels::updateRest(const Page& page, const ChangedAreas& changes, const std::vector<PageLabel>& shown) {
+void TerminalLabels::updateRest(const Page& page, const ChangedAreas& changes,
+                                const std::vector<PageLabel>& shown) {
     // The page without the labels' pixels, brought up to date where it can differ: the changed
     // areas, and the boxes of the labels that went or whose pixels may now be others (the lines
     // they share are found on rows one beyond their box, anywhere along them).
-    auto copyBox = [&](int x, int y, int width, int height) {
-        for (int row = y; row < y + height; ++row) rest_->setSpan(x, row, page.row(row) + x, width);
+    auto copy = [&](const PageRect& area) {
+        for (int y = area.y1; y <= area.y2; ++y)
+            rest_->setSpan(area.x1, y, page.row(y) + area.x1, area.width());
     };
-    for (const PageArea& area : changes) copyBox(area.x, area.y, area.width, area.height);
+    for (const PageRect& area : changes) copy(area);
+    auto boxOf = [](const PageLabel& label) { return PageRect::fromSize(label.x, label.y, 8, 16); };
     auto rowsChanged = [&](const PageLabel& label) {
-        for (const PageArea& area : changes)
-            if (area.y <= label.y + 16 && area.bottom() > label.y - 1) return true;
+        for (const PageRect& area : changes)
+            if (area.y1 <= label.y + 16 && area.y2 >= label.y - 1) return true;
         return false;
     };
-    std::vector<PageArea> restored;
+    std::vector<PageRect> restored;
     for (const PageLabel& label : shown_) {
         if (contains(shown, label) && !rowsChanged(label)) continue;
-        int x = std::max(label.x, 0), y = std::max(label.y, 0);
-        int width = std::min(label.x + 8, Page::width) - x, height = std::min(label.y + 16, Page::height) - y;
-        copyBox(x, y, width, height);
-        restored.push_back({x, y, width, height});
+        copy(boxOf(label));
+        restored.push_back(boxOf(label));
     }
     // Erased again: the new labels, those whose pixels may be others, and those a restored box
     // overlaps (its pixels are the page's again).
     auto overlapsRestored = [&](const PageLabel& label) {
-        for (const PageArea& box : restored)
-            if (box.x < label.x + 8 && label.x < box.right() && box.y < label.y + 16 && label.y < box.bottom())
+        PageRect box = boxOf(label);
+        for (const PageRect& other : restored)
+            if (other.x1 <= box.x2 && box.x1 <= other.x2 && other.y1 <= box.y2 && box.y1 <= other.y2)
                 return true;
         return false;
     };
@@ -86,7 +89,8 @@ void TerminalLabels::updateRest(const Page& page, const ChangedAreas& changes, c
 }
 
 TerminalCell TerminalLabels::cellAt(int row, int column, BlockSet blocks) const {
-    if (const PageLabel* label = labelAt(shown_, row, column)) return labelCell(label->character, label->color);
+    if (const PageLabel* label = labelAt(shown_, row, column))
+        return labelCell(label->character, label->color);
     return terminalCellOf(*rest_, row, column, blocks);
 }
 

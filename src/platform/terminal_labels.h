@@ -24,8 +24,8 @@ public:
 
 private:
     void updateRest(const Page& page, const ChangedAreas& changes, const std::vector<PageLabel>& shown);
-    std::vector<PageLabel> found_;  // every label on the page
-    std::vector<PageLabel> shown_;  // those shown as characters
+    std::vector<PageLabel> found_;                           // every label on the page
+    std::vector<PageLabel> shown_;                           // those shown as characters
     std::unique_ptr<Page> rest_ = std::make_unique<Page>();  // the page without their pixels
 };
 

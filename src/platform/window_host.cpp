@@ -193,13 +193,13 @@ struct WindowRects {
     int count = 0;
 };
 
-WindowRects drawAreas(WindowState& s, const Page& page, const PageArea* begin, const PageArea* end) {
+WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, const PageRect* end) {
     WindowRects changed;
     SDL_Surface* target = drawingSurface(s);
     bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return changed;
-    for (const PageArea* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
-        FrameRect part{area->x, area->y, area->width, area->height};
+    for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
+        FrameRect part{area->x1, area->y1, area->width(), area->height()};
         drawPageArea(page.pixels().data(), part, s.placement, pixelsOf(target), pitchOf(target), s.colors);
         FrameRect window = windowArea(part, s.placement);
         if (!window.empty()) changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
@@ -210,7 +210,7 @@ WindowRects drawAreas(WindowState& s, const Page& page, const PageArea* begin, c
 
 void drawWholePage(WindowState& s, const Page& page) {
     SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
-    PageArea whole{0, 0, Page::width, Page::height};
+    PageRect whole{0, 0, Page::width - 1, Page::height - 1};
     drawAreas(s, page, &whole, &whole + 1);
     if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
     SDL_Rect all{0, 0, s.surfaceWidth, s.surfaceHeight};
