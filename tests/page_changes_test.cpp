@@ -174,6 +174,40 @@ TEST(PageChanges, DrawingOverInTheSameColoursMarksNothing) {
     }
 }
 
+// Changes at most a text cell apart are one area (a host sends it in one go); further apart they
+// stay two.
+TEST(PageChanges, ChangesAtMostACellApartAreOneArea) {
+    struct Case {
+        const char* name;
+        PageRect second;
+        bool merged;
+    };
+    const PageRect first{100, 100, 103, 103};
+    for (const Case& c : std::vector<Case>{{"a gap of 7 columns to the right", {111, 100, 112, 101}, true},
+                                           {"a gap of 8 columns to the right", {112, 100, 113, 101}, true},
+                                           {"a gap of 9 columns to the right", {113, 100, 114, 101}, false},
+                                           {"a gap of 8 columns to the left", {90, 102, 91, 103}, true},
+                                           {"a gap of 16 rows below", {100, 120, 101, 121}, true},
+                                           {"a gap of 17 rows below", {100, 121, 101, 122}, false},
+                                           {"a gap of 16 rows above", {102, 82, 103, 83}, true},
+                                           {"a cell's gap on both axes", {112, 120, 113, 121}, true},
+                                           {"beside but far below", {104, 140, 105, 141}, false}}) {
+        SCOPED_TRACE(c.name);
+        Page page;
+        Screen screen(page);
+        screen.fillBox(first, 4);
+        screen.fillBox(c.second, 4);
+        std::vector<PageRect> areas(page.changes().begin(), page.changes().end());
+        if (c.merged) {
+            PageRect both{std::min(first.x1, c.second.x1), std::min(first.y1, c.second.y1),
+                          std::max(first.x2, c.second.x2), std::max(first.y2, c.second.y2)};
+            EXPECT_EQ(areas, std::vector<PageRect>{both});
+        } else {
+            EXPECT_EQ(areas.size(), 2u);
+        }
+    }
+}
+
 TEST(PageChanges, SeparateChangesStaySeparateUpToTheCapacityAndAreTakenOnce) {
     Page page;
     Screen screen(page);

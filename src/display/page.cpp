@@ -13,9 +13,12 @@ PageRect unionOf(const PageRect& a, const PageRect& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-// Overlapping or sharing an edge or a corner: one rectangle then covers both with little waste.
-bool touching(const PageRect& a, const PageRect& b) {
-    return a.x1 <= b.x2 + 1 && b.x1 <= a.x2 + 1 && a.y1 <= b.y2 + 1 && b.y1 <= a.y2 + 1;
+// Overlapping, or at most a text cell apart (the changed digits of a number, the rows of a glyph
+// that differ): one rectangle then covers both, and a host sends it in one go, which costs less
+// than the few pixels between them.
+bool near(const PageRect& a, const PageRect& b) {
+    constexpr int reachX = 8 + 1, reachY = 16 + 1;  // a gap of a cell's width or height, and the edge
+    return a.x1 <= b.x2 + reachX && b.x1 <= a.x2 + reachX && a.y1 <= b.y2 + reachY && b.y1 <= a.y2 + reachY;
 }
 
 long long areaOf(const PageRect& a) { return static_cast<long long>(a.width()) * a.height(); }
@@ -24,9 +27,9 @@ long long areaOf(const PageRect& a) { return static_cast<long long>(a.width()) *
 
 void ChangedAreas::add(PageRect area) {
     if (area.empty()) return;
-    // Merge with every area it touches, over again, as a union may reach further ones.
+    // Merge with every area near it, over again, as a union may reach further ones.
     for (int i = 0; i < count_;) {
-        if (touching(areas_[i], area)) {
+        if (near(areas_[i], area)) {
             area = unionOf(areas_[i], area);
             areas_[i] = areas_[--count_];
             i = 0;
@@ -79,22 +82,11 @@ void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     markChanged({x1, y, x2, y});
 }
 
-void Page::setSpan(int x, int y, const std::uint8_t* colors, int count) {
+void Page::changeSpan(int x, int y, const std::uint8_t* colors, int count) {
     if (y < 0 || y >= height) return;
     int first = std::max(x, 0), last = std::min(x + count, width) - 1;
     if (first > last) return;
     std::uint8_t* line = &pixels_[index(0, y)];
-    // A text cell rewritten with what it shows (most digits of a counter) changes nothing:
-    // its row of eight pixels is one comparison.
-    if (last - first + 1 == 8) {
-        std::uint64_t now = 0, wanted = 0;
-        std::memcpy(&now, line + first, 8);
-        std::memcpy(&wanted, colors + (first - x), 8);
-        if (now == wanted) return;
-    } else if (std::memcmp(line + first, colors + (first - x), static_cast<std::size_t>(last - first + 1)) ==
-               0) {
-        return;
-    }
     auto colorAt = [&](int px) { return static_cast<std::uint8_t>(colors[px - x] & 15); };
     while (first <= last && line[first] == colorAt(first)) ++first;
     while (last >= first && line[last] == colorAt(last)) --last;

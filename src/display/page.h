@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 #include "display/page_rect.h"
 
@@ -61,8 +62,16 @@ public:
     // Pixels x1..x2 of row y (inclusive, clipped) set to color; only the part that changes is
     // marked.
     void fillSpan(int x1, int x2, int y, std::uint8_t color);
-    // Pixels x..x+count-1 of row y (clipped) set to colors[0..count-1].
-    void setSpan(int x, int y, const std::uint8_t* colors, int count);
+    // Pixels x..x+count-1 of row y (clipped) set to colors[0..count-1]; only the part that
+    // changes is marked.
+    void setSpan(int x, int y, const std::uint8_t* colors, int count) {
+        // Most spans are drawn as the page shows them already (a counter's digits that stay,
+        // a picture put again): one comparison.
+        if (x >= 0 && x + count <= width && y >= 0 && y < height &&
+            std::memcmp(&pixels_[index(x, y)], colors, static_cast<std::size_t>(count)) == 0)
+            return;
+        changeSpan(x, y, colors, count);
+    }
     void fill(std::uint8_t color);
 
     const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
@@ -90,6 +99,7 @@ public:
 
 private:
     static int index(int x, int y) { return y * width + x; }
+    void changeSpan(int x, int y, const std::uint8_t* colors, int count);
     void markChanged(PageRect area) {
         if (drawnSinceFill_.empty()) {
             drawnSinceFill_ = area;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,9 @@ std::vector<PageLabel> findLabels(const Page& page, PixelArea area = {});
 // Of `found`, those shown as characters: the nearest cell is a picture cell (a cell that
 // reads as text stays that text) and no other label claims it.
 std::vector<PageLabel> shownLabels(const Page& page, const std::vector<PageLabel>& found);
+// The same with what a cell shows given by `kindOf(row, column)`, for a reader that keeps it.
+std::vector<PageLabel> shownLabels(const std::vector<PageLabel>& found,
+                                   const std::function<TextCell::Kind(int row, int column)>& kindOf);
 
 // The labels' own pixels on `page` (not those a label shares with a line), as x, y pairs.
 // Which they are depends only on the page's rows from one above a label's box to one below it.

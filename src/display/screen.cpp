@@ -1,7 +1,10 @@
 #include "display/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -51,12 +54,24 @@ void Screen::writeCharacter(unsigned char character) {
         column_ = 1;
         if (row_ < Page::rows) ++row_;
     }
+    // A glyph row's eight bits as eight pixels of 0 or 1, leftmost pixel first; times the colour
+    // (at most 15, so no byte carries into the next) they are the row's pixels.
+    static const auto spread = [] {
+        std::array<std::uint64_t, 256> table{};
+        for (int bits = 0; bits < 256; ++bits) {
+            std::uint8_t pixels[8];
+            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
+            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
+        }
+        return table;
+    }();
     const Glyph& glyph = Font::glyphs()[character];
     int x0 = (column_ - 1) * 8, y0 = (row_ - 1) * 16;
+    auto color = static_cast<std::uint64_t>(color_ & 15);
     for (int dy = 0; dy < 16; ++dy) {
-        std::uint8_t bits = glyph[dy];
+        std::uint64_t row = spread[glyph[dy]] * color;
         std::uint8_t line[8];
-        for (int dx = 0; dx < 8; ++dx) line[dx] = (bits & (0x80 >> dx)) ? static_cast<std::uint8_t>(color_) : 0;
+        std::memcpy(line, &row, 8);
         page_.setSpan(x0, y0 + dy, line, 8);
     }
     ++column_;

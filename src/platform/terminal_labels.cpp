@@ -13,27 +13,34 @@ bool contains(const std::vector<PageLabel>& list, const PageLabel& label) {
 }  // namespace
 
 void TerminalLabels::update(const Page& page, const ChangedAreas& changes, std::vector<bool>& changed) {
-    int top = Page::rows, bottom = -1, left = Page::columns, right = -1;
-    for (int row = 0; row < Page::rows; ++row)
-        for (int column = 0; column < Page::columns; ++column)
-            if (changed[row * Page::columns + column]) {
-                top = std::min(top, row), bottom = std::max(bottom, row);
-                left = std::min(left, column), right = std::max(right, column);
-            }
-    if (bottom < 0) return;
-    // The labels near the change, two cells of margin: a glyph reaches past its nearest cell,
-    // and whether that cell is a picture decides whether the label is shown.
-    PixelArea area{left * 8 - 16, top * 16 - 32, right * 8 + 7 + 16, bottom * 16 + 15 + 32};
-    auto reaches = [&](const PageLabel& label) {
-        return label.x + 7 >= area.x1 && label.x <= area.x2 && label.y + 15 >= area.y1 && label.y <= area.y2;
+    if (changes.empty()) return;
+    // What the changed cells show may be other now.
+    for (const PageRect& area : changes)
+        for (int row = area.y1 / 16; row <= area.y2 / 16; ++row)
+            for (int column = area.x1 / 8; column <= area.x2 / 8; ++column)
+                kinds_[static_cast<std::size_t>(row * Page::columns + column)] = unknownKind;
+    // The labels a change can make or unmake: those whose box, or the pixels around it that
+    // decide whether a glyph stands there (a column to either side, and two rows above and below
+    // for the lines through it), meet a changed area. Their first pixel lies within 8 columns and
+    // 17 rows of it. (Whether a label's cell reads as a picture is asked again of every label.)
+    auto touches = [&](const PageLabel& label) {
+        return std::any_of(changes.begin(), changes.end(), [&](const PageRect& area) {
+            return label.x - 1 <= area.x2 && area.x1 <= label.x + 8 && label.y - 2 <= area.y2 &&
+                   area.y1 <= label.y + 17;
+        });
     };
     std::vector<PageLabel> found;
     for (const PageLabel& label : found_)
-        if (!reaches(label)) found.push_back(label);
-    // A label's first pixel lies within its box: these are all the labels that reach the area.
-    for (const PageLabel& label : findLabels(page, {area.x1 - 8, area.y1 - 16, area.x2 + 8, area.y2 + 16}))
-        if (!contains(found, label)) found.push_back(label);
-    std::vector<PageLabel> shown = shownLabels(page, found);
+        if (!touches(label)) found.push_back(label);
+    for (const PageRect& area : changes)
+        for (const PageLabel& label :
+             findLabels(page, {area.x1 - 8, area.y1 - 17, area.x2 + 8, area.y2 + 17}))
+            if (!contains(found, label)) found.push_back(label);
+    std::vector<PageLabel> shown = shownLabels(found, [&](int row, int column) {
+        auto& kind = kinds_[static_cast<std::size_t>((row - 1) * Page::columns + column - 1)];
+        if (kind == unknownKind) kind = static_cast<std::int8_t>(page.cellAt(row, column).kind);
+        return static_cast<TextCell::Kind>(kind);
+    });
     auto markCells = [&](const std::vector<PageLabel>& labels, const std::vector<PageLabel>& other) {
         for (const PageLabel& label : labels) {
             if (contains(other, label)) continue;

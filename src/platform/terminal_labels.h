@@ -4,6 +4,8 @@
 // a copy kept up to date in the changed areas alone.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,13 @@ public:
 
 private:
     void updateRest(const Page& page, const ChangedAreas& changes, const std::vector<PageLabel>& shown);
+    static constexpr std::int8_t unknownKind = -1;
+    // What each cell of the page shows (a TextCell::Kind), as far as it was read.
+    std::array<std::int8_t, Page::rows* Page::columns> kinds_ = [] {
+        std::array<std::int8_t, Page::rows * Page::columns> all{};
+        all.fill(unknownKind);
+        return all;
+    }();
     std::vector<PageLabel> found_;                           // every label on the page
     std::vector<PageLabel> shown_;                           // those shown as characters
     std::unique_ptr<Page> rest_ = std::make_unique<Page>();  // the page without their pixels

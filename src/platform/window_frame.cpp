@@ -74,10 +74,18 @@ void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRe
             continue;
         }
         const std::uint8_t* in = page + sourceRow * pageWidth;
+        // Window column d shows page column floor(d * page / size): stepped along without a
+        // division for every pixel.
+        long long step = static_cast<long long>(left) * pageWidth;
+        int sourceColumn = static_cast<int>(step / placement.width);
+        int remainder = static_cast<int>(step % placement.width);
         for (int dx = 0; dx < target.width; ++dx) {
-            int sourceColumn = static_cast<int>(static_cast<long long>(left + dx) * pageWidth /
-                                                placement.width);
             out[dx] = colors[in[sourceColumn] & 15];
+            remainder += pageWidth;
+            while (remainder >= placement.width) {
+                remainder -= placement.width;
+                ++sourceColumn;
+            }
         }
         previous = out;
         previousSource = sourceRow;
