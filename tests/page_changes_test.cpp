@@ -174,24 +174,26 @@ TEST(PageChanges, DrawingOverInTheSameColoursMarksNothing) {
     }
 }
 
-// Changes at most a text cell apart are one area (a host sends it in one go); further apart they
+// Changes at most two text cells apart side by side, or one above the other, are one area (a
+// host sends it in one go: the digits on either side of a counter's comma); further apart they
 // stay two.
-TEST(PageChanges, ChangesAtMostACellApartAreOneArea) {
+TEST(PageChanges, ChangesACellOrTwoApartAreOneArea) {
     struct Case {
         const char* name;
         PageRect second;
         bool merged;
     };
     const PageRect first{100, 100, 103, 103};
-    for (const Case& c : std::vector<Case>{{"a gap of 7 columns to the right", {111, 100, 112, 101}, true},
-                                           {"a gap of 8 columns to the right", {112, 100, 113, 101}, true},
-                                           {"a gap of 9 columns to the right", {113, 100, 114, 101}, false},
-                                           {"a gap of 8 columns to the left", {90, 102, 91, 103}, true},
-                                           {"a gap of 16 rows below", {100, 120, 101, 121}, true},
-                                           {"a gap of 17 rows below", {100, 121, 101, 122}, false},
-                                           {"a gap of 16 rows above", {102, 82, 103, 83}, true},
-                                           {"a cell's gap on both axes", {112, 120, 113, 121}, true},
-                                           {"beside but far below", {104, 140, 105, 141}, false}}) {
+    for (const Case& c :
+         std::vector<Case>{{"a gap of 10 columns to the right (a comma's cell)", {114, 100, 115, 101}, true},
+                           {"a gap of 16 columns to the right", {120, 100, 121, 101}, true},
+                           {"a gap of 17 columns to the right", {121, 100, 122, 101}, false},
+                           {"a gap of 16 columns to the left", {82, 102, 83, 103}, true},
+                           {"a gap of 16 rows below", {100, 120, 101, 121}, true},
+                           {"a gap of 17 rows below", {100, 121, 101, 122}, false},
+                           {"a gap of 16 rows above", {102, 82, 103, 83}, true},
+                           {"the largest gaps on both axes", {120, 120, 121, 121}, true},
+                           {"beside but far below", {104, 140, 105, 141}, false}}) {
         SCOPED_TRACE(c.name);
         Page page;
         Screen screen(page);

@@ -13,12 +13,13 @@ PageRect unionOf(const PageRect& a, const PageRect& b) {
     return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
 }
 
-// Overlapping, or at most a text cell apart (the changed digits of a number, the rows of a glyph
-// that differ): one rectangle then covers both, and a host sends it in one go, which costs less
-// than the few pixels between them.
+// Overlapping, or at most two text cells apart side by side or one above the other (the changed
+// digits of a number on either side of a comma, the rows of a glyph that differ): one rectangle
+// then covers both, and a host sends it in one go, which costs less than the pixels between.
 bool near(const PageRect& a, const PageRect& b) {
-    constexpr int reachX = 8 + 1, reachY = 16 + 1;  // a gap of a cell's width or height, and the edge
-    return a.x1 <= b.x2 + reachX && b.x1 <= a.x2 + reachX && a.y1 <= b.y2 + reachY && b.y1 <= a.y2 + reachY;
+    constexpr int gapX = 2 * 8, gapY = 16;  // the most pixels between them
+    return a.x1 <= b.x2 + gapX + 1 && b.x1 <= a.x2 + gapX + 1 && a.y1 <= b.y2 + gapY + 1 &&
+           b.y1 <= a.y2 + gapY + 1;
 }
 
 long long areaOf(const PageRect& a) { return static_cast<long long>(a.width()) * a.height(); }

@@ -74,6 +74,19 @@ void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRe
             continue;
         }
         const std::uint8_t* in = page + sourceRow * pageWidth;
+        if (placement.width % pageWidth == 0 && left % (placement.width / pageWidth) == 0 &&
+            target.width % (placement.width / pageWidth) == 0) {
+            // A whole scale (the window's usual case): each page pixel is `scale` window pixels.
+            int scale = placement.width / pageWidth;
+            const std::uint8_t* from = in + left / scale;
+            for (int dx = 0; dx < target.width; dx += scale) {
+                std::uint32_t color = colors[*from++ & 15];
+                for (int k = 0; k < scale; ++k) out[dx + k] = color;
+            }
+            previous = out;
+            previousSource = sourceRow;
+            continue;
+        }
         // Window column d shows page column floor(d * page / size): stepped along without a
         // division for every pixel.
         long long step = static_cast<long long>(left) * pageWidth;
