@@ -5,7 +5,8 @@
 #   - bytes a second written over a whole cycle of the main screen (SECONDS_PER_RUN, default
 #     90: from the first frame through the homes scene the cars open and back), and the bytes
 #     of start-up and the first frame;
-#   - CPU of klok94 and of the tmux server over the same span (24-bit run);
+#   - CPU of klok94 and of the tmux server over the same span, and over its first 10 s while the
+#     main screen counts, also as microseconds a tick (24-bit run);
 #   - wake-ups a second (context switches of klok94) on the main screen and while each other
 #     screen waits for a key: facts, about, background, regarding, menu, an article and the
 #     homes scene's final wait (24-bit run, after the cycle; keys sent with tmux send-keys).
@@ -58,13 +59,17 @@ measure() {  # name wakeups(yes/no) environment...
     start=$(now) startBytes=$(size "$out")
     a0=$(cpu_ns "$app") s0=$(cpu_ns "$server") w0=$(switches "$app")
     sleep 10
-    w1=$(switches "$app")
+    w1=$(switches "$app") a10=$(cpu_ns "$app") s10=$(cpu_ns "$server")
     sleep $((seconds - 10))
     end=$(now) endBytes=$(size "$out")
     a1=$(cpu_ns "$app") s1=$(cpu_ns "$server")
     awk -v name="$name" -v first="$first" -v b0="$startBytes" -v b1="$endBytes" -v t0="$start" -v t1="$end" \
         'BEGIN { printf "%-12s start-up and first frame %7d bytes, then %7.0f bytes/s over %.0f s (a cycle with the homes scene)\n", name, first, (b1 - b0) / (t1 - t0), t1 - t0 }'
     if [ "$wake" = yes ]; then
+        printf '%-12s CPU while it counts: klok94 %s %% + tmux %s %% of one core over 10 s, %s us + %s us a tick\n' \
+            "$name" "$(percent "$a0" "$a10" 10)" "$(percent "$s0" "$s10" 10)" \
+            "$(awk -v a="$a0" -v b="$a10" 'BEGIN { printf "%.0f", (b - a) / 1e3 / (10 / 0.11) }')" \
+            "$(awk -v a="$s0" -v b="$s10" 'BEGIN { printf "%.0f", (b - a) / 1e3 / (10 / 0.11) }')"
         printf '%-12s CPU over the cycle: klok94 %s %% + tmux %s %% of one core\n' "$name" \
             "$(percent "$a0" "$a1" "$seconds")" "$(percent "$s0" "$s1" "$seconds")"
         sleep 2  # past the homes scene, should the cycle have ended in it

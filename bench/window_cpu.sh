@@ -2,8 +2,9 @@
 # What `klok94 --window` costs while it runs, on a virtual X display (Xvfb, 1920x1080, so the
 # window opens at scale 2), the program started at noon on 01-15-1994:
 #   - CPU of klok94 and of the X server, each printed, as a share of one core: while the main
-#     screen counts (COUNTING_SECONDS, default 40), and over the whole cycle of the main screen
-#     from its start to the end of the homes scene that the cars open (CYCLE_SECONDS, default 90);
+#     screen counts (COUNTING_SECONDS, default 40; also as microseconds a tick), and over the
+#     whole cycle of the main screen from its start to the end of the homes scene that the cars
+#     open (CYCLE_SECONDS, default 90);
 #   - its memory as PSS at the end of the cycle;
 #   - wake-ups a second (context switches of all its threads) on the main screen and while
 #     each other screen waits for a key: facts, about, background, regarding, menu, an article
@@ -72,7 +73,11 @@ show() {  # what A_APP B_APP A_X B_X SECONDS
     awk -v what="$1" -v app="$app" -v x="$x" -v s="$6" 'BEGIN {
         printf "window: %-34s klok94 %.3f %% + X server %.3f %% = %.3f %% of one core over %d s\n", what, app, x, app + x, s }'
 }
+# The CPU of one tick (0.11 s) while the main screen counts, in microseconds.
+per_tick() { awk -v a="$1" -v b="$2" -v s="$3" 'BEGIN { printf "%.0f", (b - a) / 1e3 / (s / 0.11) }'; }
 show "while the main screen counts:" "$t0_app" "$t1_app" "$t0_x" "$t1_x" "$counting"
+printf 'window: %-34s klok94 %s us + X server %s us\n' "CPU a tick while it counts:" \
+    "$(per_tick "$t0_app" "$t1_app" "$counting")" "$(per_tick "$t0_x" "$t1_x" "$counting")"
 show "over a cycle with the homes scene:" "$t0_app" "$t2_app" "$t0_x" "$t2_x" "$cycle"
 awk -v kib="$pss" 'BEGIN { printf "window: memory (PSS) %.1f MiB\n", kib / 1024 }'
 

@@ -477,8 +477,7 @@ void TerminalHost::redraw() {
     std::string out = "\x1b[0m\x1b[2J";
     if (state_.presented) {
         out += encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
-        state_.shown = state_.current;
-        state_.shownValid = true;
+        showAllCells();
     }
     write(out);
 }
@@ -504,12 +503,24 @@ void TerminalHost::present(const Page& page) {
     }
     if (state_.tooSmall) return;
     std::string out;
-    if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
-    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.kind.depth,
-                       state_.origin);
+    if (!state_.shownValid) {
+        out = "\x1b[0m\x1b[2J" + encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
+        showAllCells();
+    } else if (state_.unshownFirst <= state_.unshownLast) {
+        // Only the rows read again since the terminal was last written to can differ.
+        int first = state_.unshownFirst, last = state_.unshownLast;
+        out = encodeCells(state_.current, &state_.shown, state_.kind.depth, state_.origin, first, last);
+        std::copy(state_.current.begin() + first * Page::columns, state_.current.begin() + (last + 1) * Page::columns,
+                  state_.shown.begin() + first * Page::columns);
+        state_.unshownFirst = Page::rows, state_.unshownLast = -1;
+    }
+    if (!out.empty()) write(out);
+}
+
+void TerminalHost::showAllCells() {
     state_.shown = state_.current;
     state_.shownValid = true;
-    if (!out.empty()) write(out);
+    state_.unshownFirst = Page::rows, state_.unshownLast = -1;
 }
 
 void TerminalHost::refreshCells(const Page& page) {
@@ -543,6 +554,8 @@ void TerminalHost::refreshCells(const Page& page) {
             if (!changed[row * Page::columns + column]) continue;
             TerminalCell cell = state_.labels.cellAt(row + 1, column + 1, state_.kind.blocks);
             state_.current[row * Page::columns + column] = cellForKind(cell, state_.kind);
+            state_.unshownFirst = std::min(state_.unshownFirst, row);
+            state_.unshownLast = std::max(state_.unshownLast, row);
         }
     }
     state_.pixelsValid = true;

@@ -85,6 +85,8 @@ private:
     void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
+    // The terminal shows `current` whole now.
+    void showAllCells();
     // Writes `text` without ever blocking for long: a terminal that stops taking output is
     // stalled, and the frame is dropped (see dropFrame) until it takes output again.
     void write(const std::string& text);
@@ -115,6 +117,8 @@ private:
         std::vector<bool> changedCells;  // of the page being taken in, the cells to read again
         TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
+        int unshownFirst = Page::rows;  // the rows of `current` read again since `shown` was
+        int unshownLast = -1;           // written: only they can differ from it
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
         std::uint64_t generation = 0;
