@@ -540,12 +540,19 @@ void TerminalHost::refreshCells(const Page& page) {
             for (int column = area.x1 / 8; column <= area.x2 / 8; ++column)
                 changed[row * Page::columns + column] = true;
         for (int y = area.y1; y <= area.y2; ++y) {
+            // The pixels of the row that changed (an area covers some that did not), and with
+            // them the image's changed columns of the row, until the image is next sent.
             std::size_t at = static_cast<std::size_t>(y * Page::width + area.x1);
-            std::memcpy(&state_.pixels[at], &pixels[at], static_cast<std::size_t>(area.width()));
-            // The image's changed columns of the row, until the image is next sent.
+            const std::uint8_t* now = &pixels[at];
+            std::uint8_t* kept = &state_.pixels[at];
+            int first = 0, last = area.width() - 1;
+            while (first <= last && now[first] == kept[first]) ++first;
+            while (last >= first && now[last] == kept[last]) --last;
+            if (first > last) continue;
+            std::memcpy(kept + first, now + first, static_cast<std::size_t>(last - first + 1));
             auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
-            span.first = std::min(span.first, area.x1);
-            span.last = std::max(span.last, area.x2);
+            span.first = std::min(span.first, area.x1 + first);
+            span.last = std::max(span.last, area.x1 + last);
         }
     }
     state_.labels.update(page, changes, changed);
