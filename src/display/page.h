@@ -14,7 +14,9 @@
 namespace klok {
 
 // The areas that changed: a few rectangles, none overlapping another, each merged with any
-// it touches. At most `capacity`; beyond that the two whose union wastes least become one.
+// near it (up to two text cells apart side by side, one above the other), so that a host sends
+// one rectangle for what a tick draws. At most `capacity`; beyond that the two whose union
+// wastes least become one.
 class ChangedAreas {
 public:
     static constexpr int capacity = 16;

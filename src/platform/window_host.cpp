@@ -521,12 +521,6 @@ void WindowHost::idleFor(double seconds) {
     if (s.displayTouched) takeEvents(s);
 }
 
-FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
-
-}  // namespace klok
-
-namespace klok {
-
 void WindowHost::waitForEvent() {
     WindowState& s = state_;
     if (s.page) present(*s.page);
@@ -552,5 +546,7 @@ void WindowHost::waitForEvent() {
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
 }
+
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
 
 }  // namespace klok
