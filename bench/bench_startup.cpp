@@ -98,7 +98,8 @@ double windowToFirstPage(const std::string& binary, Display* display) {
     double result = -1;
     Window window = 0;
     while (millisecondsSince(start) < 10000) {
-        if (!window) window = findWindow(display, DefaultRootWindow(display), "klok94 - U.S. National Debt 1994");
+        if (!window)
+            window = findWindow(display, DefaultRootWindow(display), "klok94 - U.S. National Debt 1994");
         if (window) {
             XImage* image = XGetImage(display, window, 60, 130, 1, 1, AllPlanes, ZPixmap);
             if (image) {
@@ -125,7 +126,8 @@ void benchWindow(const std::string& binary) {
     int fds[2];
     if (pipe(fds) != 0) return;
     std::string fd = std::to_string(fds[1]);
-    pid_t xvfb = spawn({"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, true);
+    pid_t xvfb =
+        spawn({"/usr/bin/Xvfb", "-displayfd", fd, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"}, true);
     close(fds[1]);
     char number[32] = {};
     ssize_t got = read(fds[0], number, sizeof number - 1);
