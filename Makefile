@@ -1,5 +1,5 @@
 # klok94: `make run` builds and starts the clock, `make test` builds and runs every test
-# (GCC normal, GCC with the sanitizers, Clang). Both install the Debian packages that are missing.
+# (GCC and Clang, each a normal and a sanitizer build). Both install the Debian packages that are missing.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 BUILD ?= build
@@ -9,7 +9,7 @@ CLANG_BUILD ?= build-clang
 TEST_FLAGS = -DKLOK_WERROR=ON
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$')
 
-.PHONY: all deps test-deps build compile run test test-normal test-asan test-clang bench fuzz clean install \
+.PHONY: all deps test-deps build compile run test test-normal test-asan test-clang test-clang-asan bench fuzz clean install \
         deb format format-check
 
 all: build
@@ -30,7 +30,7 @@ compile:
 run: build
 	./$(BUILD)/klok94 $(ARGS)
 
-test: test-deps test-normal test-asan test-clang
+test: test-deps test-normal test-asan test-clang test-clang-asan
 
 test-normal:
 	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release $(TEST_FLAGS) >/dev/null
@@ -47,6 +47,11 @@ test-clang:
 	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF $(TEST_FLAGS) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-clang-asan:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF $(TEST_FLAGS) >/dev/null
+	cmake --build $(CLANG_BUILD)-asan -j $(JOBS)
+	cd $(CLANG_BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF >/dev/null
@@ -81,4 +86,4 @@ deb:
 	bash scripts/build-deb.sh $(BUILD)-deb
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) build-fuzz
+	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) $(CLANG_BUILD)-asan build-fuzz

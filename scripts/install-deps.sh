@@ -5,7 +5,7 @@ set -euo pipefail
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev)
 if [ "$what" = fuzz ]; then
-  packages+=(clang)
+  packages+=(clang libclang-rt-14-dev)
 fi
 if [ "$what" = format ]; then
   packages=(clang-format)
@@ -17,9 +17,9 @@ fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
   # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
-  # clang for the second compiler's build.
+  # clang and its sanitizer runtime for the second compiler's builds.
   # debhelper to desktop-file-utils build and check the Debian package; clang-format the format check.
-  packages+=(clang libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
+  packages+=(clang libclang-rt-14-dev libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
              debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git clang-format)
 fi
 missing=()
