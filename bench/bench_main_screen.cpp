@@ -1,8 +1,12 @@
-// Prints the time from start-up to the first tick in the headless host, and how many virtual
-// seconds of the main screen the headless host runs in one real second.
+// Prints the program's own work, in process, without a host's cost: start-up to the first tick
+// (median of 21; what a user waits from exec to the first page is bench_startup's), and how
+// many virtual seconds of the main screen (its cars and homes scenes) the headless host runs
+// in one real second, with the CPU time of one tick that gives.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/main_screen.h"
 #include "core/startup.h"
@@ -26,9 +30,9 @@ HeadlessHost hostFor(const std::string& text) {
 }  // namespace
 
 int main() {
-    // start-up to the first tick, best of 20
-    double best = 1e9;
-    for (int i = 0; i < 20; ++i) {
+    // start-up to the first tick, median of 21
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
         HeadlessHost host = hostFor("clock 01-15-1994 12:00:00.00\nwait 100000\n");
         Services services(host);
         Program program(services);
@@ -37,9 +41,10 @@ int main() {
         Startup::loadFigures(program);
         MainScreen::start(program);
         MainScreen::tick(program);
-        best = std::min(best, std::chrono::duration<double, std::milli>(Wall::now() - begin).count());
+        times.push_back(std::chrono::duration<double, std::milli>(Wall::now() - begin).count());
     }
-    std::printf("start-up to the first tick: %.3f ms (best of 20)\n", best);
+    std::sort(times.begin(), times.end());
+    std::printf("in process, start-up to the first tick: %.3f ms (median of 21)\n", times[times.size() / 2]);
 
     // an hour of the main screen with its cars
     const double virtualSeconds = 3600;
@@ -48,7 +53,8 @@ int main() {
     auto begin = Wall::now();
     Startup::run(services);
     double real = std::chrono::duration<double>(Wall::now() - begin).count();
-    std::printf("main screen: %.0f virtual seconds in %.3f s, %.0f virtual seconds per real second\n",
-                virtualSeconds, real, virtualSeconds / real);
+    std::printf("main screen: %.0f virtual seconds in %.3f s, %.0f virtual seconds per real second"
+                " (%.1f us of the program's own work a tick)\n",
+                virtualSeconds, real, virtualSeconds / real, real / (virtualSeconds / 0.11) * 1e6);
     return 0;
 }

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Bytes per second that klok94 --terminal writes on the main screen once it is up when it shows
-# the page as an image: sixel (found by asking the terminal, as a sixel terminal answers) and
-# kitty's protocol, each at scale 1 and 2. The terminal is a pseudo-terminal of this script's
-# own that states its pixel size and answers the device attributes. $1 is the klok94 binary;
-# SECONDS_PER_RUN (default 20) is how long each run is measured; KEEP_OUTPUT=DIR keeps what
-# each run wrote until Q (DIR/<name>.out) for a look at it.
+# Bytes per second that klok94 --terminal writes over a whole cycle of the main screen (from its
+# first frame through the homes scene the cars open and back) when it shows the page as an
+# image: sixel (found by asking the terminal, as a sixel terminal answers) and kitty's protocol,
+# each at scale 1 and 2, and characters for comparison. The terminal is a pseudo-terminal of
+# this script's own that states its pixel size and answers the device attributes; the runs go
+# side by side. $1 is the klok94 binary; SECONDS_PER_RUN (default 90) is how long each run is
+# measured; KEEP_OUTPUT=DIR keeps what each run wrote until Q (DIR/<name>.out) for a look at it.
 set -u
 command -v python3 >/dev/null 2>&1 || { echo "skipped: python3 is not installed"; exit 0; }
 bin=$(realpath "${1:-build/klok94}")
-export KLOK_BIN=$bin SECONDS_PER_RUN=${SECONDS_PER_RUN:-20} KEEP_OUTPUT=${KEEP_OUTPUT:-}
+export KLOK_BIN=$bin SECONDS_PER_RUN=${SECONDS_PER_RUN:-90} KEEP_OUTPUT=${KEEP_OUTPUT:-}
 exec python3 - <<'EOF'
 import fcntl, os, pty, select, struct, termios, time
 
@@ -24,6 +25,7 @@ def run(name, environment, rows, columns, cell, sixel):
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, columns * cell[0], rows * cell[1]))
         env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM")}
         env.update(environment)
+        env["KLOK94_START"] = "01-15-1994 12:00:00.00"
         os.execve(binary, [binary, "--terminal"], env)
     out = bytearray()
     start = time.monotonic()
@@ -64,12 +66,36 @@ def run(name, environment, rows, columns, cell, sixel):
     if keep:
         with open(os.path.join(keep, name + ".out"), "wb") as f:
             f.write(out[:b1])  # up to the end of the measurement, before Q
-    print("%-24s first %.0f s %8d bytes, then %8.0f bytes/s over %.1f s" % (name, settle, b0, (b1 - b0) / (t1 - t0), t1 - t0))
+    return "%-24s first %.0f s %8d bytes, then %8.0f bytes/s over %.0f s (a cycle with the homes scene)" % (
+        name, settle, b0, (b1 - b0) / (t1 - t0), t1 - t0)
 
 # 10x20-pixel cells: 120x40 is 1200x800 pixels (scale 1), 160x50 is 1600x1000 (scale 2).
-run("sixel 1x", {"TERM": "xterm-256color"}, 40, 120, (10, 20), True)
-run("sixel 2x", {"TERM": "xterm-256color"}, 50, 160, (10, 20), True)
-run("kitty 1x", {"TERM": "xterm-kitty"}, 40, 120, (10, 20), False)
-run("kitty 2x", {"TERM": "xterm-kitty"}, 50, 160, (10, 20), False)
-run("characters (no sixel)", {"TERM": "xterm-256color"}, 40, 120, (10, 20), False)
+runs = [
+    ("sixel 1x", {"TERM": "xterm-256color"}, 40, 120, (10, 20), True),
+    ("sixel 2x", {"TERM": "xterm-256color"}, 50, 160, (10, 20), True),
+    ("kitty 1x", {"TERM": "xterm-kitty"}, 40, 120, (10, 20), False),
+    ("kitty 2x", {"TERM": "xterm-kitty"}, 50, 160, (10, 20), False),
+    ("characters (no sixel)", {"TERM": "xterm-256color"}, 40, 120, (10, 20), False),
+]
+# Side by side: each run in a process of its own, its line read back in order.
+children = []
+for r in runs:
+    reader, writer = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(reader)
+        line = run(*r)
+        os.write(writer, line.encode())
+        os._exit(0)
+    os.close(writer)
+    children.append((pid, reader))
+for pid, reader in children:
+    chunks = []
+    while True:
+        data = os.read(reader, 4096)
+        if not data:
+            break
+        chunks.append(data)
+    os.waitpid(pid, 0)
+    print(b"".join(chunks).decode() or "a run failed")
 EOF

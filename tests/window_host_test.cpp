@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/keyboard.h"
+#include "display/page.h"
 #include "platform/window_frame.h"
 #include "platform/window_host.h"
 #include "platform/window_keys.h"
@@ -43,20 +45,6 @@ TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
              {0, 0, {0, 0, 1, 1}}}) {
         EXPECT_EQ(placePage(c.width, c.height), c.page) << c.width << "x" << c.height;
     }
-}
-
-TEST(WindowChanges, FindsTheChangedSpanOfEachBandOfRows) {
-    std::vector<std::uint8_t> before(W * H, 0);
-    std::vector<std::uint8_t> after = before;
-    EXPECT_TRUE(changedAreas(before.data(), after.data()).empty());
-
-    after[0] = 3;                  // the first pixel
-    after[479 * W + 639] = 5;      // the last one
-    after[100 * W + 7] = 1;        // rows 100 and 110 are one band (closer than a text row);
-    after[110 * W + 300] = 1;
-    after[127 * W + 20] = 2;       // row 127, 17 rows further down, is a band of its own
-    std::vector<FrameRect> expected = {{0, 0, 1, 1}, {7, 100, 294, 11}, {20, 127, 1, 1}, {639, 479, 1, 1}};
-    EXPECT_EQ(changedAreas(before.data(), after.data()), expected);
 }
 
 // A page with a pattern that has no symmetry, so a shifted or flipped sample shows.
@@ -108,28 +96,34 @@ TEST(WindowDrawing, SamplesTheNearestPagePixelAndWritesNothingOutsideThePage) {
     }
 }
 
-TEST(WindowDrawing, RedrawingOnlyTheChangedAreasGivesTheWholePageDrawnAnew) {
+TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew) {
     auto colors = testColors();
     auto before = patternPage(2);
-    auto after = before;
+    auto page = std::make_unique<Page>();
+    for (int y = 0; y < H; ++y) page->setSpan(0, y, before.data() + y * W, W);
+    page->dropChanges();
     // A counter's digits, one odd pixel, a pixel a shrunk page never shows, and the page's edges.
+    auto flip = [&](int x, int y, int bits) { page->setPixel(x, y, static_cast<std::uint8_t>(page->pixel(x, y) ^ bits)); };
     for (int y = 112; y < 128; ++y) {
-        for (int x = 200; x < 296; ++x) after[y * W + x] = static_cast<std::uint8_t>((x + y) % 7);
+        for (int x = 200; x < 296; ++x) page->setPixel(x, y, static_cast<std::uint8_t>((x + y) % 7));
     }
-    after[333 * W + 1] ^= 9;
-    after[2 * W + 2] ^= 4;
-    after[479 * W + 639] ^= 15;
-    for (int x = 0; x < W; ++x) after[x] ^= 1;
+    flip(1, 333, 9);
+    flip(2, 2, 4);
+    flip(639, 479, 15);
+    for (int x = 0; x < W; ++x) flip(x, 0, 1);
+    ChangedAreas changes = page->takeChanges();
+    const std::uint8_t* after = page->pixels().data();
     for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {400, 300},
                                                                  {333, 250}, {1921, 1441}}) {
         FrameRect place = placePage(width, height);
         Frame updated(width, height);
         drawPageArea(before.data(), {0, 0, W, H}, place, updated.pixels.data(), width, colors);
-        for (const FrameRect& area : changedAreas(before.data(), after.data())) {
-            drawPageArea(after.data(), area, place, updated.pixels.data(), width, colors);
+        for (const PageRect& area : changes) {
+            drawPageArea(after, {area.x1, area.y1, area.width(), area.height()}, place, updated.pixels.data(), width,
+                         colors);
         }
         Frame fresh(width, height);
-        drawPageArea(after.data(), {0, 0, W, H}, place, fresh.pixels.data(), width, colors);
+        drawPageArea(after, {0, 0, W, H}, place, fresh.pixels.data(), width, colors);
         EXPECT_EQ(updated.pixels, fresh.pixels) << width << "x" << height;
     }
 }

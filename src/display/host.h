@@ -40,6 +40,12 @@ public:
         (void)seconds;
         idle();
     }
+    // A wait for a key with no deadline (pollKey gave ""): shows nothing new and lets time pass
+    // until something may have happened - a key, a resize, the request to close - sleeping as
+    // long as nothing does, so that a screen that waits for a key costs no wake-ups. It may
+    // return early (the caller polls and waits again); it must return once a key waits or the
+    // close was asked for. By default the same as idle().
+    virtual void waitForEvent() { idle(); }
     // The first `limit` bytes of the plain file at `path`, opened once and never waited on: a
     // folder, a pipe or a device is not read at all (see FileBytes). By default the standard
     // library's reading.

@@ -1,10 +1,64 @@
 #include "display/page.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "display/font.h"
 
 namespace klok {
+
+namespace {
+
+PageRect unionOf(const PageRect& a, const PageRect& b) {
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
+
+// Overlapping, or at most two text cells apart side by side or one above the other (the changed
+// digits of a number on either side of a comma, the rows of a glyph that differ): one rectangle
+// then covers both, and a host sends it in one go, which costs less than the pixels between.
+bool near(const PageRect& a, const PageRect& b) {
+    constexpr int gapX = 2 * 8, gapY = 16;  // the most pixels between them
+    return a.x1 <= b.x2 + gapX + 1 && b.x1 <= a.x2 + gapX + 1 && a.y1 <= b.y2 + gapY + 1 &&
+           b.y1 <= a.y2 + gapY + 1;
+}
+
+long long areaOf(const PageRect& a) { return static_cast<long long>(a.width()) * a.height(); }
+
+}  // namespace
+
+void ChangedAreas::add(PageRect area) {
+    if (area.empty()) return;
+    // Merge with every area near it, over again, as a union may reach further ones.
+    for (int i = 0; i < count_;) {
+        if (near(areas_[i], area)) {
+            area = unionOf(areas_[i], area);
+            areas_[i] = areas_[--count_];
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    areas_[count_++] = area;
+    if (count_ > capacity) mergeClosestPair();
+}
+
+void ChangedAreas::mergeClosestPair() {
+    int best = 0, other = 1;
+    long long leastWaste = -1;
+    for (int i = 0; i < count_; ++i)
+        for (int j = i + 1; j < count_; ++j) {
+            long long waste = areaOf(unionOf(areas_[i], areas_[j])) - areaOf(areas_[i]) - areaOf(areas_[j]);
+            if (leastWaste < 0 || waste < leastWaste) {
+                leastWaste = waste;
+                best = i;
+                other = j;
+            }
+        }
+    PageRect merged = unionOf(areas_[best], areas_[other]);
+    areas_[other] = areas_[--count_];
+    areas_[best] = areas_[--count_];
+    add(merged);
+}
 
 void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     if (y < 0 || y >= height) return;
@@ -12,13 +66,44 @@ void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width - 1);
     if (x1 > x2) return;
-    std::fill(pixels_.begin() + index(x1, y), pixels_.begin() + index(x2, y) + 1, color & 15);
+    color &= 15;
+    std::uint8_t* line = &pixels_[index(0, y)];
+    // Most spans are drawn over their own colour (a panel repainted, a page cleared twice).
+    static const auto rowsOf = [] {
+        std::array<std::array<std::uint8_t, width>, 16> rows{};
+        for (int c = 0; c < 16; ++c) rows[c].fill(static_cast<std::uint8_t>(c));
+        return rows;
+    }();
+    if (std::memcmp(line + x1, rowsOf[color].data() + x1, static_cast<std::size_t>(x2 - x1 + 1)) == 0) return;
+    while (x1 <= x2 && line[x1] == color) ++x1;
+    while (x2 >= x1 && line[x2] == color) --x2;
+    if (x1 > x2) return;
+    std::fill(line + x1, line + x2 + 1, color);
     ++generation_;
+    markChanged({x1, y, x2, y});
+}
+
+void Page::changeSpan(int x, int y, const std::uint8_t* colors, int count) {
+    if (y < 0 || y >= height) return;
+    int first = std::max(x, 0), last = std::min(x + count, width) - 1;
+    if (first > last) return;
+    std::uint8_t* line = &pixels_[index(0, y)];
+    auto colorAt = [&](int px) { return static_cast<std::uint8_t>(colors[px - x] & 15); };
+    while (first <= last && line[first] == colorAt(first)) ++first;
+    while (last >= first && line[last] == colorAt(last)) --last;
+    if (first > last) return;
+    for (int px = first; px <= last; ++px) line[px] = colorAt(px);
+    ++generation_;
+    markChanged({first, y, last, y});
 }
 
 void Page::fill(std::uint8_t color) {
-    pixels_.fill(color & 15);
-    ++generation_;
+    color &= 15;
+    PageRect differing{0, 0, width - 1, height - 1};
+    if (uniformColor_ == color) differing = drawnSinceFill_;
+    for (int y = differing.y1; y <= differing.y2; ++y) fillSpan(differing.x1, differing.x2, y, color);
+    uniformColor_ = color;
+    drawnSinceFill_ = {};
 }
 
 TextCell Page::cellAt(int row, int column) const {

@@ -1,12 +1,37 @@
 // The 640x480 page of 16 colour indices that every screen draws on (through Screen) and every
 // host shows. It also reads a text cell back as the character and colour it shows, by matching
-// the cell's pixels against the font; tests and the terminal host rely on that.
+// the cell's pixels against the font; tests and the terminal host rely on that. It keeps the
+// areas whose pixels changed since a host last took them, so that a host sends only those.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+
+#include "display/page_rect.h"
 
 namespace klok {
+
+// The areas that changed: a few rectangles, none overlapping another, each merged with any
+// near it (up to two text cells apart side by side, one above the other), so that a host sends
+// one rectangle for what a tick draws. At most `capacity`; beyond that the two whose union
+// wastes least become one.
+class ChangedAreas {
+public:
+    static constexpr int capacity = 16;
+    void add(PageRect area);
+    const PageRect* begin() const { return areas_.data(); }
+    const PageRect* end() const { return areas_.data() + count_; }
+    int size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    void clear() { count_ = 0; }
+
+private:
+    void mergeClosestPair();
+    std::array<PageRect, capacity + 1> areas_{};
+    int count_ = 0;
+};
 
 // What a text cell shows: a glyph of the font in one colour on black, a blank (all black), or
 // anything else (a picture).
@@ -25,16 +50,30 @@ public:
     static constexpr int columns = 80;
 
     // Colour 0 everywhere; off-page reads give 0 and off-page writes are dropped.
-    std::uint8_t pixel(int x, int y) const {
-        return inside(x, y) ? pixels_[index(x, y)] : 0;
-    }
+    std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
+    // Writing a pixel its own colour changes nothing and marks nothing.
     void setPixel(int x, int y, std::uint8_t color) {
         if (!inside(x, y)) return;
-        pixels_[index(x, y)] = color & 15;
+        std::uint8_t& pixel = pixels_[index(x, y)];
+        color &= 15;
+        if (pixel == color) return;
+        pixel = color;
         ++generation_;
+        markChanged({x, y, x, y});
     }
-    // Pixels x1..x2 of row y (inclusive, clipped) set to color.
+    // Pixels x1..x2 of row y (inclusive, clipped) set to color; only the part that changes is
+    // marked.
     void fillSpan(int x1, int x2, int y, std::uint8_t color);
+    // Pixels x..x+count-1 of row y (clipped) set to colors[0..count-1]; only the part that
+    // changes is marked.
+    void setSpan(int x, int y, const std::uint8_t* colors, int count) {
+        // Most spans are drawn as the page shows them already (a counter's digits that stay,
+        // a picture put again): one comparison.
+        if (x >= 0 && x + count <= width && y >= 0 && y < height &&
+            std::memcmp(&pixels_[index(x, y)], colors, static_cast<std::size_t>(count)) == 0)
+            return;
+        changeSpan(x, y, colors, count);
+    }
     void fill(std::uint8_t color);
 
     const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
@@ -43,6 +82,18 @@ public:
     // Grows with every change; a host compares it with the last value it showed.
     std::uint64_t generation() const { return generation_; }
 
+    // The areas whose pixels changed since the last takeChanges (merged rectangles that cover
+    // every changed pixel, and no pixel drawn over in its own colour). The host that shows the
+    // page takes them when it presents it; they are bookkeeping of the showing, not content,
+    // which is why taking them works on a const page.
+    const ChangedAreas& changes() const { return changes_; }
+    ChangedAreas takeChanges() const {
+        ChangedAreas taken = changes_;
+        changes_.clear();
+        return taken;
+    }
+    void dropChanges() const { changes_.clear(); }
+
     // The cell at row 1-30, column 1-80 read back against the font.
     TextCell cellAt(int row, int column) const;
 
@@ -50,8 +101,28 @@ public:
 
 private:
     static int index(int x, int y) { return y * width + x; }
+    void changeSpan(int x, int y, const std::uint8_t* colors, int count);
+    void markChanged(PageRect area) {
+        if (drawnSinceFill_.empty()) {
+            drawnSinceFill_ = area;
+        } else {
+            drawnSinceFill_ = {std::min(drawnSinceFill_.x1, area.x1), std::min(drawnSinceFill_.y1, area.y1),
+                               std::max(drawnSinceFill_.x2, area.x2), std::max(drawnSinceFill_.y2, area.y2)};
+        }
+        // Most marks extend the area drawn just before (a glyph, a span, a put).
+        if (!changes_.empty()) {
+            const PageRect& last = *(changes_.end() - 1);
+            if (area.x1 >= last.x1 && area.y1 >= last.y1 && area.x2 <= last.x2 && area.y2 <= last.y2) return;
+        }
+        changes_.add(area);
+    }
     std::array<std::uint8_t, width * height> pixels_{};
     std::uint64_t generation_ = 0;
+    mutable ChangedAreas changes_;
+    // The colour the whole page had after its last fill, and the bounds of what was drawn on it
+    // since: a fill of the same colour need look only there.
+    int uniformColor_ = 0;
+    PageRect drawnSinceFill_;
 };
 
 }  // namespace klok

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "display/font.h"
@@ -47,43 +48,78 @@ bool ink(const Glyph& glyph, int dx, int dy) {
     return dx >= 0 && dx < 8 && dy >= 0 && dy < 16 && (glyph[dy] & (0x80 >> dx)) != 0;
 }
 
-// The pixels of rows `top`..`bottom` that lie on a thin horizontal line: a run of one colour
-// at least `lineLength` long, one pixel high along most of its length (the rest may be
-// crossed by other strokes of its colour, as a grid line is by a digit or the frame).
+// The last column of the run of one colour that begins at `start` of `line`, looked for up to
+// `last`: eight pixels at a time, as most runs are long (fills, black).
+int runEnd(const std::uint8_t* line, int start, int last) {
+    const std::uint64_t eight = 0x0101010101010101ULL * line[start];
+    int x = start + 1;
+    for (std::uint64_t word = 0; x + 8 <= last + 1; x += 8) {
+        std::memcpy(&word, line + x, 8);
+        if (word != eight) break;
+    }
+    while (x <= last && line[x] == line[start]) ++x;
+    return x - 1;
+}
+
+// The pixels of rows `top`..`bottom` and columns `left`..`right` that lie on a thin horizontal
+// line: a run of one colour at least `lineLength` long, one pixel high along most of its length
+// (the rest may be crossed by other strokes of its colour, as a grid line is by a digit or the
+// frame). A run through the columns is measured whole, however far it reaches beyond them. Each
+// run is measured when a pixel of it is first asked about: most never are.
 class ThinLines {
 public:
-    ThinLines(const Page& page, int top, int bottom)
-        : top_(std::max(top, 0)), bottom_(std::min(bottom, Page::height - 1)) {
-        if (top_ > bottom_) return;
-        thin_.assign(static_cast<std::size_t>(bottom_ - top_ + 1) * Page::width, 0);
-        for (int y = top_; y <= bottom_; ++y) markRow(page, y);
+    ThinLines(const Page& page, int top, int bottom, int left = 0, int right = Page::width - 1)
+        : page_(page),
+          top_(std::max(top, 0)),
+          bottom_(std::min(bottom, Page::height - 1)),
+          left_(std::max(left, 0)),
+          right_(std::min(right, Page::width - 1)) {
+        if (top_ > bottom_ || left_ > right_) return;
+        stride_ = right_ - left_ + 1;
+        known_.assign(static_cast<std::size_t>(bottom_ - top_ + 1) * stride_, unknown);
     }
     bool at(int x, int y) const {
-        if (y < top_ || y > bottom_ || x < 0 || x >= Page::width) return false;
-        return thin_[static_cast<std::size_t>(y - top_) * Page::width + x] != 0;
+        if (y < top_ || y > bottom_ || x < left_ || x > right_) return false;
+        std::int8_t& known = known_[static_cast<std::size_t>(y - top_) * stride_ + (x - left_)];
+        if (known == unknown) measure(x, y);
+        return known == 1;
     }
 
 private:
-    void markRow(const Page& page, int y) {
-        const std::uint8_t* line = page.row(y);
-        for (int start = 0; start < Page::width;) {
-            std::uint8_t color = line[start];
-            int end = start;
-            while (end + 1 < Page::width && line[end + 1] == color) ++end;
-            int length = end - start + 1;
-            if (color != 0 && length >= lineLength) {
-                int alone = 0;
-                for (int x = start; x <= end; ++x)
-                    if (page.pixel(x, y - 1) != color && page.pixel(x, y + 1) != color) ++alone;
-                if (2 * alone >= length)
-                    std::fill_n(&thin_[static_cast<std::size_t>(y - top_) * Page::width + start], length, 1);
-            }
-            start = end + 1;
+    static constexpr std::int8_t unknown = -1;
+    // Measures the run through (x, y) and notes the answer for its pixels in the columns.
+    void measure(int x, int y) const {
+        const std::uint8_t* line = page_.row(y);
+        std::uint8_t color = line[x];
+        std::int8_t* row = &known_[static_cast<std::size_t>(y - top_) * stride_];
+        if (color == 0) {  // black is never a line
+            row[x - left_] = 0;
+            return;
         }
+        int start = x;
+        while (start > 0 && line[start - 1] == color) --start;
+        int end = runEnd(line, x, Page::width - 1);
+        bool thin = end - start + 1 >= lineLength && alone(y, start, end, color);
+        int from = std::max(start, left_), to = std::min(end, right_);
+        std::fill(row + (from - left_), row + (to - left_) + 1, static_cast<std::int8_t>(thin));
     }
+    // True when at least half the run's pixels have no pixel of its colour above or below.
+    bool alone(int y, int start, int end, std::uint8_t color) const {
+        int length = end - start + 1, count = 0;
+        for (int x = start; x <= end; ++x) {
+            if (page_.pixel(x, y - 1) != color && page_.pixel(x, y + 1) != color) ++count;
+            if (2 * count >= length) return true;
+            if (2 * (count + end - x) < length) return false;  // too few pixels left
+        }
+        return false;
+    }
+    const Page& page_;
     int top_;
     int bottom_;
-    std::vector<std::uint8_t> thin_;
+    int left_;
+    int right_;
+    int stride_ = 0;
+    mutable std::vector<std::int8_t> known_;
 };
 
 // True when `digit` in `color` stands with its box at (x, y): every pixel of the glyph in
@@ -128,18 +164,24 @@ std::vector<PageLabel> findLabels(const Page& page, PixelArea area) {
     area.x2 = std::min(area.x2, Page::width - 1);
     area.y2 = std::min(area.y2, Page::height - 1);
     if (area.x1 > area.x2 || area.y1 > area.y2) return found;
-    // The boxes of labels starting in the area reach 16 rows above and below it.
-    ThinLines lines(page, area.y1 - 17, area.y2 + 17);
+    // The boxes of labels starting in the area, and the pixels around them, reach 16 rows above
+    // and below it and 8 columns to either side.
+    ThinLines lines(page, area.y1 - 17, area.y2 + 17, area.x1 - 9, area.x2 + 9);
     auto clear = [&](int x, int y, std::uint8_t color) {
         std::uint8_t c = page.pixel(x, y);
         return c == 0 || (c == color && lines.at(x, y));
     };
     for (int y = area.y1; y <= area.y2; ++y) {
         const std::uint8_t* line = page.row(y);
-        for (int x = area.x1; x <= area.x2; ++x) {
+        for (int next = area.x1; next <= area.x2;) {
+            int x = next;
             std::uint8_t color = line[x];
-            // A glyph's first pixel has black (or a line) to its left and above it.
-            if (color == 0 || lines.at(x, y) || !clear(x - 1, y, color) || !clear(x, y - 1, color)) continue;
+            next = runEnd(line, x, area.x2) + 1;
+            // A glyph's first pixel has black (or a line) to its left and above it. Of a run of one
+            // colour only the first pixel can: each later one has the run to its left, which is
+            // clear only where the run is a thin line, and then so is the pixel itself.
+            if (color == 0 || (x > 0 && line[x - 1] == color)) continue;
+            if (!clear(x - 1, y, color) || !clear(x, y - 1, color) || lines.at(x, y)) continue;
             for (const Digit& digit : digits()) {
                 int left = x - digit.firstX, top = y - digit.firstY;
                 if (standsAt(page, lines, digit, left, top, color)) {
@@ -153,29 +195,43 @@ std::vector<PageLabel> findLabels(const Page& page, PixelArea area) {
 }
 
 std::vector<PageLabel> shownLabels(const Page& page, const std::vector<PageLabel>& found) {
-    std::vector<PageLabel> shown;
+    return shownLabels(found, [&](int row, int column) { return page.cellAt(row, column).kind; });
+}
+
+std::vector<PageLabel> shownLabels(const std::vector<PageLabel>& found,
+                                   const std::function<TextCell::Kind(int row, int column)>& kindOf) {
+    // How many labels claim each cell as their nearest (two stands for more).
+    std::array<std::uint8_t, Page::rows * Page::columns> claims{};
+    auto cellOf = [](const PageLabel& label) {
+        return static_cast<std::size_t>((label.row() - 1) * Page::columns + label.column() - 1);
+    };
     for (const PageLabel& label : found) {
-        if (page.cellAt(label.row(), label.column()).kind != TextCell::Kind::picture) continue;
-        auto sameCell = [&](const PageLabel& other) {
-            return other.row() == label.row() && other.column() == label.column();
-        };
-        if (std::count_if(found.begin(), found.end(), sameCell) == 1) shown.push_back(label);
+        auto& count = claims[cellOf(label)];
+        if (count < 2) ++count;
     }
+    std::vector<PageLabel> shown;
+    for (const PageLabel& label : found)
+        if (claims[cellOf(label)] == 1 && kindOf(label.row(), label.column()) == TextCell::Kind::picture)
+            shown.push_back(label);
     return shown;
 }
 
-void eraseLabels(Page& page, const std::vector<PageLabel>& labels) {
-    // The lines are found on the page as it is, before any label leaves it.
+std::vector<std::pair<int, int>> labelPixels(const Page& page, const std::vector<PageLabel>& labels) {
     std::vector<std::pair<int, int>> pixels;
     for (const PageLabel& label : labels) {
-        ThinLines lines(page, label.y, label.y + 15);
+        ThinLines lines(page, label.y, label.y + 15, label.x, label.x + 7);
         const Glyph& glyph = Font::glyphs()[label.character];
         for (int dy = 0; dy < 16; ++dy)
             for (int dx = 0; dx < 8; ++dx)
                 if (ink(glyph, dx, dy) && !lines.at(label.x + dx, label.y + dy))
                     pixels.emplace_back(label.x + dx, label.y + dy);
     }
-    for (auto [x, y] : pixels) page.setPixel(x, y, 0);
+    return pixels;
+}
+
+void eraseLabels(Page& page, const std::vector<PageLabel>& labels) {
+    // The lines are found on the page as it is, before any label leaves it.
+    for (auto [x, y] : labelPixels(page, labels)) page.setPixel(x, y, 0);
 }
 
 const PageLabel* labelAt(const std::vector<PageLabel>& labels, int row, int column) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "display/page.h"
@@ -38,6 +40,13 @@ std::vector<PageLabel> findLabels(const Page& page, PixelArea area = {});
 // Of `found`, those shown as characters: the nearest cell is a picture cell (a cell that
 // reads as text stays that text) and no other label claims it.
 std::vector<PageLabel> shownLabels(const Page& page, const std::vector<PageLabel>& found);
+// The same with what a cell shows given by `kindOf(row, column)`, for a reader that keeps it.
+std::vector<PageLabel> shownLabels(const std::vector<PageLabel>& found,
+                                   const std::function<TextCell::Kind(int row, int column)>& kindOf);
+
+// The labels' own pixels on `page` (not those a label shares with a line), as x, y pairs.
+// Which they are depends only on the page's rows from one above a label's box to one below it.
+std::vector<std::pair<int, int>> labelPixels(const Page& page, const std::vector<PageLabel>& labels);
 
 // Takes the labels' own pixels off the page (a pixel the label shares with a line stays), so
 // that the cells around a label show only the rest of the picture.

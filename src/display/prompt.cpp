@@ -19,7 +19,7 @@ std::string Prompt::readLine(std::string_view prompt) {
     for (;;) {
         std::string key = services_.keyboard.poll();
         if (key.empty()) {
-            services_.idle();
+            services_.waitForEvent();
             continue;
         }
         if (key.size() != 1) continue;  // a key without a character

@@ -1,7 +1,10 @@
 #include "display/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -51,12 +54,25 @@ void Screen::writeCharacter(unsigned char character) {
         column_ = 1;
         if (row_ < Page::rows) ++row_;
     }
+    // A glyph row's eight bits as eight pixels of 0 or 1, leftmost pixel first; times the colour
+    // (at most 15, so no byte carries into the next) they are the row's pixels.
+    static const auto spread = [] {
+        std::array<std::uint64_t, 256> table{};
+        for (int bits = 0; bits < 256; ++bits) {
+            std::uint8_t pixels[8];
+            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
+            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
+        }
+        return table;
+    }();
     const Glyph& glyph = Font::glyphs()[character];
     int x0 = (column_ - 1) * 8, y0 = (row_ - 1) * 16;
+    auto color = static_cast<std::uint64_t>(color_ & 15);
     for (int dy = 0; dy < 16; ++dy) {
-        std::uint8_t bits = glyph[dy];
-        for (int dx = 0; dx < 8; ++dx)
-            page_.setPixel(x0 + dx, y0 + dy, (bits & (0x80 >> dx)) ? color_ : 0);
+        std::uint64_t row = spread[glyph[dy]] * color;
+        std::uint8_t line[8];
+        std::memcpy(line, &row, 8);
+        page_.setSpan(x0, y0 + dy, line, 8);
     }
     ++column_;
 }
@@ -280,13 +296,14 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
 void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
     int w = block.width(), h = block.height();
     if (block.bytes.size() < ImageBlock::sizeFor(w, h)) throw RuntimeFailure("Illegal function call");
-    for (int by = 0; by < h; ++by) {
+    // Row by row: the page takes each row's pixels at once and marks only those that change.
+    int first = std::max(0, -x), last = std::min(w, Page::width - x);  // block columns on the page
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(last - first, 0)));
+    for (int by = 0; by < h && first < last; ++by) {
         int py = y + by;
         if (py < 0 || py >= Page::height) continue;
-        for (int bx = 0; bx < w; ++bx) {
-            int px = x + bx;
-            if (px < 0 || px >= Page::width) continue;
-            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(px, py), result = source;
+        for (int bx = first; bx < last; ++bx) {
+            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(x + bx, py), result = source;
             switch (action) {
                 case PutAction::copy: result = source; break;
                 case PutAction::exclusiveOr: result = under ^ source; break;
@@ -294,8 +311,9 @@ void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
                 case PutAction::and_: result = under & source; break;
                 case PutAction::invertedCopy: result = static_cast<std::uint8_t>(~source & 15); break;
             }
-            if (result != under) page_.setPixel(px, py, result);
+            row[static_cast<std::size_t>(bx - first)] = result;
         }
+        page_.setSpan(x + first, py, row.data(), last - first);
     }
 }
 

@@ -16,11 +16,17 @@ void Services::idleFor(double seconds) {
     if (host.closeRequested()) throw QuitRequested{};
 }
 
+void Services::waitForEvent() {
+    host.present(page);
+    host.waitForEvent();
+    if (host.closeRequested()) throw QuitRequested{};
+}
+
 std::string Services::waitForKey() {
     for (;;) {
         std::string key = keyboard.poll();
         if (!key.empty()) return key;
-        idle();
+        waitForEvent();
     }
 }
 

@@ -33,7 +33,9 @@ public:
     void idle();
     // The same for a wait whose deadline is `seconds` away: the host may sleep that long.
     void idleFor(double seconds);
-    // Poll the keyboard until a key comes, and return it.
+    // One iteration of a wait for a key with no deadline: the host may sleep until an event.
+    void waitForEvent();
+    // Poll the keyboard until a key comes, and return it; the host sleeps in between.
     std::string waitForKey();
     // Wait until `duration` seconds of clock time have passed, counting across midnight.
     void pause(double duration);

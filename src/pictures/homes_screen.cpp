@@ -67,7 +67,7 @@ void waitForKeyOrTimeOut(Services& io) {
     std::string keyBuffer;
     while (io.secondsSince(start) < finalWaitSeconds && keyBuffer.empty()) {
         keyBuffer = io.keyboard.poll();
-        if (keyBuffer.empty()) io.idle();
+        if (keyBuffer.empty()) io.idleFor(finalWaitSeconds - io.secondsSince(start));
     }
 }
 

@@ -17,7 +17,10 @@ HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     runDueLines();
 }
 
-void HeadlessHost::present(const Page& page) { state_.page = &page; }
+void HeadlessHost::present(const Page& page) {
+    state_.page = &page;
+    page.dropChanges();  // nothing is sent anywhere: the snapshot and text lines read the page whole
+}
 
 std::string HeadlessHost::pollKey() { return state_.keys.pop(); }
 
@@ -40,6 +43,14 @@ void HeadlessHost::idle() {
     }
     recordings.erase(std::remove(recordings.begin(), recordings.end(), nullptr), recordings.end());
     runDueLines();
+}
+
+void HeadlessHost::waitForEvent() {
+    // Hundredth after hundredth, as idle() passes them, but without the program's poll in
+    // between: nothing can come before the next script line falls due.
+    do {
+        idle();
+    } while (!state_.closed && state_.keys.empty() && state_.elapsed < state_.waitUntil);
 }
 
 void HeadlessHost::noteError(const std::string& error) {

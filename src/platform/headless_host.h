@@ -21,7 +21,7 @@ public:
     // `localNow` is the start when the script has no clock line.
     HeadlessHost(HeadlessScript script, LocalTime localNow);
 
-    // Remembers the page, so that snapshot and text lines can write it.
+    // Remembers the page, so that snapshot and text lines can write it, and drops its changes.
     void present(const Page& page) override;
     // The oldest scripted key that has fallen due, or "".
     std::string pollKey() override;
@@ -32,6 +32,9 @@ public:
     // One hundredth of virtual time passes; recordings take the page as it then is, and the
     // lines that fall due run.
     void idle() override;
+    // Virtual time runs on to the next script line that falls due (at least one hundredth),
+    // which is what hundredth after hundredth of idle() would do while no key comes.
+    void waitForEvent() override;
     // The data file through the machine's own calls: opened once, never waited on, a plain
     // file only (see plain_file.h).
     FileBytes readFile(const std::string& path, std::size_t limit) override;

@@ -496,12 +496,12 @@ std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth dept
 }
 
 std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth,
-                        CellOrigin origin) {
+                        CellOrigin origin, int firstRow, int lastRow) {
     std::string out;
     Pen pen;
     int cursorRow = -1, cursorColumn = -1;  // where the next character lands, if known
     bool coloured = false;
-    for (int row = 0; row < Page::rows; ++row) {
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, Page::rows - 1); ++row) {
         for (int column = 0; column < Page::columns; ++column) {
             const TerminalCell& cell = grid[row * Page::columns + column];
             if (previous && (*previous)[row * Page::columns + column] == cell) continue;

@@ -477,8 +477,7 @@ void TerminalHost::redraw() {
     std::string out = "\x1b[0m\x1b[2J";
     if (state_.presented) {
         out += encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
-        state_.shown = state_.current;
-        state_.shownValid = true;
+        showAllCells();
     }
     write(out);
 }
@@ -504,38 +503,68 @@ void TerminalHost::present(const Page& page) {
     }
     if (state_.tooSmall) return;
     std::string out;
-    if (!state_.shownValid) out = "\x1b[0m\x1b[2J";
-    out += encodeCells(state_.current, state_.shownValid ? &state_.shown : nullptr, state_.kind.depth,
-                       state_.origin);
-    state_.shown = state_.current;
-    state_.shownValid = true;
+    if (!state_.shownValid) {
+        out = "\x1b[0m\x1b[2J" + encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
+        showAllCells();
+    } else if (state_.unshownFirst <= state_.unshownLast) {
+        // Only the rows read again since the terminal was last written to can differ.
+        int first = state_.unshownFirst, last = state_.unshownLast;
+        out = encodeCells(state_.current, &state_.shown, state_.kind.depth, state_.origin, first, last);
+        std::copy(state_.current.begin() + first * Page::columns, state_.current.begin() + (last + 1) * Page::columns,
+                  state_.shown.begin() + first * Page::columns);
+        state_.unshownFirst = Page::rows, state_.unshownLast = -1;
+    }
     if (!out.empty()) write(out);
 }
 
+void TerminalHost::showAllCells() {
+    state_.shown = state_.current;
+    state_.shownValid = true;
+    state_.unshownFirst = Page::rows, state_.unshownLast = -1;
+}
+
 void TerminalHost::refreshCells(const Page& page) {
-    // Reading a cell back costs a font lookup; only the cells whose pixels changed are read,
-    // and those a number label covers or uncovers.
+    // Reading a cell back costs a font lookup; only the cells the page's changed areas touch
+    // are read, and those a number label covers or uncovers; only those pixels are copied.
+    ChangedAreas changes = page.takeChanges();
+    if (!state_.pixelsValid || state_.page != &page) {
+        changes.clear();
+        changes.add({0, 0, Page::width - 1, Page::height - 1});
+    }
+    state_.page = &page;
     const auto& pixels = page.pixels();
-    std::vector<bool> changed(Page::rows * Page::columns, false);
-    for (int row = 0; row < Page::rows; ++row) {
-        for (int column = 0; column < Page::columns; ++column) {
-            bool same = state_.pixelsValid;
-            for (int dy = 0; dy < 16 && same; ++dy) {
-                std::size_t at = static_cast<std::size_t>((row * 16 + dy) * Page::width + column * 8);
-                same = std::memcmp(&pixels[at], &state_.pixels[at], 8) == 0;
-            }
-            changed[row * Page::columns + column] = !same;
+    std::vector<bool>& changed = state_.changedCells;
+    changed.assign(Page::rows * Page::columns, false);
+    for (const PageRect& area : changes) {
+        for (int row = area.y1 / 16; row <= area.y2 / 16; ++row)
+            for (int column = area.x1 / 8; column <= area.x2 / 8; ++column)
+                changed[row * Page::columns + column] = true;
+        for (int y = area.y1; y <= area.y2; ++y) {
+            // The pixels of the row that changed (an area covers some that did not), and with
+            // them the image's changed columns of the row, until the image is next sent.
+            std::size_t at = static_cast<std::size_t>(y * Page::width + area.x1);
+            const std::uint8_t* now = &pixels[at];
+            std::uint8_t* kept = &state_.pixels[at];
+            int first = 0, last = area.width() - 1;
+            while (first <= last && now[first] == kept[first]) ++first;
+            while (last >= first && now[last] == kept[last]) --last;
+            if (first > last) continue;
+            std::memcpy(kept + first, now + first, static_cast<std::size_t>(last - first + 1));
+            auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
+            span.first = std::min(span.first, area.x1 + first);
+            span.last = std::max(span.last, area.x1 + last);
         }
     }
-    state_.labels.update(page, changed);
+    state_.labels.update(page, changes, changed);
     for (int row = 0; row < Page::rows; ++row) {
         for (int column = 0; column < Page::columns; ++column) {
             if (!changed[row * Page::columns + column]) continue;
             TerminalCell cell = state_.labels.cellAt(row + 1, column + 1, state_.kind.blocks);
             state_.current[row * Page::columns + column] = cellForKind(cell, state_.kind);
+            state_.unshownFirst = std::min(state_.unshownFirst, row);
+            state_.unshownLast = std::max(state_.unshownLast, row);
         }
     }
-    state_.pixels = pixels;
     state_.pixelsValid = true;
 }
 
@@ -546,19 +575,13 @@ ImageRect TerminalHost::changedRect(int strip) const {
     ImageRect rect{0, stripTop(layout, strip), 0, stripBottom(layout, strip)};
     int first = Page::width, last = -1;
     for (int y = rect.top / layout.scale; y <= (rect.bottom - 1) / layout.scale; ++y) {
-        const std::uint8_t* now = &state_.pixels[static_cast<std::size_t>(y * Page::width)];
-        const std::uint8_t* sent = &state_.sentPixels[static_cast<std::size_t>(y * Page::width)];
         if (!state_.sentValid) {
             first = 0, last = Page::width - 1;
             break;
         }
-        if (std::memcmp(now, sent, Page::width) == 0) continue;
-        int x = 0;
-        while (now[x] == sent[x]) ++x;
-        first = std::min(first, x);
-        x = Page::width - 1;
-        while (now[x] == sent[x]) --x;
-        last = std::max(last, x);
+        const auto& span = state_.unsentColumns[static_cast<std::size_t>(y)];
+        first = std::min(first, span.first);
+        last = std::max(last, span.last);
     }
     if (last < 0) return rect;
     rect.left = first * layout.scale / layout.cellWidth * layout.cellWidth;
@@ -604,7 +627,7 @@ void TerminalHost::presentImage() {
             runStart = -1;
         }
     }
-    state_.sentPixels = state_.pixels;
+    state_.unsentColumns.fill({});
     state_.sentValid = true;
     state_.imagePending = false;
     state_.imageSentAt = now;
@@ -640,7 +663,9 @@ void TerminalHost::idleFor(double seconds) {
     takeSignals();
     int timeout = idleMilliseconds;
     long hundredths = std::lround(std::min(seconds, 1.0) * 100);
-    if (hundredths > 1) timeout = state_.time.millisecondsFor(hundredths);
+    // A deadline of a hundredth or less (a clock reading that fell just short of it) sleeps to
+    // the clock's next hundredth in one go, not in polls of a few milliseconds.
+    if (seconds > 0) timeout = state_.time.millisecondsFor(hundredths);
     if (state_.decoderWaiting) {
         auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
         auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
@@ -656,9 +681,39 @@ void TerminalHost::idleFor(double seconds) {
     presentImage();  // a page held back by the image's rate
 }
 
-void TerminalHost::readInput(int timeoutMilliseconds) {
+void TerminalHost::waitForEvent() {
+    takeSignals();
+    // The signals the host acts on are held back from here to the sleep, which lets them in:
+    // one that comes in between still ends the sleep.
+    sigset_t held, previous;
+    sigemptyset(&held);
+    for (int signal : closeSignals) sigaddset(&held, signal);
+    for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &previous);
+    bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
+    int timeout = signalled || !state_.keys.empty() || state_.closed ? 0 : -1;
+    auto atMost = [&](long long ms) {
+        ms = std::max(ms, 0LL);
+        if (timeout < 0 || ms < timeout) timeout = static_cast<int>(ms);
+    };
+    if (state_.decoderWaiting) {
+        auto left = escapeTimeout - (std::chrono::steady_clock::now() - state_.waitingSince);
+        atMost(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+    }
+    if (state_.imagePending) {
+        auto left = imageInterval - (std::chrono::steady_clock::now() - state_.imageSentAt);
+        atMost(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    readInput(timeout, &previous);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    takeSignals();
+    presentImage();
+}
+
+void TerminalHost::readInput(int timeoutMilliseconds, const sigset_t* signalMask) {
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&input, 1, timeoutMilliseconds);
+    timespec limit{timeoutMilliseconds / 1000, (timeoutMilliseconds % 1000) * 1000000L};
+    int ready = ::ppoll(&input, 1, timeoutMilliseconds < 0 ? nullptr : &limit, signalMask);
     if (ready > 0) {
         if (input.revents & POLLIN) {
             char bytes[256];

@@ -16,10 +16,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <signal.h>
 
 #include "display/host.h"
-#include "platform/plain_file.h"
 #include "display/keyboard.h"
+#include "platform/plain_file.h"
 #include "platform/system_time.h"
 #include "platform/terminal_cells.h"
 #include "platform/terminal_graphics.h"
@@ -58,6 +61,9 @@ public:
     // The same, but the wait may last until the hundredth in which a deadline `seconds` away
     // falls (at most a second); a key, a resize or a signal ends it early.
     void idleFor(double seconds) override;
+    // Sleeps until input comes, a signal (resize, stop, close) or the end of an unfinished
+    // escape sequence or of the image's rate; takes in the keys and returns.
+    void waitForEvent() override;
     // The data file through the machine's own calls: opened once, never waited on, a plain
     // file only (see plain_file.h).
     FileBytes readFile(const std::string& path, std::size_t limit) override;
@@ -67,7 +73,9 @@ private:
     void takeOver();
     void giveBack();
     void takeSignals();
-    void readInput(int timeoutMilliseconds);
+    // Waits up to the timeout (-1: no limit) for input, with `signalMask` in force while it
+    // sleeps (null: the current one), and takes in the keys that came.
+    void readInput(int timeoutMilliseconds, const sigset_t* signalMask = nullptr);
     void suspend();
     void measure();
     void askTerminal(bool cellSize);
@@ -77,6 +85,8 @@ private:
     void refreshCells(const Page& page);
     void redraw();
     void drawSizeMessage();
+    // The terminal shows `current` whole now.
+    void showAllCells();
     // Writes `text` without ever blocking for long: a terminal that stops taking output is
     // stalled, and the frame is dropped (see dropFrame) until it takes output again.
     void write(const std::string& text);
@@ -103,15 +113,24 @@ private:
         CellGrid current{};        // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
+        const Page* page = nullptr;  // that page: another one is taken in whole
+        std::vector<bool> changedCells;  // of the page being taken in, the cells to read again
         TerminalLabels labels;     // and its number labels
         CellGrid shown{};          // the cells the terminal shows now
+        int unshownFirst = Page::rows;  // the rows of `current` read again since `shown` was
+        int unshownLast = -1;           // written: only they can differ from it
         bool shownValid = false;   // `shown` matches the terminal
         bool presented = false;    // a page has been presented
         std::uint64_t generation = 0;
         GraphicsMode graphics = GraphicsMode::characters;  // what the terminal can show
         TerminalReplies replies;   // its cell size, when the kernel does not know it
         GraphicsLayout layout;     // where the image goes; scale 0: characters instead
-        std::array<std::uint8_t, Page::width * Page::height> sentPixels{};  // the image shown
+        // Of each page row, the first and last column changed since the image was last sent.
+        struct ColumnSpan {
+            int first = Page::width;
+            int last = -1;
+        };
+        std::array<ColumnSpan, Page::height> unsentColumns{};
         bool sentValid = false;    // `sentPixels` matches the terminal
         bool imagePending = false; // a page waits to be sent
         std::chrono::steady_clock::time_point imageSentAt;

@@ -11,7 +11,6 @@ namespace {
 
 constexpr int pageWidth = Page::width;
 constexpr int pageHeight = Page::height;
-constexpr int cellHeight = Page::height / Page::rows;
 
 int ceilDiv(long long numerator, long long denominator) {
     return static_cast<int>((numerator + denominator - 1) / denominator);
@@ -22,16 +21,6 @@ int ceilDiv(long long numerator, long long denominator) {
 // floor(d * page / size), so page pixel s starts at ceil(s * size / page).
 int firstShowing(int source, int size, int pageSize) {
     return ceilDiv(static_cast<long long>(source) * size, pageSize);
-}
-
-// The first and last column in which two rows differ, or false when they are equal.
-bool changedSpan(const std::uint8_t* a, const std::uint8_t* b, int& first, int& last) {
-    if (std::memcmp(a, b, pageWidth) == 0) return false;
-    first = 0;
-    while (a[first] == b[first]) ++first;
-    last = pageWidth - 1;
-    while (a[last] == b[last]) --last;
-    return true;
 }
 
 }  // namespace
@@ -60,29 +49,6 @@ FrameRect placePage(int windowWidth, int windowHeight) {
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
-std::vector<FrameRect> changedAreas(const std::uint8_t* shown, const std::uint8_t* page) {
-    std::vector<FrameRect> areas;
-    int bandLast = 0;  // last changed row of the band in areas.back()
-    int bandRight = 0;
-    for (int y = 0; y < pageHeight; ++y) {
-        int first = 0;
-        int last = 0;
-        if (!changedSpan(shown + y * pageWidth, page + y * pageWidth, first, last)) continue;
-        if (!areas.empty() && y - bandLast <= cellHeight) {
-            FrameRect& band = areas.back();
-            band.x = std::min(band.x, first);
-            bandRight = std::max(bandRight, last);
-            band.width = bandRight - band.x + 1;
-            band.height = y - band.y + 1;
-        } else {
-            areas.push_back({first, y, last - first + 1, 1});
-            bandRight = last;
-        }
-        bandLast = y;
-    }
-    return areas;
-}
-
 FrameRect windowArea(const FrameRect& area, const FrameRect& placement) {
     int left = firstShowing(area.x, placement.width, pageWidth);
     int right = firstShowing(area.x + area.width, placement.width, pageWidth);
@@ -108,10 +74,31 @@ void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRe
             continue;
         }
         const std::uint8_t* in = page + sourceRow * pageWidth;
+        if (placement.width % pageWidth == 0 && left % (placement.width / pageWidth) == 0 &&
+            target.width % (placement.width / pageWidth) == 0) {
+            // A whole scale (the window's usual case): each page pixel is `scale` window pixels.
+            int scale = placement.width / pageWidth;
+            const std::uint8_t* from = in + left / scale;
+            for (int dx = 0; dx < target.width; dx += scale) {
+                std::uint32_t color = colors[*from++ & 15];
+                for (int k = 0; k < scale; ++k) out[dx + k] = color;
+            }
+            previous = out;
+            previousSource = sourceRow;
+            continue;
+        }
+        // Window column d shows page column floor(d * page / size): stepped along without a
+        // division for every pixel.
+        long long step = static_cast<long long>(left) * pageWidth;
+        int sourceColumn = static_cast<int>(step / placement.width);
+        int remainder = static_cast<int>(step % placement.width);
         for (int dx = 0; dx < target.width; ++dx) {
-            int sourceColumn = static_cast<int>(static_cast<long long>(left + dx) * pageWidth /
-                                                placement.width);
             out[dx] = colors[in[sourceColumn] & 15];
+            remainder += pageWidth;
+            while (remainder >= placement.width) {
+                remainder -= placement.width;
+                ++sourceColumn;
+            }
         }
         previous = out;
         previousSource = sourceRow;

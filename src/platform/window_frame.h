@@ -1,7 +1,7 @@
 // The pixel work of the window host, kept free of SDL: where the 640x480 page lies in a window
-// of any size, which parts of the page changed since it was last shown, and drawing those parts
-// into a 32-bit frame with nearest-neighbour scaling. The window host draws only what changed,
-// so a ticking counter costs a few thousand pixels a tick, not the whole window.
+// of any size, and drawing parts of the page into a 32-bit frame with nearest-neighbour
+// scaling. The window host draws only the areas the page marked as changed, so a ticking
+// counter costs a few thousand pixels a tick, not the whole window.
 #pragma once
 
 #include <array>
@@ -27,11 +27,6 @@ int initialScale(int usableWidth, int usableHeight);
 // fits, centred with black bars around it; in a window smaller than the page, shrunk to the
 // largest size of its 4:3 shape that fits.
 FrameRect placePage(int windowWidth, int windowHeight);
-
-// The areas of the page whose colour indices differ between `shown` and `page` (both 640x480):
-// bands of changed rows, each with the span of columns that changed in it. Bands closer than a
-// text row are merged, so a rewritten line of text is one area.
-std::vector<FrameRect> changedAreas(const std::uint8_t* shown, const std::uint8_t* page);
 
 // The window pixels that show the page's `area` when the page lies at `placement`. Empty when
 // a shrunk page shows no pixel of it.

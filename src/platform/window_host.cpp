@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <poll.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,9 @@
 
 // Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 namespace klok {
 
@@ -30,8 +34,12 @@ namespace {
 constexpr const char* windowTitle = "klok94 - U.S. National Debt 1994";
 using SteadyClock = std::chrono::steady_clock;
 // Events are taken in at least this often even when nothing wakes idle: a full-screen window
-// keeps the screen saver away through them.
-constexpr auto eventInterval = std::chrono::milliseconds(100);
+// keeps the screen saver away through them (SDL resets it every 30 s as it takes them in).
+// Not every tick: taking them in costs more than drawing the tick's digits.
+constexpr auto eventInterval = std::chrono::seconds(1);
+// The most pixels (64 Ki, 256 KiB) a drawing sends through the X connection itself; more go
+// through SDL's shared memory, whose wait for the server is then worth it.
+constexpr long largestQueuedUpdate = 256L * 256;
 // Below this the page would be too small to read; fractional scaling covers the rest.
 constexpr int minimumWidth = Page::width / 4;
 constexpr int minimumHeight = Page::height / 4;
@@ -94,6 +102,61 @@ std::uint32_t* pixelsOf(SDL_Surface* surface) { return static_cast<std::uint32_t
 
 int pitchOf(SDL_Surface* surface) { return surface->pitch / 4; }
 
+// Drops the image header over the framebuffer (not its pixels: they are SDL's).
+void releaseX11Image(WindowState& s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!s.x11Image) return;
+    auto* image = static_cast<XImage*>(s.x11Image);
+    image->data = nullptr;
+    XDestroyImage(image);
+#endif
+    s.x11Image = nullptr;
+}
+
+// On X11, an image header over the 32-bit framebuffer, so that drawn areas go to the server
+// straight; without it (another driver, a framebuffer of another depth) SDL sends them.
+void takeX11Image(WindowState& s) {
+    releaseX11Image(s);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!s.x11Display || !s.x11Gc || s.staging) return;
+    auto* display = static_cast<Display*>(s.x11Display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, s.x11Window, &attributes)) return;
+    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                                 static_cast<char*>(s.surface->pixels), static_cast<unsigned>(s.surface->w),
+                                 static_cast<unsigned>(s.surface->h), 32, s.surface->pitch);
+    if (!image) return;
+    s.x11Image = image;
+    if (image->bits_per_pixel != 32) releaseX11Image(s);
+#endif
+}
+
+// Sends the framebuffer's rectangles to the screen. On X11 they are queued and flushed, never
+// waited for: the server takes the pixels from the request itself, so the framebuffer may be
+// drawn into again at once, and the program does not wake for a reply.
+bool showRects(WindowState& s, const SDL_Rect* rects, int count) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Large updates (the whole page after a resize or at the start) go through SDL's shared
+    // memory: through the connection, Xlib would copy them into a buffer it keeps for good.
+    long pixels = 0;
+    for (int i = 0; i < count; ++i) pixels += static_cast<long>(rects[i].w) * rects[i].h;
+    if (s.x11Image && pixels <= largestQueuedUpdate) {
+        auto* display = static_cast<Display*>(s.x11Display);
+        for (int i = 0; i < count; ++i) {
+            const SDL_Rect& r = rects[i];
+            XPutImage(display, s.x11Window, static_cast<GC>(s.x11Gc), static_cast<XImage*>(s.x11Image), r.x, r.y,
+                      r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
+        XFlush(display);
+        // A flush that had to wait for the server to take the requests may have read its
+        // events into Xlib's queue, where sleeping on the connection would not see them.
+        s.displayTouched = XQLength(display) > 0;
+        return true;
+    }
+#endif
+    return SDL_UpdateWindowSurfaceRects(s.window, rects, count) == 0;
+}
+
 // Takes the window's current framebuffer; a new one (after a resize or a change to full
 // screen) is redrawn whole. False when the window has none to give.
 bool takeSurface(WindowState& s) {
@@ -119,22 +182,27 @@ bool takeSurface(WindowState& s) {
     }
     s.placement = placePage(current->w, current->h);
     s.redrawAll = true;
+    takeX11Image(s);
     return true;
 }
 
-// Draws the page's areas into the 32-bit buffer and remembers what the screen now shows;
-// returns the window rectangles that changed.
-std::vector<SDL_Rect> drawAreas(WindowState& s, const Page& page, const std::vector<FrameRect>& areas) {
-    std::vector<SDL_Rect> changed;
+// Draws the page's areas into the 32-bit buffer; returns the window rectangles that changed.
+// At most the page's few changed areas, so no allocation.
+struct WindowRects {
+    std::array<SDL_Rect, ChangedAreas::capacity> rects{};
+    int count = 0;
+};
+
+WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, const PageRect* end) {
+    WindowRects changed;
     SDL_Surface* target = drawingSurface(s);
     bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return changed;
-    for (const FrameRect& area : areas) {
-        drawPageArea(page.pixels().data(), area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
-        std::memcpy(s.shown.data() + area.y * Page::width, page.row(area.y),
-                    static_cast<std::size_t>(area.height) * Page::width);
-        FrameRect window = windowArea(area, s.placement);
-        if (!window.empty()) changed.push_back({window.x, window.y, window.width, window.height});
+    for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
+        FrameRect part{area->x1, area->y1, area->width(), area->height()};
+        drawPageArea(page.pixels().data(), part, s.placement, pixelsOf(target), pitchOf(target), s.colors);
+        FrameRect window = windowArea(part, s.placement);
+        if (!window.empty()) changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
     }
     if (lock) SDL_UnlockSurface(target);
     return changed;
@@ -142,22 +210,22 @@ std::vector<SDL_Rect> drawAreas(WindowState& s, const Page& page, const std::vec
 
 void drawWholePage(WindowState& s, const Page& page) {
     SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
-    drawAreas(s, page, {FrameRect{0, 0, Page::width, Page::height}});
+    PageRect whole{0, 0, Page::width - 1, Page::height - 1};
+    drawAreas(s, page, &whole, &whole + 1);
     if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
-    s.redrawAll = SDL_UpdateWindowSurface(s.window) != 0;
+    SDL_Rect all{0, 0, s.surfaceWidth, s.surfaceHeight};
     s.displayTouched = true;
+    s.redrawAll = !showRects(s, &all, 1);
 }
 
-void drawChangedAreas(WindowState& s, const Page& page) {
-    std::vector<SDL_Rect> changed = drawAreas(s, page, changedAreas(s.shown.data(), page.pixels().data()));
-    if (changed.empty()) return;
+void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& areas) {
+    WindowRects changed = drawAreas(s, page, areas.begin(), areas.end());
+    if (changed.count == 0) return;
     if (s.staging) {
-        for (SDL_Rect rect : changed) SDL_BlitSurface(s.staging, &rect, s.surface, &rect);
-    }
-    if (SDL_UpdateWindowSurfaceRects(s.window, changed.data(), static_cast<int>(changed.size())) != 0) {
-        s.redrawAll = true;
+        for (int i = 0; i < changed.count; ++i) SDL_BlitSurface(s.staging, &changed.rects[i], s.surface, &changed.rects[i]);
     }
     s.displayTouched = true;
+    if (!showRects(s, changed.rects.data(), changed.count)) s.redrawAll = true;
 }
 
 // False on an X server where no window manager runs (a kiosk started with the clock alone):
@@ -314,17 +382,38 @@ int displayLost(Display*) {
 }
 #endif
 
-int x11ConnectionOf(SDL_Window* window) {
+// The X server connection, the window and a graphics context to draw with, on X11.
+void takeX11(WindowState& s) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        return ConnectionNumber(info.info.x11.display);
+    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        s.x11Connection = ConnectionNumber(display);
+        s.x11Display = display;
+        s.x11Window = info.info.x11.window;
+        s.x11Gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
     }
 #else
-    (void)window;
+    (void)s;
 #endif
-    return -1;
+}
+
+void releaseX11(WindowState& s) {
+    releaseX11Image(s);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (s.x11Gc) XFreeGC(static_cast<Display*>(s.x11Display), static_cast<GC>(s.x11Gc));
+#endif
+    s.x11Gc = nullptr;
+}
+
+// The close signals SDL turns into its quit event.
+sigset_t closeSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
 }
 
 }  // namespace
@@ -359,6 +448,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
         place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};
     }
     s.window = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
+    if (s.window) takeX11(s);
     if (!s.window || !takeSurface(s)) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
@@ -370,7 +460,6 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
         SDL_EventState(type, SDL_IGNORE);
     }
     SDL_StartTextInput();
-    s.x11Connection = x11ConnectionOf(s.window);
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (s.x11Connection >= 0) XSetIOErrorHandler(displayLost);
 #endif
@@ -381,6 +470,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
 
 WindowHost::~WindowHost() {
     if (state_.staging) SDL_FreeSurface(state_.staging);
+    releaseX11(state_);
     if (state_.window) SDL_DestroyWindow(state_.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
@@ -388,20 +478,22 @@ WindowHost::~WindowHost() {
 
 void WindowHost::present(const Page& page) {
     WindowState& s = state_;
-    bool samePage = s.page == &page;
+    if (s.page != &page) s.redrawAll = true;
     s.page = &page;
     // A hidden window draws nothing; it is drawn whole when it shows again.
     if (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
         s.redrawAll = true;
+        page.dropChanges();
         return;
     }
     if (!takeSurface(s)) return;
     if (s.redrawAll) {
+        page.dropChanges();
         drawWholePage(s, page);
-    } else if (!samePage || page.generation() != s.shownGeneration) {
-        drawChangedAreas(s, page);
+    } else if (!page.changes().empty()) {
+        drawChangedAreas(s, page, page.changes());
+        page.dropChanges();
     }
-    s.shownGeneration = page.generation();
 }
 
 std::string WindowHost::pollKey() { return state_.keys.pop(); }
@@ -425,6 +517,32 @@ void WindowHost::idleFor(double seconds) {
         sleepForEvents(s, s.time.millisecondsFor(hundredths));
     }
     // A resize, an exposure or a change to full screen wants the page drawn again at once.
+    if (s.page && s.redrawAll) present(*s.page);
+    if (s.displayTouched) takeEvents(s);
+}
+
+void WindowHost::waitForEvent() {
+    WindowState& s = state_;
+    if (s.page) present(*s.page);
+    // The close signals are held back from here to the sleep, which lets them in: one that
+    // comes in between still ends the sleep, and one that came before is taken in now.
+    sigset_t closing = closeSignals(), previous;
+    pthread_sigmask(SIG_BLOCK, &closing, &previous);
+    takeEvents(s);
+    // In full screen the screen saver is kept away by taking in events now and then.
+    int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
+    bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
+    if (!ready && s.x11Connection >= 0) {
+        pollfd connection{s.x11Connection, POLLIN, 0};
+        timespec limit{timeout / 1000, 0};
+        ::ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &previous);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!ready && s.x11Connection < 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) takeEvent(s, event);
+    }
+    takeEvents(s);
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
 }

@@ -36,9 +36,15 @@ struct WindowState {
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
     FrameRect windowed;          // the window's place and size before that
 
-    const Page* page = nullptr;         // the page last presented; idle shows its changes
-    std::uint64_t shownGeneration = 0;  // page->generation() when it was last shown
-    std::array<std::uint8_t, Page::width * Page::height> shown{};  // the colour indices on screen
+    const Page* page = nullptr;  // the page last presented; idle shows its changes
+
+    // On X11 the changed areas are sent to the server as they are drawn, without SDL's wait for
+    // the server's reply after each update: the window, a graphics context and an image header
+    // over the framebuffer's pixels (Xlib types, kept opaque here).
+    void* x11Display = nullptr;
+    unsigned long x11Window = 0;
+    void* x11Gc = nullptr;
+    void* x11Image = nullptr;  // null: updates go through SDL
 
     KeyBuffer keys;
     bool closeRequested = false;
@@ -87,6 +93,9 @@ public:
     // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
     // comes.
     void idleFor(double seconds) override;
+    // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
+    // screen saver away, at most 10 s); returns at once when a key waits.
+    void waitForEvent() override;
     // The data file through the machine's own calls: opened once, never waited on, a plain
     // file only (see plain_file.h).
     FileBytes readFile(const std::string& path, std::size_t limit) override;
