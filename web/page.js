@@ -185,7 +185,7 @@ var Module = (function () {
                 // A hidden page sleeps until it is shown again: it costs nothing meanwhile, and
                 // the program, finding its wait ended late, catches up at once.
                 if (keys.length) done();
-                else if (!document.hidden) timer = setTimeout(done, ms);
+                else if (!document.hidden && ms >= 0) timer = setTimeout(done, ms);
             });
         },
         async klokFetch(name, limit) {

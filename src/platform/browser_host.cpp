@@ -30,7 +30,8 @@ EM_JS(char*, klok_start_setting, (), {
     stringToUTF8(value, text, size);
     return text;
 });
-// Sleeps in the browser's event loop until `ms` have passed or the page wakes the program.
+// Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
+// the page wakes the program.
 EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
 // Fetches `name` from beside the page, at most `limit` + 1 bytes of it: 0 missing, 1 fetched (a
 // malloc'd copy at *data, its size at *size), 2 failed.
@@ -63,7 +64,7 @@ void BrowserHost::takeStartSetting() {
 }
 
 BrowserHost::BrowserHost()
-    : shown_(Page::width * Page::height, 0xFF), pixels_(Page::width * Page::height, 0) {
+    : pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
         std::uint32_t rgb = vgaPalette[i];
         // RGBA in memory order on a little-endian machine: R first, alpha opaque.
@@ -77,32 +78,31 @@ BrowserHost::~BrowserHost() {
 }
 
 void BrowserHost::present(const Page& page) {
+    if (page_ != &page) drawWhole_ = true;
     page_ = &page;
-    if (page.generation() == shownGeneration_ && drawnOnce_) return;
-    if (klok_page_hidden()) return;
-    shownGeneration_ = page.generation();
-    drawnOnce_ = true;
-    // The page in bands of one text row: each band puts in the rectangle around its changes.
-    constexpr int band = 16;
-    for (int top = 0; top < Page::height; top += band) {
-        int left = Page::width, right = -1, first = -1, last = -1;
-        for (int y = top; y < top + band; ++y) {
-            const std::uint8_t* row = page.row(y);
-            std::uint8_t* shown = &shown_[static_cast<std::size_t>(y) * Page::width];
-            if (std::equal(row, row + Page::width, shown)) continue;
-            std::uint32_t* out = &pixels_[static_cast<std::size_t>(y) * Page::width];
-            for (int x = 0; x < Page::width; ++x) {
-                if (row[x] == shown[x]) continue;
-                shown[x] = row[x];
-                out[x] = colors_[row[x] & 15];
-                left = std::min(left, x);
-                right = std::max(right, x);
-            }
-            if (first < 0) first = y;
-            last = y;
-        }
-        if (first >= 0) klok_put_rect(pixels_.data(), left, first, right - left + 1, last - first + 1);
+    // A hidden page draws nothing; it is drawn whole when it is shown again.
+    if (klok_page_hidden()) {
+        drawWhole_ = true;
+        page.dropChanges();
+        return;
     }
+    if (drawWhole_) {
+        drawWhole_ = false;
+        page.dropChanges();
+        putArea(page, {0, 0, Page::width - 1, Page::height - 1});
+        return;
+    }
+    for (const PageRect& area : page.changes()) putArea(page, area);
+    page.dropChanges();
+}
+
+void BrowserHost::putArea(const Page& page, const PageRect& area) {
+    for (int y = area.y1; y <= area.y2; ++y) {
+        const std::uint8_t* row = page.row(y);
+        std::uint32_t* out = &pixels_[static_cast<std::size_t>(y) * Page::width];
+        for (int x = area.x1; x <= area.x2; ++x) out[x] = colors_[row[x] & 15];
+    }
+    klok_put_rect(pixels_.data(), area.x1, area.y1, area.width(), area.height());
 }
 
 std::string BrowserHost::pollKey() {
@@ -128,6 +128,8 @@ std::string BrowserHost::pollKey() {
 void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
 
 void BrowserHost::idle() { sleep(time_.millisecondsToNextHundredth()); }
+
+void BrowserHost::waitForEvent() { klok_sleep(-1); }
 
 void BrowserHost::idleFor(double seconds) {
     // One sleep up to the hundredth in which the deadline falls.

@@ -1,6 +1,6 @@
 // The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
-// canvas that the page's script scales (see web/page.js); the host puts only the changed parts
-// of the page into it, takes the keys the page's script collected, tells the time from the
+// canvas that the page's script scales (see web/page.js); the host puts only the page's changed
+// areas into it, takes the keys the page's script collected, tells the time from the
 // browser's local clock, and lets time pass by sleeping in the browser's event loop
 // (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
 // fetched from beside the page each time the program reads it.
@@ -43,6 +43,8 @@ public:
     void idle() override;
     // Sleeps up to `seconds` (at most one), ending early for an event (as idle when hidden).
     void idleFor(double seconds) override;
+    // Sleeps until a key or a tap comes, or the page is shown again: no wake-up meanwhile.
+    void waitForEvent() override;
     // The file fetched from beside the page, never from a cache: a 404 (or a page opened from
     // the disk, with no server beside it) is a missing file, any other failure one that cannot
     // be read.
@@ -55,12 +57,12 @@ public:
 
 private:
     void sleep(double milliseconds);
+    // One rectangle of the page into the canvas.
+    void putArea(const Page& page, const PageRect& area);
 
     SystemTime time_;
     const Page* page_ = nullptr;
-    std::uint64_t shownGeneration_ = 0;
-    bool drawnOnce_ = false;
-    std::vector<std::uint8_t> shown_;    // the colour indices in the canvas
+    bool drawWhole_ = true;              // the canvas does not show the page: put all of it
     std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order
     std::array<std::uint32_t, 16> colors_{};
 };

@@ -128,6 +128,15 @@ async function main() {
         await expectPage(page, 'the main screen after full screen and back', ref('defaults', 'main.png'));
         await rig.typeKeys(page, 'f');
         await expectPage(page, 'F: the facts', ref('defaults', 'facts.png'));
+        // A page that waits for a key sleeps until one comes: no wake-ups meanwhile.
+        await page.evaluate(`(() => { window.klokFactsWakes = 0; const sleep = Module.klokSleep;
+            Module.klokSleep = (ms) => { window.klokFactsWakes++; return sleep(ms); };
+            window.klokUnwrapSleep = () => { Module.klokSleep = sleep; }; })()`);
+        await sleep(3000);
+        const factsWakes = await page.evaluate('window.klokFactsWakes');
+        await page.evaluate('klokUnwrapSleep()');
+        if (factsWakes <= 3) ok(`the facts page waits for a key without waking: ${factsWakes} wake(s) in 3 s`);
+        else fail(`the facts page woke the program ${factsWakes} times in 3 s`);
         await rig.typeKeys(page, '\r');
         await expectText(page, 'Enter: back on the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
         await rig.typeKeys(page, 'm');
@@ -246,13 +255,15 @@ async function main() {
         // cars, a small part of the page at each tick.
         await page.evaluate(`(() => { window.klokPuts = { count: 0, pixels: 0, largest: 0 }; const put = Module.klokPutRect;
             Module.klokPutRect = (heap, pointer, x, y, w, h) => { klokPuts.count++; klokPuts.pixels += w * h;
-                klokPuts.largest = Math.max(klokPuts.largest, w * h); return put(heap, pointer, x, y, w, h); }; })()`);
+                klokPuts.largest = Math.max(klokPuts.largest, w * h); if (w * h > 20000) klokPuts.big = (klokPuts.big || '') + ' ' + x + ',' + y + ' ' + w + 'x' + h;
+                return put(heap, pointer, x, y, w, h); }; })()`);
         await sleep(3000);
         const puts = await page.evaluate('klokPuts');
-        if (puts.count >= 20 && puts.pixels < 640 * 480 && puts.largest < 640 * 480 / 10) {
+        // (When the car panel is cleared, the cars it held are one rectangle around them.)
+        if (puts.count >= 20 && puts.pixels < 640 * 480 && puts.largest < 640 * 480 / 2) {
             ok(`while counting, only the changes go into the canvas: ${puts.count} rectangles of ${puts.pixels} pixels in 3 s`);
         } else {
-            fail(`while counting for 3 s the canvas took ${puts.count} rectangles, ${puts.pixels} pixels, the largest ${puts.largest}`);
+            fail(`while counting for 3 s the canvas took ${puts.count} rectangles, ${puts.pixels} pixels, the largest ${puts.largest}:${puts.big || ''}`);
         }
         const second = await debt();
         const rate = (second.debt - first.debt) / (second.at - first.at);
