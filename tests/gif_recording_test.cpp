@@ -23,7 +23,7 @@ using namespace klok::testing;
 struct Film {
     std::vector<std::array<std::uint8_t, Page::width * Page::height>> frames;  // composed, as shown
     std::vector<int> delays;
-    std::vector<FrameRect> rectangles;
+    std::vector<PageRect> rectangles;
     int colors = 0;
 };
 
@@ -55,27 +55,27 @@ struct Film {
             return ::testing::AssertionFailure() << "frame " << i << " has no delay";
         film.frames.push_back(canvas);
         film.delays.push_back(control.DelayTime);
-        film.rectangles.push_back({d.Left, d.Top, d.Width, d.Height});
+        film.rectangles.push_back(PageRect::fromSize(d.Left, d.Top, d.Width, d.Height));
     }
     return ::testing::AssertionSuccess();
 }
 
 // True when every edge of `r` holds a pixel that differs between the two frames: the
 // rectangle is the smallest around the change.
-bool tight(const FrameRect& r, const std::array<std::uint8_t, Page::width * Page::height>& before,
+bool tight(const PageRect& r, const std::array<std::uint8_t, Page::width * Page::height>& before,
            const std::array<std::uint8_t, Page::width * Page::height>& after) {
     auto differs = [&](int x, int y) {
         auto i = static_cast<std::size_t>(y * Page::width + x);
         return before[i] != after[i];
     };
     bool top = false, bottom = false, left = false, right = false;
-    for (int x = r.x; x < r.x + r.width; ++x) {
-        top = top || differs(x, r.y);
-        bottom = bottom || differs(x, r.y + r.height - 1);
+    for (int x = r.x1; x <= r.x2; ++x) {
+        top = top || differs(x, r.y1);
+        bottom = bottom || differs(x, r.y2);
     }
-    for (int y = r.y; y < r.y + r.height; ++y) {
-        left = left || differs(r.x, y);
-        right = right || differs(r.x + r.width - 1, y);
+    for (int y = r.y1; y <= r.y2; ++y) {
+        left = left || differs(r.x1, y);
+        right = right || differs(r.x2, y);
     }
     return top && bottom && left && right;
 }
@@ -91,7 +91,7 @@ TEST(GifRecording, FramesOfTheChangesEndingWithTheSnapshot) {
     ASSERT_TRUE(decode(folder.file("film.gif"), film));
     EXPECT_EQ(film.colors, 16);
     ASSERT_GE(film.frames.size(), 27u);  // a frame a tick for the 3 s before the menu
-    EXPECT_EQ(film.rectangles[0], (FrameRect{0, 0, Page::width, Page::height}));
+    EXPECT_EQ(film.rectangles[0], (PageRect{0, 0, Page::width - 1, Page::height - 1}));
     int total = 0;
     for (std::size_t i = 0; i < film.frames.size(); ++i) {
         EXPECT_GE(film.delays[i], 1) << "frame " << i;

@@ -162,23 +162,23 @@ TEST(TerminalGraphics, SixelBytesOfTinyPictures) {
     const std::uint8_t twoRows[] = {1, 1, 1, 1, 4,  //
                                     4, 4, 4, 4, 4};
     IndexedImage tiny{5, 2, twoRows};
-    EXPECT_EQ(sixelImage(tiny, 1, {0, 0, 5, 2}),
+    EXPECT_EQ(sixelImage(tiny, 1, {0, 0, 4, 1}),
               "\x1bP0;1q\"1;1;5;2#1;2;0;0;67#4;2;67;0;0#1!4@$#4!4AB\x1b\\");
     // Twice the size: every pixel a 2x2 square; two sixels of a kind stay as they are.
-    EXPECT_EQ(sixelImage(tiny, 2, {0, 0, 10, 4}),
+    EXPECT_EQ(sixelImage(tiny, 2, {0, 0, 9, 3}),
               "\x1bP0;1q\"1;1;10;4#1;2;0;0;67#4;2;67;0;0#1!8B$#4!8KNN\x1b\\");
     // From the middle of the second page pixel on (an image starts at a terminal cell); a
     // rectangle reaching past the picture is cut at its edge.
-    EXPECT_EQ(sixelImage(tiny, 2, {3, 0, 12, 4}),
+    EXPECT_EQ(sixelImage(tiny, 2, {3, 0, 11, 3}),
               "\x1bP0;1q\"1;1;7;4#1;2;0;0;67#4;2;67;0;0#1!5B$#4!5KNN\x1b\\");
     // Two bands: seven rows of white with a grey dot below, started at row 1 of the picture; a
     // colour's trailing empty sixels are left out, and the short last band sets only its rows.
     std::vector<std::uint8_t> tall(2 * 8, 15);
     tall[2 * 7 + 1] = 8;
     IndexedImage column{2, 8, tall.data()};
-    EXPECT_EQ(sixelImage(column, 1, {0, 1, 2, 8}),
+    EXPECT_EQ(sixelImage(column, 1, {0, 1, 1, 7}),
               "\x1bP0;1q\"1;1;2;7#8;2;33;33;33#15;2;100;100;100#15~~-#8?@$#15@\x1b\\");
-    EXPECT_EQ(sixelImage(column, 1, {0, 8, 2, 8}), "");
+    EXPECT_EQ(sixelImage(column, 1, {0, 8, 1, 7}), "");
 }
 
 std::string base64Decoded(const std::string& text) {
@@ -276,14 +276,16 @@ int nearestColor(int r, int g, int b) {
     return best;
 }
 
-// The first pixel where `rect` of the `scale`d page differs from 8-bit RGB `rgb`, or "".
-std::string firstDifference(const Page& page, int scale, ImageRect rect, const std::string& rgb) {
-    int width = rect.right - rect.left;
-    if (rgb.size() != static_cast<std::size_t>(width * (rect.bottom - rect.top) * 3))
-        return "size " + std::to_string(rgb.size());
-    for (int y = rect.top; y < rect.bottom; ++y)
-        for (int x = rect.left; x < rect.right; ++x) {
-            std::size_t at = static_cast<std::size_t>(((y - rect.top) * width + x - rect.left) * 3);
+// The first pixel where `rect` (corners inclusive) of the `scale`d page differs from 8-bit RGB
+// `rgb`, or "".
+std::string firstDifference(const Page& page, int scale, PageRect rect, const std::string& rgb) {
+    rect.x2 = std::min(rect.x2, Page::width * scale - 1);  // the image is cut at its edge
+    rect.y2 = std::min(rect.y2, Page::height * scale - 1);
+    int width = rect.width();
+    if (rgb.size() != static_cast<std::size_t>(width * rect.height() * 3)) return "size " + std::to_string(rgb.size());
+    for (int y = rect.y1; y <= rect.y2; ++y)
+        for (int x = rect.x1; x <= rect.x2; ++x) {
+            std::size_t at = static_cast<std::size_t>(((y - rect.y1) * width + x - rect.x1) * 3);
             int got = nearestColor(static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
                                    static_cast<unsigned char>(rgb[at + 2]));
             int expected = page.pixel(x / scale, y / scale);
@@ -311,7 +313,7 @@ TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
         int left = c.tile * 144, right = std::min(left + 144, 1280);
         int id = kittyTileId(layout, c.strip, c.tile);
         std::string between;
-        auto chunks = kittyChunksOf(kittyImage(imageOf(page), 2, {left, top, left + 144, bottom}, id), between);
+        auto chunks = kittyChunksOf(kittyImage(imageOf(page), 2, {left, top, left + 143, bottom - 1}, id), between);
         EXPECT_EQ(between, "");
         ASSERT_FALSE(chunks.empty());
         std::string expectedKeys = "a=T,f=24,o=z,s=" + std::to_string(right - left) + ",v=" +
@@ -330,7 +332,7 @@ TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
                              reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())),
                   Z_OK);
         EXPECT_EQ(size, rgb.size());
-        EXPECT_EQ(firstDifference(page, 2, {left, top, right, bottom}, rgb), "") << "strip " << c.strip << " tile " << c.tile;
+        EXPECT_EQ(firstDifference(page, 2, {left, top, right - 1, bottom - 1}, rgb), "") << "strip " << c.strip << " tile " << c.tile;
     }
 }
 
@@ -355,13 +357,13 @@ TEST(TerminalGraphics, SixelDecodesToThePage) {
     // and ends inside a band of six.
     struct Case {
         int scale;
-        ImageRect rect;
+        PageRect rect;
     };
-    for (Case c : {Case{1, {0, 0, 640, 480}}, Case{2, {0, 0, 1280, 960}}, Case{3, {250, 250, 1000, 317}}}) {
+    for (Case c : {Case{1, {0, 0, 639, 479}}, Case{2, {0, 0, 1279, 959}}, Case{3, {250, 250, 999, 316}}}) {
         std::string rgb = decodedSixel(folder, sixelImage(imageOf(page), c.scale, c.rect));
         ASSERT_FALSE(rgb.empty()) << "ImageMagick read no sixel";
         EXPECT_EQ(firstDifference(page, c.scale, c.rect, rgb), "")
-            << "scale " << c.scale << " rows " << c.rect.top << "-" << c.rect.bottom;
+            << "scale " << c.scale << " rows " << c.rect.y1 << "-" << c.rect.y2;
     }
 }
 

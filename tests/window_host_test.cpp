@@ -31,7 +31,7 @@ TEST(WindowPlacement, StartsAtTheLargestWholeScaleThatFits) {
 }
 
 TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
-    struct Case { int width, height; FrameRect page; };
+    struct Case { int width, height; WindowRect page; };
     for (Case c : std::vector<Case>{
              {1280, 960, {0, 0, 1280, 960}},
              {1920, 1080, {320, 60, 1280, 960}},  // full screen on a 1080p display
@@ -78,8 +78,8 @@ TEST(WindowDrawing, SamplesTheNearestPagePixelAndWritesNothingOutsideThePage) {
     for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}, {1000, 1000},
                                                                  {400, 300}, {213, 500}}) {
         Frame frame(width, height);
-        FrameRect place = placePage(width, height);
-        drawPageArea(page.data(), {0, 0, W, H}, place, frame.pixels.data(), width, colors);
+        WindowRect place = placePage(width, height);
+        drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, frame.pixels.data(), width, colors);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
@@ -115,27 +115,27 @@ TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew)
     const std::uint8_t* after = page->pixels().data();
     for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {400, 300},
                                                                  {333, 250}, {1921, 1441}}) {
-        FrameRect place = placePage(width, height);
+        WindowRect place = placePage(width, height);
         Frame updated(width, height);
-        drawPageArea(before.data(), {0, 0, W, H}, place, updated.pixels.data(), width, colors);
+        drawPageArea(before.data(), {0, 0, W - 1, H - 1}, place, updated.pixels.data(), width, colors);
         for (const PageRect& area : changes) {
-            drawPageArea(after, {area.x1, area.y1, area.width(), area.height()}, place, updated.pixels.data(), width,
+            drawPageArea(after, area, place, updated.pixels.data(), width,
                          colors);
         }
         Frame fresh(width, height);
-        drawPageArea(after, {0, 0, W, H}, place, fresh.pixels.data(), width, colors);
+        drawPageArea(after, {0, 0, W - 1, H - 1}, place, fresh.pixels.data(), width, colors);
         EXPECT_EQ(updated.pixels, fresh.pixels) << width << "x" << height;
     }
 }
 
 TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
-    FrameRect doubled{320, 60, 1280, 960};
-    EXPECT_EQ(windowArea({3, 5, 2, 1}, doubled), (FrameRect{326, 70, 4, 2}));
-    FrameRect shrunk{0, 50, 400, 300};  // 5/8 of the page: columns 0, 1, 3, 4, 6... are shown
-    EXPECT_EQ(windowArea({1, 1, 1, 1}, shrunk), (FrameRect{1, 51, 1, 1}));
-    EXPECT_TRUE(windowArea({2, 2, 1, 1}, shrunk).empty());
-    EXPECT_EQ(windowArea({3, 0, 1, 1}, shrunk), (FrameRect{2, 50, 1, 1}));
-    EXPECT_EQ(windowArea({0, 0, W, H}, shrunk), shrunk);
+    WindowRect doubled{320, 60, 1280, 960};
+    EXPECT_EQ(windowArea({3, 5, 4, 5}, doubled), (WindowRect{326, 70, 4, 2}));
+    WindowRect shrunk{0, 50, 400, 300};  // 5/8 of the page: columns 0, 1, 3, 4, 6... are shown
+    EXPECT_EQ(windowArea({1, 1, 1, 1}, shrunk), (WindowRect{1, 51, 1, 1}));
+    EXPECT_TRUE(windowArea({2, 2, 2, 2}, shrunk).empty());
+    EXPECT_EQ(windowArea({3, 0, 3, 0}, shrunk), (WindowRect{2, 50, 1, 1}));
+    EXPECT_EQ(windowArea({0, 0, W - 1, H - 1}, shrunk), shrunk);
 }
 
 TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {

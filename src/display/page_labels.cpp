@@ -157,7 +157,7 @@ bool standsAt(const Page& page, const ThinLines& lines, const Digit& digit, int 
 int PageLabel::row() const { return std::clamp((y + 8) / 16 + 1, 1, Page::rows); }
 int PageLabel::column() const { return std::clamp((x + 4) / 8 + 1, 1, Page::columns); }
 
-std::vector<PageLabel> findLabels(const Page& page, PixelArea area) {
+std::vector<PageLabel> findLabels(const Page& page, PageRect area) {
     std::vector<PageLabel> found;
     area.x1 = std::max(area.x1, 0);
     area.y1 = std::max(area.y1, 0);

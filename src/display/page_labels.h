@@ -26,16 +26,8 @@ struct PageLabel {
     bool operator==(const PageLabel&) const = default;
 };
 
-// A rectangle of pixels, corners inclusive.
-struct PixelArea {
-    int x1 = 0;
-    int y1 = 0;
-    int x2 = Page::width - 1;
-    int y2 = Page::height - 1;
-};
-
 // The labels whose first pixel (the top row's leftmost) lies in `area`.
-std::vector<PageLabel> findLabels(const Page& page, PixelArea area = {});
+std::vector<PageLabel> findLabels(const Page& page, PageRect area = {0, 0, Page::width - 1, Page::height - 1});
 
 // Of `found`, those shown as characters: the nearest cell is a picture cell (a cell that
 // reads as text stays that text) and no other label claims it.

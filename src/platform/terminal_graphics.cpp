@@ -79,16 +79,16 @@ void appendRun(std::string& out, char sixel, int count) {
     }
 }
 
-// `rect` clipped to the scaled image; empty when nothing of it is left.
-ImageRect clipped(const IndexedImage& image, int scale, ImageRect rect) {
-    rect.left = std::max(rect.left, 0);
-    rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, image.width * scale);
-    rect.bottom = std::min(rect.bottom, image.height * scale);
-    return rect;
+// `rect` clipped to the scaled image as the columns [left, right) and rows [top, bottom) it
+// covers; empty when nothing of it is left.
+struct Span {
+    int left, top, right, bottom;
+    bool empty() const { return left >= right || top >= bottom; }
+};
+Span clipped(const IndexedImage& image, int scale, const PageRect& rect) {
+    return {std::max(rect.x1, 0), std::max(rect.y1, 0), std::min(rect.x2 + 1, image.width * scale),
+            std::min(rect.y2 + 1, image.height * scale)};
 }
-
-bool isEmpty(const ImageRect& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
 
 }  // namespace
 
@@ -175,9 +175,9 @@ int kittyTileId(const GraphicsLayout& layout, int strip, int tile) {
 
 IndexedImage imageOf(const Page& page) { return {Page::width, Page::height, page.pixels().data()}; }
 
-std::string sixelImage(const IndexedImage& image, int scale, ImageRect rect) {
-    rect = clipped(image, scale, rect);
-    if (isEmpty(rect)) return {};
+std::string sixelImage(const IndexedImage& image, int scale, const PageRect& area) {
+    const Span rect = clipped(image, scale, area);
+    if (rect.empty()) return {};
     int width = rect.right - rect.left;
     // The colours used, so that only their registers are set.
     unsigned used = 0;
@@ -279,10 +279,10 @@ std::string kittyCommand(std::string_view keys, std::string_view payload) {
     return out;
 }
 
-std::string scaledRgb(const IndexedImage& image, int scale, ImageRect rect) {
-    rect = clipped(image, scale, rect);
+std::string scaledRgb(const IndexedImage& image, int scale, const PageRect& area) {
+    const Span rect = clipped(image, scale, area);
     std::string out;
-    if (isEmpty(rect)) return out;
+    if (rect.empty()) return out;
     out.reserve(static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.bottom - rect.top) * 3);
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
@@ -295,9 +295,9 @@ std::string scaledRgb(const IndexedImage& image, int scale, ImageRect rect) {
     return out;
 }
 
-std::string kittyImage(const IndexedImage& image, int scale, ImageRect rect, int id) {
-    rect = clipped(image, scale, rect);
-    std::string rgb = scaledRgb(image, scale, rect);
+std::string kittyImage(const IndexedImage& image, int scale, const PageRect& area, int id) {
+    const Span rect = clipped(image, scale, area);
+    std::string rgb = scaledRgb(image, scale, area);
     if (rgb.empty()) return {};
     uLongf size = compressBound(static_cast<uLong>(rgb.size()));
     std::string packed(size, '\0');

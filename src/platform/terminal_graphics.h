@@ -91,14 +91,6 @@ int kittyTilesPerStrip(const GraphicsLayout& layout);
 // The image id of a tile: strips row by row, from 1.
 int kittyTileId(const GraphicsLayout& layout, int strip, int tile);
 
-// A rectangle of the scaled image, in its pixels: columns [left, right), rows [top, bottom).
-struct ImageRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 // A picture of colour numbers 0-15, row by row: the page, or a small one in tests.
 struct IndexedImage {
     int width = 0;
@@ -108,11 +100,12 @@ struct IndexedImage {
 };
 IndexedImage imageOf(const Page& page);
 
-// The sixel image of `rect` of `image` scaled by `scale`: a DCS with 1:1 pixels and the raster size, a colour register for each colour used
+// The sixel image of `rect` of `image` scaled by `scale` (`rect` in the scaled image's
+// pixels, as every rectangle here): a DCS with 1:1 pixels and the raster size, a colour register for each colour used
 // (the VGA palette in percent), then for every band of six rows each colour's sixels,
-// run-length coded, trailing empty ones left out. Pixels below `bottom` in the last band are
+// run-length coded, trailing empty ones left out. Pixels below `rect` in the last band are
 // left untouched (transparent), so a strip never paints over the next one.
-std::string sixelImage(const IndexedImage& image, int scale, ImageRect rect);
+std::string sixelImage(const IndexedImage& image, int scale, const PageRect& rect);
 
 // Kitty's graphics command for `payload` (already base64-free binary) with the control keys
 // `keys`: base64 in chunks of at most 4096 bytes, the first with the keys, each but the last
@@ -121,12 +114,12 @@ std::string kittyCommand(std::string_view keys, std::string_view payload);
 std::string base64Of(std::string_view bytes);
 
 // `rect` of `image` scaled by `scale` as 24-bit RGB in the VGA palette.
-std::string scaledRgb(const IndexedImage& image, int scale, ImageRect rect);
+std::string scaledRgb(const IndexedImage& image, int scale, const PageRect& rect);
 
 // Kitty's commands that transmit `rect` of `image` scaled by `scale` as image
 // `id` (replacing any image of that id) and place it at the cursor without moving the cursor:
 // RGB, zlib-compressed, quiet (the terminal sends no reply that could mix with the keys).
-std::string kittyImage(const IndexedImage& image, int scale, ImageRect rect, int id);
+std::string kittyImage(const IndexedImage& image, int scale, const PageRect& rect, int id);
 
 // Kitty's command that deletes every image: before the screen is drawn anew and on the way out.
 inline constexpr char kittyDeleteAll[] = "\x1b_Ga=d,d=A,q=2\x1b\\";

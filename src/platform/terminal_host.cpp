@@ -568,13 +568,13 @@ void TerminalHost::refreshCells(const Page& page) {
     state_.pixelsValid = true;
 }
 
-ImageRect TerminalHost::changedRect(int strip) const {
+PageRect TerminalHost::changedRect(int strip) const {
     // The strip's rows, and the columns between the first and the last changed pixel widened
     // to whole terminal columns (an image starts at a cell); empty when nothing changed.
     const auto& layout = state_.layout;
-    ImageRect rect{0, stripTop(layout, strip), 0, stripBottom(layout, strip)};
+    const int top = stripTop(layout, strip), bottom = stripBottom(layout, strip);  // rows [top, bottom)
     int first = Page::width, last = -1;
-    for (int y = rect.top / layout.scale; y <= (rect.bottom - 1) / layout.scale; ++y) {
+    for (int y = top / layout.scale; y <= (bottom - 1) / layout.scale; ++y) {
         if (!state_.sentValid) {
             first = 0, last = Page::width - 1;
             break;
@@ -583,11 +583,11 @@ ImageRect TerminalHost::changedRect(int strip) const {
         first = std::min(first, span.first);
         last = std::max(last, span.last);
     }
-    if (last < 0) return rect;
-    rect.left = first * layout.scale / layout.cellWidth * layout.cellWidth;
+    if (last < 0) return {0, top, -1, bottom - 1};
+    int left = first * layout.scale / layout.cellWidth * layout.cellWidth;
     int right = (last + 1) * layout.scale;
-    rect.right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth, Page::width * layout.scale);
-    return rect;
+    right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth, Page::width * layout.scale);
+    return {left, top, right - 1, bottom - 1};
 }
 
 void TerminalHost::presentImage() {
@@ -604,16 +604,16 @@ void TerminalHost::presentImage() {
     // strips one image over the columns changed in any of them, painted over what was there.
     std::string out;
     int tileWidth = kittyTileColumns * layout.cellWidth;
-    ImageRect run{};
+    PageRect run{};
     int runStart = -1;
     for (int strip = 0; strip <= layout.strips; ++strip) {
-        ImageRect changed = strip < layout.strips ? changedRect(strip) : ImageRect{};
-        bool any = changed.left < changed.right;
+        PageRect changed = strip < layout.strips ? changedRect(strip) : PageRect{};
+        bool any = !changed.empty();
         if (state_.graphics == GraphicsMode::kitty) {
             if (!any) continue;
-            for (int tile = changed.left / tileWidth; tile * tileWidth < changed.right; ++tile) {
-                ImageRect part{tile * tileWidth, changed.top, (tile + 1) * tileWidth, changed.bottom};
-                out += cursorAt(strip, part.left) + kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
+            for (int tile = changed.x1 / tileWidth; tile * tileWidth <= changed.x2; ++tile) {
+                PageRect part{tile * tileWidth, changed.y1, (tile + 1) * tileWidth - 1, changed.y2};
+                out += cursorAt(strip, part.x1) + kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
             }
             continue;
         }
@@ -621,9 +621,9 @@ void TerminalHost::presentImage() {
             runStart = strip;
             run = changed;
         } else if (any) {
-            run = {std::min(run.left, changed.left), run.top, std::max(run.right, changed.right), changed.bottom};
+            run = {std::min(run.x1, changed.x1), run.y1, std::max(run.x2, changed.x2), changed.y2};
         } else if (runStart >= 0) {
-            out += cursorAt(runStart, run.left) + sixelImage(image, layout.scale, run);
+            out += cursorAt(runStart, run.x1) + sixelImage(image, layout.scale, run);
             runStart = -1;
         }
     }

@@ -80,7 +80,7 @@ private:
     void measure();
     void askTerminal(bool cellSize);
     bool imageShown() const { return state_.layout.scale > 0; }
-    ImageRect changedRect(int strip) const;
+    PageRect changedRect(int strip) const;
     void presentImage();
     void refreshCells(const Page& page);
     void redraw();

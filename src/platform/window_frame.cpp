@@ -29,7 +29,7 @@ int initialScale(int usableWidth, int usableHeight) {
     return std::max(1, std::min(usableWidth / pageWidth, usableHeight / pageHeight));
 }
 
-FrameRect placePage(int windowWidth, int windowHeight) {
+WindowRect placePage(int windowWidth, int windowHeight) {
     windowWidth = std::max(windowWidth, 1);
     windowHeight = std::max(windowHeight, 1);
     int factor = std::min(windowWidth / pageWidth, windowHeight / pageHeight);
@@ -49,17 +49,17 @@ FrameRect placePage(int windowWidth, int windowHeight) {
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
-FrameRect windowArea(const FrameRect& area, const FrameRect& placement) {
-    int left = firstShowing(area.x, placement.width, pageWidth);
-    int right = firstShowing(area.x + area.width, placement.width, pageWidth);
-    int top = firstShowing(area.y, placement.height, pageHeight);
-    int bottom = firstShowing(area.y + area.height, placement.height, pageHeight);
+WindowRect windowArea(const PageRect& area, const WindowRect& placement) {
+    int left = firstShowing(area.x1, placement.width, pageWidth);
+    int right = firstShowing(area.x2 + 1, placement.width, pageWidth);
+    int top = firstShowing(area.y1, placement.height, pageHeight);
+    int bottom = firstShowing(area.y2 + 1, placement.height, pageHeight);
     return {placement.x + left, placement.y + top, right - left, bottom - top};
 }
 
-void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRect& placement,
+void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRect& placement,
                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors) {
-    FrameRect target = windowArea(area, placement);
+    WindowRect target = windowArea(area, placement);
     if (target.empty()) return;
     int left = target.x - placement.x;
     int top = target.y - placement.y;

@@ -8,16 +8,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "display/page_rect.h"
+
 namespace klok {
 
-// A rectangle of pixels: top-left corner and size.
-struct FrameRect {
+// A rectangle of the window's pixels, as the window system gives them: top-left corner and
+// size. (Rectangles of the page are PageRects.)
+struct WindowRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
-    bool operator==(const FrameRect&) const = default;
+    bool operator==(const WindowRect&) const = default;
 };
 
 // The largest whole factor, at least 1, by which the page fits in a usable display area.
@@ -26,16 +29,16 @@ int initialScale(int usableWidth, int usableHeight);
 // Where the page goes in a window of the given size: scaled by the largest whole factor that
 // fits, centred with black bars around it; in a window smaller than the page, shrunk to the
 // largest size of its 4:3 shape that fits.
-FrameRect placePage(int windowWidth, int windowHeight);
+WindowRect placePage(int windowWidth, int windowHeight);
 
 // The window pixels that show the page's `area` when the page lies at `placement`. Empty when
 // a shrunk page shows no pixel of it.
-FrameRect windowArea(const FrameRect& area, const FrameRect& placement);
+WindowRect windowArea(const PageRect& area, const WindowRect& placement);
 
 // Draws the page's `area` into a frame of 32-bit pixels (`pitch` pixels a row), scaled to
 // `placement` by nearest neighbour; `colors` are the frame's pixel values of the 16 colours.
 // Only the pixels of windowArea(area, placement) are written.
-void drawPageArea(const std::uint8_t* page, const FrameRect& area, const FrameRect& placement,
+void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRect& placement,
                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors);
 
 }  // namespace klok

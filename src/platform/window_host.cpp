@@ -86,10 +86,10 @@ std::string whyNoVideo() {
 
 // Where the window opens: at the largest whole scale that fits the display's usable area, or,
 // on a screen smaller than the page, as large as fits with the page's shape; centred on it.
-FrameRect openingPlace() {
+WindowRect openingPlace() {
     SDL_Rect usable{0, 0, Page::width, Page::height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    FrameRect place = placePage(usable.w, usable.h);
+    WindowRect place = placePage(usable.w, usable.h);
     place.x += usable.x;
     place.y += usable.y;
     return place;
@@ -199,9 +199,8 @@ WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, c
     bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return changed;
     for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
-        FrameRect part{area->x1, area->y1, area->width(), area->height()};
-        drawPageArea(page.pixels().data(), part, s.placement, pixelsOf(target), pitchOf(target), s.colors);
-        FrameRect window = windowArea(part, s.placement);
+        drawPageArea(page.pixels().data(), *area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
+        WindowRect window = windowArea(*area, s.placement);
         if (!window.empty()) changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
     }
     if (lock) SDL_UnlockSurface(target);
@@ -442,7 +441,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    FrameRect place = openingPlace();
+    WindowRect place = openingPlace();
     if (start.scale > 0) {  // the scale asked for, centred where the page would have opened
         int width = Page::width * start.scale, height = Page::height * start.scale;
         place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};

@@ -31,10 +31,10 @@ struct WindowState {
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     std::array<std::uint32_t, 16> colors{};  // the palette in the framebuffer's pixel format
-    FrameRect placement;                     // where the page lies in the window
+    WindowRect placement;                     // where the page lies in the window
     bool redrawAll = true;  // the framebuffer is new or stale: clear it and draw the whole page
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
-    FrameRect windowed;          // the window's place and size before that
+    WindowRect windowed;          // the window's place and size before that
 
     const Page* page = nullptr;  // the page last presented; idle shows its changes
 
