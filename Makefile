@@ -31,7 +31,7 @@ compile:
 run: build
 	./$(BUILD)/klok94 $(ARGS)
 
-test: test-deps test-normal test-asan test-clang test-clang-asan
+test: test-deps format-check test-normal test-asan test-clang test-clang-asan
 
 test-normal:
 	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release $(TEST_FLAGS) >/dev/null

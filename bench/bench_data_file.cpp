@@ -30,10 +30,13 @@ void measure(const char* name, const std::string& path) {
         auto begin = std::chrono::steady_clock::now();
         DebtFigures figures;
         source = figures.load(klok::readPlainFile(path, DebtFigures::fileLimit));
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
     }
     std::sort(times.begin(), times.end());
-    const char* how = source == DebtFigures::Source::file ? "read" : source == DebtFigures::Source::defaults ? "missing" : "not read";
+    const char* how = source == DebtFigures::Source::file       ? "read"
+                      : source == DebtFigures::Source::defaults ? "missing"
+                                                                : "not read";
     std::printf("%-40s %-9s median %8.3f ms, slowest %8.3f ms\n", name, how, times[10], times.back());
 }
 
@@ -51,7 +54,8 @@ int main() {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(DebtFigures::fileLimit, '\0');
     measure("NUL bytes, as many as the bound", file);
 
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(DebtFigures::fileLimit, '7') << ",1,2";
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << std::string(DebtFigures::fileLimit, '7') << ",1,2";
     measure("one figure of digits filling the bound", file);
 
     std::filesystem::remove(file);

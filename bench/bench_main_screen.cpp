@@ -53,8 +53,9 @@ int main() {
     auto begin = Wall::now();
     Startup::run(services);
     double real = std::chrono::duration<double>(Wall::now() - begin).count();
-    std::printf("main screen: %.0f virtual seconds in %.3f s, %.0f virtual seconds per real second"
-                " (%.1f us of the program's own work a tick)\n",
-                virtualSeconds, real, virtualSeconds / real, real / (virtualSeconds / 0.11) * 1e6);
+    std::printf(
+        "main screen: %.0f virtual seconds in %.3f s, %.0f virtual seconds per real second"
+        " (%.1f us of the program's own work a tick)\n",
+        virtualSeconds, real, virtualSeconds / real, real / (virtualSeconds / 0.11) * 1e6);
     return 0;
 }

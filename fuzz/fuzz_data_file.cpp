@@ -30,10 +30,16 @@ std::string numberPrefix(const std::string& figure) {
     std::string out;
     if (i < n && (figure[i] == '+' || figure[i] == '-')) out += figure[i++];
     std::size_t digits = 0;
-    while (i < n && isDigit(figure[i])) { out += figure[i++]; ++digits; }
+    while (i < n && isDigit(figure[i])) {
+        out += figure[i++];
+        ++digits;
+    }
     if (i < n && figure[i] == '.') {
         out += figure[i++];
-        while (i < n && isDigit(figure[i])) { out += figure[i++]; ++digits; }
+        while (i < n && isDigit(figure[i])) {
+            out += figure[i++];
+            ++digits;
+        }
     }
     if (digits == 0) return "0";
     if (i < n && (figure[i] == 'e' || figure[i] == 'E' || figure[i] == 'd' || figure[i] == 'D')) {
@@ -41,7 +47,10 @@ std::string numberPrefix(const std::string& figure) {
         std::string exponent = "e";
         if (i < n && (figure[i] == '+' || figure[i] == '-')) exponent += figure[i++];
         std::size_t expDigits = 0;
-        while (i < n && isDigit(figure[i])) { exponent += figure[i++]; ++expDigits; }
+        while (i < n && isDigit(figure[i])) {
+            exponent += figure[i++];
+            ++expDigits;
+        }
         if (expDigits > 0) out += exponent;
     }
     return out;
@@ -98,6 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (complete != (ref.read == 3)) fuzz::fail("the reading step fails where the reference does not");
     if (figures.deficit != ref.values[0]) fuzz::fail("deficit differs from the reference");
     if (figures.debtAtYearStart != ref.values[1]) fuzz::fail("debt differs from the reference");
-    if (static_cast<double>(figures.taxpayers) != ref.values[2]) fuzz::fail("taxpayers differ from the reference");
+    if (static_cast<double>(figures.taxpayers) != ref.values[2])
+        fuzz::fail("taxpayers differ from the reference");
     return 0;
 }

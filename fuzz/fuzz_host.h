@@ -28,8 +28,7 @@ public:
     bool closeRequested() override { return closed_; }
     LocalTime now() override {
         long long total = start_.hundredths + elapsed_;
-        CivilDate date = civilFromDays(daysFromCivil(start_.date) +
-                                       static_cast<long>(total / 8640000));
+        CivilDate date = civilFromDays(daysFromCivil(start_.date) + static_cast<long>(total / 8640000));
         return {date, static_cast<long>(total % 8640000)};
     }
     void idle() override {

@@ -73,13 +73,15 @@ void checkShapedTemplate(Number value, int positions, int decimals, bool grouped
     try {
         out = NumberTemplate::format(templateText, value);
     } catch (const RuntimeFailure&) {
-        if (std::isfinite(value.value) && fieldWidth <= 24) fuzz::fail("a finite value was refused by a valid template");
+        if (std::isfinite(value.value) && fieldWidth <= 24)
+            fuzz::fail("a finite value was refused by a valid template");
         return;
     }
     if (fieldWidth > 24) fuzz::fail("a field of more than 24 positions was taken");
     if (out.empty() || out[0] != '$') fuzz::fail("the literal $ is not in front");
     bool marked = out.size() > 1 && out[1] == '%';
-    if (!marked && out.size() != 1 + fieldWidth) fuzz::fail("a fitting value does not fill its field exactly");
+    if (!marked && out.size() != 1 + fieldWidth)
+        fuzz::fail("a fitting value does not fill its field exactly");
     if (marked && out.size() < 2 + fieldWidth - 1) fuzz::fail("a marked value is shorter than its field");
     long double shown = readBack(std::string_view(out).substr(1));
     long double v = value.value;
@@ -92,7 +94,8 @@ void checkShapedTemplate(Number value, int positions, int decimals, bool grouped
     }
     long double allowed = 0.5L * unit * (1 + 1e-9L) + std::fabs(v) * 2e-15L;
     if (!(std::fabs(shown - v) <= allowed))
-        fuzz::fail("the text is not the value rounded to its last place: " + describe(templateText, value, out));
+        fuzz::fail("the text is not the value rounded to its last place: " +
+                   describe(templateText, value, out));
 }
 
 void checkPlain(Number value) {

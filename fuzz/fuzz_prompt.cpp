@@ -33,10 +33,16 @@ bool referenceWholeNumber(std::string_view line, std::int16_t& value) {
     std::string text;
     if (line[i] == '+' || line[i] == '-') text += line[i++];
     std::size_t digits = 0;
-    while (i < n && isDigit(line[i])) { text += line[i++]; ++digits; }
+    while (i < n && isDigit(line[i])) {
+        text += line[i++];
+        ++digits;
+    }
     if (i < n && line[i] == '.') {
         text += line[i++];
-        while (i < n && isDigit(line[i])) { text += line[i++]; ++digits; }
+        while (i < n && isDigit(line[i])) {
+            text += line[i++];
+            ++digits;
+        }
     }
     if (digits == 0) return false;
     if (i + 1 < n && (line[i] == 'e' || line[i] == 'E' || line[i] == 'd' || line[i] == 'D')) {
@@ -63,7 +69,8 @@ void checkParse(std::string_view line) {
     std::int16_t got = 12345, want = 12345;
     bool ok = Prompt::parseWholeNumber(line, got);
     bool refOk = referenceWholeNumber(line, want);
-    if (ok != refOk) fuzz::fail("parseWholeNumber accepts where the reference refuses, or the other way round");
+    if (ok != refOk)
+        fuzz::fail("parseWholeNumber accepts where the reference refuses, or the other way round");
     if (ok && got != want) fuzz::fail("parseWholeNumber's value differs from the reference");
 }
 

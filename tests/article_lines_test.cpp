@@ -54,8 +54,7 @@ std::vector<std::size_t> blockEnds(std::string_view row) {
     while (i < row.size()) {
         while (i < row.size() && row[i] == ' ') ++i;
         if (i == row.size()) break;
-        while (i < row.size() && !(row[i] == ' ' && (i + 1 == row.size() || row[i + 1] == ' ')))
-            ++i;
+        while (i < row.size() && !(row[i] == ' ' && (i + 1 == row.size() || row[i + 1] == ' '))) ++i;
         ends.push_back(i);
     }
     return ends;

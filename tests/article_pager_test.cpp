@@ -17,18 +17,16 @@ namespace klok {
 namespace {
 
 using MainScreen::Next;
+using testing::runScript;
 using testing::ScratchFolder;
 using testing::TestRig;
-using testing::runScript;
 using testing::textRow;
 
 constexpr int backdrop = 5;  // a colour neither the frame nor the text uses
 
 // The pager waits for keys; the rig's script lets a virtual second pass and then closes the
 // program, which ends a pager still waiting after the typed keys.
-TestRig pagerRig() {
-    return TestRig("01-15-1994 12:00:00.00", "wait 1\nquit");
-}
+TestRig pagerRig() { return TestRig("01-15-1994 12:00:00.00", "wait 1\nquit"); }
 
 // Runs the pager with `keys` typed ahead: true when the keys made it leave, false when it was
 // still waiting after them (its page is then on the screen).
@@ -53,7 +51,7 @@ std::string cellsAt(const Page& page, int row, int column, int length) {
     std::string text;
     for (int c = column; c < column + length; ++c) {
         TextCell cell = page.cellAt(row, c);
-        text += cell.kind == TextCell::Kind::glyph ? static_cast<char>(cell.character)
+        text += cell.kind == TextCell::Kind::glyph   ? static_cast<char>(cell.character)
                 : cell.kind == TextCell::Kind::blank ? ' '
                                                      : '?';
     }
@@ -61,7 +59,9 @@ std::string cellsAt(const Page& page, int row, int column, int length) {
 }
 
 // Characters from column 20 up to the inner edge of the text area.
-int textWidth(const Article& article) { return (article.textArea.x2 + 1 - 8 * (ArticlePager::textColumn - 1)) / 8; }
+int textWidth(const Article& article) {
+    return (article.textArea.x2 + 1 - 8 * (ArticlePager::textColumn - 1)) / 8;
+}
 
 bool allOfColor(const Page& page, int color, const PageRect& box) {
     for (int y = box.y1; y <= box.y2; ++y)
@@ -74,8 +74,10 @@ bool allOfColor(const Page& page, int color, const PageRect& box) {
 bool frameIsWhole(const Page& page, const Article& article) {
     const PageRect& f = article.frame;
     const PageRect& t = article.textArea;
-    return allOfColor(page, 9, {f.x1, f.y1, f.x2, t.y1 - 1}) && allOfColor(page, 9, {f.x1, t.y2 + 1, f.x2, f.y2}) &&
-           allOfColor(page, 9, {f.x1, f.y1, t.x1 - 1, f.y2}) && allOfColor(page, 9, {t.x2 + 1, f.y1, f.x2, f.y2});
+    return allOfColor(page, 9, {f.x1, f.y1, f.x2, t.y1 - 1}) &&
+           allOfColor(page, 9, {f.x1, t.y2 + 1, f.x2, f.y2}) &&
+           allOfColor(page, 9, {f.x1, f.y1, t.x1 - 1, f.y2}) &&
+           allOfColor(page, 9, {t.x2 + 1, f.y1, f.x2, f.y2});
 }
 
 // Lit pixels of the text area outside the cells that lines first..last occupy: anything left
@@ -211,7 +213,7 @@ TEST(ArticlePager, KeyTable) {
         {"fffs", loans, 1, 26},  // S on the last page: start over
         {"ffffS", pork, 1, 26},
         {"fffsf", loans, 27, 52},
-        {"r", loans, 27, 52},  // small r pages on
+        {"r", loans, 27, 52},   // small r pages on
         {"fffr", loans, 0, 0},  // and leaves from the last page
         {"ffffr", pork, 0, 0},
         {"R", loans, 0, 0},  // capital R leaves from any page
@@ -230,7 +232,8 @@ TEST(ArticlePager, KeyTable) {
         {"fff{f10}", loans, 0, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.keys) + (&c.article == &pork ? " on the pork-barrel article" : " on the savings-and-loan article"));
+        SCOPED_TRACE(std::string(c.keys) + (&c.article == &pork ? " on the pork-barrel article"
+                                                                : " on the savings-and-loan article"));
         TestRig rig = pagerRig();
         paintBackdrop(rig);
         bool left = runPager(rig, c.article, c.keys);
@@ -286,18 +289,20 @@ TEST(ArticlePager, AShorterPageAfterALongOneLeavesNothingBehind) {
 // restart of the main screen.
 TEST(ArticlePager, OpensFromTheMainScreenAndTheMenuAndReturnsThroughARestart) {
     ScratchFolder folder;
-    auto result = runScript(folder,
-                            "clock 01-15-1994 12:00:00.00\n"
-                            "wait 1\nkeys g\nwait 1\n"  // the GDP graph first, so the debt graph's return shows
-                            "keys p\nwait 1\ntext pork.txt\n"
-                            "keys f\\e\nwait 1\ntext back.txt\n"
-                            "keys m\nwait 1\nkeys s\nwait 1\ntext loans.txt\n"
-                            "keys ffff\nwait 1\ntext end.txt\n");
+    auto result =
+        runScript(folder,
+                  "clock 01-15-1994 12:00:00.00\n"
+                  "wait 1\nkeys g\nwait 1\n"  // the GDP graph first, so the debt graph's return shows
+                  "keys p\nwait 1\ntext pork.txt\n"
+                  "keys f\\e\nwait 1\ntext back.txt\n"
+                  "keys m\nwait 1\nkeys s\nwait 1\ntext loans.txt\n"
+                  "keys ffff\nwait 1\ntext end.txt\n");
     ASSERT_EQ(result.exitCode, 0) << result.error;
 
     const Article& pork = porkBarrelArticle();
     std::string text = folder.read("pork.txt");
-    EXPECT_EQ(testing::textAt(text, 2, 20, 45), std::string(pork.line(1)) + std::string(45 - pork.line(1).size(), ' '));
+    EXPECT_EQ(testing::textAt(text, 2, 20, 45),
+              std::string(pork.line(1)) + std::string(45 - pork.line(1).size(), ' '));
     EXPECT_EQ(testing::textAt(text, 30, 1, 59), ArticlePager::pagePrompt);
 
     const std::string commandLine =
@@ -307,7 +312,7 @@ TEST(ArticlePager, OpensFromTheMainScreenAndTheMenuAndReturnsThroughARestart) {
         std::string after = folder.read(file);
         EXPECT_EQ(testing::textAt(after, 1, 26, 25), "U.S. NATIONAL DEBT - 1994");
         EXPECT_EQ(textRow(after, 30), commandLine);
-        EXPECT_NE(textRow(after, 17).find("Debt in"), std::string::npos);  // the debt graph's title
+        EXPECT_NE(textRow(after, 17).find("Debt in"), std::string::npos);    // the debt graph's title
         EXPECT_EQ(testing::textAt(after, 2, 18, 47), std::string(47, ' '));  // the frame is gone
     }
 
@@ -324,12 +329,15 @@ TEST(ArticlePager, GoldenWindowsOverTheMainScreen) {
     struct Case {
         const char* key;
         const char* name;
-    } cases[] = {{"p", "pager_pork_barrel"}, {"s", "pager_savings_and_loan"},
-                 {"pffff", "pager_pork_barrel_last_page"}, {"sfff", "pager_savings_and_loan_last_page"}};
+    } cases[] = {{"p", "pager_pork_barrel"},
+                 {"s", "pager_savings_and_loan"},
+                 {"pffff", "pager_pork_barrel_last_page"},
+                 {"sfff", "pager_savings_and_loan_last_page"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
-        TestRig rig("01-15-1994 12:00:00.00", "wait 1\nsnapshot " + folder.file("window.png") + "\nkeys \\e\nwait 1");
+        TestRig rig("01-15-1994 12:00:00.00",
+                    "wait 1\nsnapshot " + folder.file("window.png") + "\nkeys \\e\nwait 1");
         Startup::prepare(rig.program);
         rig.startMainScreen();
         rig.type(c.key);

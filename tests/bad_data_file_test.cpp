@@ -46,8 +46,8 @@ Shown expectedScreen(const Figures& f, float startSeconds, float previousPerTaxp
     shown.counter = NumberTemplate::format("$#,###,###,###,###", asDouble(afterTick));
     // zero taxpayers: the tick's division fails, so the start's figure (the previous one) stays
     shown.perTaxpayer = f.taxpayers != 0
-        ? NumberTemplate::format("$##,###", asDouble(std::floor(afterTick / f.taxpayers)))
-        : NumberTemplate::format("$##,###", asSingle(previousPerTaxpayer));
+                            ? NumberTemplate::format("$##,###", asDouble(std::floor(afterTick / f.taxpayers)))
+                            : NumberTemplate::format("$##,###", asSingle(previousPerTaxpayer));
     shown.perCapita = NumberTemplate::format("$##,###", asSingle(static_cast<float>(atStart / 248709872.0)));
     return shown;
 }
@@ -62,7 +62,9 @@ void startAndTick(TestRig& rig) {
 // True when the text shows the word inf or nan (in any case), as a failed number would.
 bool showsInfOrNan(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    auto letter = [&](std::size_t i) { return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])); };
+    auto letter = [&](std::size_t i) {
+        return i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]));
+    };
     for (const char* word : {"inf", "nan"})
         for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
             if ((at == 0 || !letter(at - 1)) && !letter(at + 3)) return true;
@@ -71,7 +73,8 @@ bool showsInfOrNan(std::string text) {
 
 void expectSane(TestRig& rig, const Figures& expected, float startSeconds, float previousPerTaxpayer,
                 const std::string& name) {
-    const Figures got{rig.program.figures.deficit, rig.program.figures.debtAtYearStart, rig.program.figures.taxpayers};
+    const Figures got{rig.program.figures.deficit, rig.program.figures.debtAtYearStart,
+                      rig.program.figures.taxpayers};
     EXPECT_EQ(got.deficit, expected.deficit) << name;
     EXPECT_EQ(got.debt, expected.debt) << name;
     EXPECT_EQ(got.taxpayers, expected.taxpayers) << name;
@@ -79,7 +82,8 @@ void expectSane(TestRig& rig, const Figures& expected, float startSeconds, float
     EXPECT_EQ(rig.at(6, 8, static_cast<int>(want.counter.size())), want.counter) << name;
     EXPECT_EQ(rig.at(12, 13, static_cast<int>(want.perTaxpayer.size())), want.perTaxpayer) << name;
     EXPECT_EQ(rig.at(25, 38, 25 + static_cast<int>(want.perCapita.size())),
-              "Debt Burden per Capita = " + want.perCapita) << name;
+              "Debt Burden per Capita = " + want.perCapita)
+        << name;
     EXPECT_EQ(rig.at(1, 26, 25), "U.S. NATIONAL DEBT - 1994") << name;
     EXPECT_FALSE(showsInfOrNan(readText(rig.page()))) << name;
 }
@@ -115,23 +119,32 @@ TEST(BadDataFile, TheScreenShowsTheFiguresTheFailureRulesLeave) {
         // sixty thousand digits and an exponent that brings them back: 325000000000
         {"a figure of sixty thousand digits with its exponent",
          file("325" + std::string(60000, '0') + "E-59991,4351000000000,112492218"),
-         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+         {325e9, 4351e9, 112492216.0f},
+         {325e9, 4351e9, 112492216.0f}},
         {"a point and sixty thousand zeros with its exponent",
          file("0." + std::string(60000, '0') + "325E60012,4351000000000,112492218"),
-         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+         {325e9, 4351e9, 112492216.0f},
+         {325e9, 4351e9, 112492216.0f}},
         // only the file's first 64 KB are read: a figure that runs on past them ends there,
         // before its exponent, beyond double
         {"a figure of a million digits with its exponent",
          file("325" + std::string(1100000, '0') + "E-1099991,4351000000000,112492218"), zero, good},
         {"1E400", file("1E400,4351000000000,112492218"), zero, good},
         {"-1E400", file("-1E400,4351000000000,112492218"), zero, good},
-        {"1E39 taxpayers", file("325000000000,4351000000000,1E39"), {325e9, 4351e9, 0}, {325e9, 4351e9, 100e6}},
+        {"1E39 taxpayers",
+         file("325000000000,4351000000000,1E39"),
+         {325e9, 4351e9, 0},
+         {325e9, 4351e9, 100e6}},
         {"0 taxpayers", file("325000000000,4351000000000,0"), {325e9, 4351e9, 0}, {325e9, 4351e9, 0}},
-        {"taxpayers below the smallest single", file("325000000000,4351000000000,1E-46"),
-         {325e9, 4351e9, 0}, {325e9, 4351e9, 0}},
+        {"taxpayers below the smallest single",
+         file("325000000000,4351000000000,1E-46"),
+         {325e9, 4351e9, 0},
+         {325e9, 4351e9, 0}},
         {"only NUL bytes", file(std::string(16, '\0')), zero, {0, 4000e9, 100e6}},
-        {"NUL bytes after the figures", file(std::string("325000000000\0,4351000000000\0,112492218\0", 39)),
-         {325e9, 4351e9, 112492216.0f}, {325e9, 4351e9, 112492216.0f}},
+        {"NUL bytes after the figures",
+         file(std::string("325000000000\0,4351000000000\0,112492218\0", 39)),
+         {325e9, 4351e9, 112492216.0f},
+         {325e9, 4351e9, 112492216.0f}},
         {"a directory named KLOKFY93.DAT", [] { std::filesystem::create_directory(dataFile); }, zero, good},
         // neither waits for a writer nor reads an endless first figure
         {"a pipe named KLOKFY93.DAT", [] { ASSERT_EQ(mkfifo(dataFile, 0644), 0); }, zero, good},
@@ -202,7 +215,8 @@ TEST(BadDataFile, AnUnreadableFileKeepsEveryFigure) {
     float start = rig.services.clock.seconds();
     startAndTick(rig);
     Figures expected = readable ? Figures{500e9, 5000e9, 50e6} : Figures{300e9, 4000e9, 100e6};
-    expectSane(rig, expected, start, previousPerTaxpayer, readable ? "unreadable, read as root" : "unreadable");
+    expectSane(rig, expected, start, previousPerTaxpayer,
+               readable ? "unreadable, read as root" : "unreadable");
 }
 
 TEST(BadDataFile, A200MegabyteFileIsReadThroughWithoutAHang) {
@@ -222,7 +236,10 @@ TEST(BadDataFile, A200MegabyteFileIsReadThroughWithoutAHang) {
 }
 
 TEST(BadDataFile, FiguresAtTheTopOfTheRangeShowTheOverflowFormNeverInf) {
-    struct Case { const char* name; const char* content; };
+    struct Case {
+        const char* name;
+        const char* content;
+    };
     const Case cases[] = {
         {"deficit near the double limit", "1.7E308,4351000000000,112492218"},
         {"debt near the double limit", "325000000000,1.7976931348623157E308,112492218"},

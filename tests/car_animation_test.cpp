@@ -61,8 +61,9 @@ struct MainScreenRun {
         for (int bx = 0; bx < sprite.width(); ++bx) {
             int expected = sprite.pixel(bx, by) ^ panelGrey;
             if (page.pixel(x + bx, y + by) != expected)
-                return ::testing::AssertionFailure() << "pixel (" << x + bx << ", " << y + by << ") is "
-                                                     << int(page.pixel(x + bx, y + by)) << ", not " << expected;
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x + bx << ", " << y + by << ") is " << int(page.pixel(x + bx, y + by))
+                       << ", not " << expected;
         }
     return ::testing::AssertionSuccess();
 }
@@ -71,7 +72,8 @@ struct MainScreenRun {
     for (int py = y; py < y + 23; ++py)
         for (int px = x; px < x + 73; ++px)
             if (page.pixel(px, py) != panelGrey)
-                return ::testing::AssertionFailure() << "pixel (" << px << ", " << py << ") is " << int(page.pixel(px, py));
+                return ::testing::AssertionFailure()
+                       << "pixel (" << px << ", " << py << ") is " << int(page.pixel(px, py));
     return ::testing::AssertionSuccess();
 }
 
@@ -184,7 +186,8 @@ TEST(CarAnimation, AFullGridEndsAt533_268AndShowsTheRatesOfItsDuration) {
     double second = static_cast<double>(run.now()) - gridEnd;
     EXPECT_GE(second, 180 * 0.11 - 1e-3);
     EXPECT_LT(second, 180 * 0.12);
-    EXPECT_EQ(carsPerHourShown(run.rig), static_cast<long>(std::floor(72000 / second))) << "grid of " << second << " s";
+    EXPECT_EQ(carsPerHourShown(run.rig), static_cast<long>(std::floor(72000 / second)))
+        << "grid of " << second << " s";
     EXPECT_EQ(program.cars.fullPanels, 2);
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4, 5, 6}));
 }

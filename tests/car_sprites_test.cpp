@@ -9,8 +9,8 @@
 namespace klok {
 namespace {
 
-using testing::TestRig;
 using testing::matchesGolden;
+using testing::TestRig;
 
 constexpr int panelGrey = 8;
 
@@ -50,10 +50,8 @@ TEST(CarSprites, BothShapesClearThePageAndLieWithinTheCapturedRectangle) {
     Screen& screen = rig.screen();
     for (bool wagon : {false, true}) {
         screen.fillBox(0, 0, 639, 479, 5);
-        if (wagon)
-            CarSprites::drawWagon(screen, 6, 6, 2);
-        else
-            CarSprites::drawCoupe(screen, 6);
+        if (wagon) CarSprites::drawWagon(screen, 6, 6, 2);
+        else CarSprites::drawCoupe(screen, 6);
         int left = 999, right = -1, top = 999, bottom = -1;
         for (int y = 0; y < Page::height; ++y)
             for (int x = 0; x < Page::width; ++x)
@@ -95,19 +93,39 @@ struct Expected {
 TEST(CarSprites, ColoursShownOverThePanelGrey) {
     const Expected cases[] = {
         // bodies: cyan to light cyan, brown to yellow, light grey to white, red to light red
-        {1, body, 11}, {2, body, 14}, {3, body, 15}, {4, body, 15}, {5, body, 14}, {6, body, 12},
+        {1, body, 11},
+        {2, body, 14},
+        {3, body, 15},
+        {4, body, 15},
+        {5, body, 14},
+        {6, body, 12},
         // the black of the capture and the window band vanish into the grey; tyres and
         // trim turn black; door edges green
-        {1, background, 8}, {4, background, 8}, {1, windowBand, 8}, {5, windowBand, 8},
-        {2, tyre, 0}, {5, tyre, 0}, {3, sideTrim, 0}, {4, sideTrim, 0},
-        {1, doorEdge, 2}, {4, doorEdge, 2},
+        {1, background, 8},
+        {4, background, 8},
+        {1, windowBand, 8},
+        {5, windowBand, 8},
+        {2, tyre, 0},
+        {5, tyre, 0},
+        {3, sideTrim, 0},
+        {4, sideTrim, 0},
+        {1, doorEdge, 2},
+        {4, doorEdge, 2},
         // the coupe's white hub caps turn light grey; sprite 4's bright white; sprite 5's
         // yellow inside a light-green ring
-        {1, hubCap, 7}, {6, frontHubCap, 7}, {1, hubCapRing, 0},
-        {4, hubCap, 15}, {4, hubCapRing, 15},
-        {5, hubCap, 14}, {5, frontHubCap, 14}, {5, hubCapRing, 10},
+        {1, hubCap, 7},
+        {6, frontHubCap, 7},
+        {1, hubCapRing, 0},
+        {4, hubCap, 15},
+        {4, hubCapRing, 15},
+        {5, hubCap, 14},
+        {5, frontHubCap, 14},
+        {5, hubCapRing, 10},
         // only the coupes have a bumper; the wagon's front ends before it
-        {2, bumper, 0}, {6, bumper, 0}, {4, bumper, 8}, {5, bumper, 8},
+        {2, bumper, 0},
+        {6, bumper, 0},
+        {4, bumper, 8},
+        {5, bumper, 8},
     };
     TestRig rig;
     rig.buildPictures();

@@ -12,9 +12,7 @@ namespace {
 
 using testing::TestRig;
 
-std::string counterText(double debt) {
-    return NumberTemplate::format("$#,###,###,###,###", asDouble(debt));
-}
+std::string counterText(double debt) { return NumberTemplate::format("$#,###,###,###,###", asDouble(debt)); }
 
 // Runs the main screen, restarts included, until the script's Q.
 void runUntilQuit(TestRig& rig) {
@@ -26,7 +24,11 @@ void runUntilQuit(TestRig& rig) {
 }
 
 TEST(CatchUp, AfterASuspensionTheCounterEqualsTheModelWithinOneTick) {
-    struct Case { const char* clock; const char* script; const char* dateAfter; };
+    struct Case {
+        const char* clock;
+        const char* script;
+        const char* dateAfter;
+    };
     const Case cases[] = {
         {"01-15-1994 12:00:00.00", "wait 5\nsuspend 3600\nwait 1\nkeys q", "01-15-1994"},
         {"01-15-1994 12:00:00.00", "wait 5\nsuspend 1.5\nwait 1\nkeys q", "01-15-1994"},

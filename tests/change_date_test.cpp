@@ -13,21 +13,33 @@
 namespace klok {
 namespace {
 
+using testing::runScript;
 using testing::ScratchFolder;
 using testing::TestRig;
-using testing::runScript;
 using testing::textAt;
 
 TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
-    struct Case { const char* year; const char* month; const char* day; const char* date; };
+    struct Case {
+        const char* year;
+        const char* month;
+        const char* day;
+        const char* date;
+    };
     const Case cases[] = {
-        {"", "09", "15", "09-15-1994"},     {"93", "09", "15", "09-15-1994"},
-        {"1", "09", "15", "09-15-1994"},    {"abc", "09", "15", "09-15-1994"},
-        {"98", "9", "1", "09-01-1998"},     {"1998", "09", "01", "09-01-1998"},
-        {"2001", "3", "4", "03-04-2001"},   {" 95", "1", "2", "01-15-1994"},  // " 95" is no year the clock takes
-        {"94", "", "", "01-15-1994"},       {"95", "13", "1", "01-15-1994"},
-        {"94", "09", "31", "01-15-1994"},   {"96", "02", "29", "02-29-1996"},
-        {"95", "02", "29", "01-15-1994"},   {"99", "x", "1", "01-15-1994"},
+        {"", "09", "15", "09-15-1994"},
+        {"93", "09", "15", "09-15-1994"},
+        {"1", "09", "15", "09-15-1994"},
+        {"abc", "09", "15", "09-15-1994"},
+        {"98", "9", "1", "09-01-1998"},
+        {"1998", "09", "01", "09-01-1998"},
+        {"2001", "3", "4", "03-04-2001"},
+        {" 95", "1", "2", "01-15-1994"},  // " 95" is no year the clock takes
+        {"94", "", "", "01-15-1994"},
+        {"95", "13", "1", "01-15-1994"},
+        {"94", "09", "31", "01-15-1994"},
+        {"96", "02", "29", "02-29-1996"},
+        {"95", "02", "29", "01-15-1994"},
+        {"99", "x", "1", "01-15-1994"},
     };
     for (const Case& c : cases) {
         TestRig rig;
@@ -82,16 +94,19 @@ double modelDebtAt(const char* date, float seconds) {
 
 TEST(ChangeDate, TheCounterFollowsTheWhatIfDateAndQuitRestoresTheStartDate) {
     ScratchFolder folder;
-    auto result = runScript(folder,
-                            "clock 01-15-1994 12:00:00.00\nwait 1\nkeys c95\\r3\\r15\\r\nwait 0.5\ntext y95.txt\n"
-                            "keys c98\\r9\\r1\\r\nwait 0.5\ntext y98.txt\nkeys q\nwait 0.5\ntext end.txt\n");
+    auto result =
+        runScript(folder,
+                  "clock 01-15-1994 12:00:00.00\nwait 1\nkeys c95\\r3\\r15\\r\nwait 0.5\ntext y95.txt\n"
+                  "keys c98\\r9\\r1\\r\nwait 0.5\ntext y98.txt\nkeys q\nwait 0.5\ntext end.txt\n");
     ASSERT_EQ(result.exitCode, 0);
     auto counterAfter = [&](const std::string& file) { return textAt(folder.read(file), 6, 8, 18); };
     // the counter after the restart is the model's figure for that date, a few ticks on
     double debt95 = modelDebtAt("03-15-1995", 43201.0f);
     double debt98 = modelDebtAt("09-01-1998", 43201.5f);
-    EXPECT_EQ(counterAfter("y95.txt").substr(0, 8), NumberTemplate::format("$#,###,###,###,###", asDouble(debt95)).substr(0, 8));
-    EXPECT_EQ(counterAfter("y98.txt").substr(0, 8), NumberTemplate::format("$#,###,###,###,###", asDouble(debt98)).substr(0, 8));
+    EXPECT_EQ(counterAfter("y95.txt").substr(0, 8),
+              NumberTemplate::format("$#,###,###,###,###", asDouble(debt95)).substr(0, 8));
+    EXPECT_EQ(counterAfter("y98.txt").substr(0, 8),
+              NumberTemplate::format("$#,###,###,###,###", asDouble(debt98)).substr(0, 8));
     EXPECT_EQ(textAt(folder.read("y98.txt"), 27, 38, 26), "What-if? Date = 09-01-1998");
     EXPECT_EQ(textAt(folder.read("end.txt"), 1, 1, 10), "01-15-1994");
 }

@@ -28,7 +28,12 @@ TEST(CodePage437, EveryTypableByteRoundTrips) {
 
 TEST(CodePage437, FirstUtf8CharacterOfText) {
     using Kind = Utf8Character::Kind;
-    struct Case { std::string text; Kind kind; char32_t code; std::size_t length; };
+    struct Case {
+        std::string text;
+        Kind kind;
+        char32_t code;
+        std::size_t length;
+    };
     for (const Case& c : std::vector<Case>{
              {"A", Kind::character, U'A', 1},
              {"\xC3\xA9z", Kind::character, 0xE9, 2},
@@ -53,23 +58,29 @@ TEST(CodePage437, FirstUtf8CharacterOfText) {
 }
 
 TEST(CodePage437, TypedTextBecomesItsBytes) {
-    struct Case { std::string utf8, bytes; };
+    struct Case {
+        std::string utf8, bytes;
+    };
     for (const Case& c : std::vector<Case>{
              {"aZ09 ~!", "aZ09 ~!"},
-             {"\xC3\xA9", "\x82"},          // é
-             {"\xC3\xBC\xC3\x9F", "\x81\xE1"},  // ü ß
-             {"\xC3\x84\xC3\x91", "\x8E\xA5"},  // Ä Ñ
-             {"\xC2\xA3\xC2\xBD", "\x9C\xAB"},  // £ ½
+             {"\xC3\xA9", "\x82"},                  // é
+             {"\xC3\xBC\xC3\x9F", "\x81\xE1"},      // ü ß
+             {"\xC3\x84\xC3\x91", "\x8E\xA5"},      // Ä Ñ
+             {"\xC2\xA3\xC2\xBD", "\x9C\xAB"},      // £ ½
              {"\xCF\x80\xE2\x96\x92", "\xE3\xB1"},  // π ▒
-             {"a\xE2\x82\xAC" "b", "ab"},   // € is not in the code page
-             {"\xF0\x9F\x98\x80", ""},      // nor an emoji
-             {"\t\r\x7F", ""},              // control characters are keys, not text
-             {"\xC3", ""},                  // cut-off sequence
-             {"\xA9x", "x"},                // stray continuation byte
-             {"\xC1\x81" "a", "a"},          // overlong 'A'
-             {"\xE0\x80\xA1", ""},          // overlong '!'
-             {"\xED\xA0\x80", ""},          // a surrogate
-             {"\xC3x", "x"},                // broken sequence: the next byte stands
+             {"a\xE2\x82\xAC"
+              "b",
+              "ab"},                    // € is not in the code page
+             {"\xF0\x9F\x98\x80", ""},  // nor an emoji
+             {"\t\r\x7F", ""},          // control characters are keys, not text
+             {"\xC3", ""},              // cut-off sequence
+             {"\xA9x", "x"},            // stray continuation byte
+             {"\xC1\x81"
+              "a",
+              "a"},                 // overlong 'A'
+             {"\xE0\x80\xA1", ""},  // overlong '!'
+             {"\xED\xA0\x80", ""},  // a surrogate
+             {"\xC3x", "x"},        // broken sequence: the next byte stands
          }) {
         EXPECT_EQ(codePage437FromUtf8(c.utf8), c.bytes) << c.utf8;
     }

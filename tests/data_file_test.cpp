@@ -29,7 +29,11 @@ Figures readText(const std::string& content, Figures before = {0, 0, 0}) {
 }
 
 TEST(DataFile, FigureSyntax) {
-    struct Case { const char* name; std::string content; Figures expected; };
+    struct Case {
+        const char* name;
+        std::string content;
+        Figures expected;
+    };
     const Figures standard{325e9, 4351e9, 112492216.0f};
     const Case cases[] = {
         {"commas", "325000000000,4351000000000,112492218", standard},
@@ -63,7 +67,11 @@ TEST(DataFile, FigureSyntax) {
 
 TEST(DataFile, FailuresKeepTheFiguresNotYetRead) {
     const Figures previous{1, 2, 3};
-    struct Case { const char* name; std::string content; Figures expected; };
+    struct Case {
+        const char* name;
+        std::string content;
+        Figures expected;
+    };
     const Case cases[] = {
         {"empty", "", previous},
         {"only blanks", "   \t  ", previous},

@@ -63,16 +63,24 @@ TEST(DebtModel, FiguresAtTheWorkedDates) {
 }
 
 TEST(DebtModel, YearTableFrom1993To1999AndBeyond) {
-    struct Case { const char* date; int months; double deficitFactor; double debtFactor; };
+    struct Case {
+        const char* date;
+        int months;
+        double deficitFactor;
+        double debtFactor;
+    };
     const Case cases[] = {
-        {"10-01-1993", 0, 1, 1},          {"12-01-1993", 2, 1, 1},
-        {"05-15-1993", 5, 1, 1},          {"01-15-1994", 3, 1, 1},
+        {"10-01-1993", 0, 1, 1},
+        {"12-01-1993", 2, 1, 1},
+        {"05-15-1993", 5, 1, 1},
+        {"01-15-1994", 3, 1, 1},
         {"01-15-1995", 15, 1.12800002098083496, 1},
         {"06-15-1996", 32, 1.25600004196166992, 1.12800002098083496},
         {"06-15-1997", 44, 1.38399994373321533, 1.25600004196166992},
         {"09-01-1998", 59, 1.52199995517730713, 1.38399994373321533},
         {"12-31-1999", 74, 1.64999997615814209, 1.52199995517730713},
-        {"01-01-2001", 1, 1, 1},          {"07-04-2092", 7, 1, 1},
+        {"01-01-2001", 1, 1, 1},
+        {"07-04-2092", 7, 1, 1},
     };
     for (const Case& c : cases) {
         DebtModel model;
@@ -113,8 +121,9 @@ TEST(DebtModel, AFailingStepKeepsItsFieldAsItWas) {
         figures.debtAtYearStart = 1.7e308;
         figures.taxpayers = 1e-30f;
         model.computeFromDate(figures, "09-01-1998", 86399.99f);
-        for (double field : {model.annualDeficit, model.baseDebt, model.elapsedDebt, model.runningDebt,
-                             model.tickIncrement, model.nextCarDebt, double(model.perTaxpayer), double(model.perCapita)})
+        for (double field :
+             {model.annualDeficit, model.baseDebt, model.elapsedDebt, model.runningDebt, model.tickIncrement,
+              model.nextCarDebt, double(model.perTaxpayer), double(model.perCapita)})
             EXPECT_TRUE(std::isfinite(field)) << deficit;
     }
 }

@@ -29,8 +29,8 @@ struct Film {
 
 ::testing::AssertionResult decode(const std::string& path, Film& film) {
     int code = 0;
-    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(DGifOpenFileName(path.c_str(), &code),
-                                                             [](GifFileType* g) { DGifCloseFile(g, nullptr); });
+    std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(
+        DGifOpenFileName(path.c_str(), &code), [](GifFileType* g) { DGifCloseFile(g, nullptr); });
     if (!gif) return ::testing::AssertionFailure() << "cannot open " << path << ": " << GifErrorString(code);
     if (DGifSlurp(gif.get()) != GIF_OK) return ::testing::AssertionFailure() << "cannot decode " << path;
     if (gif->SWidth != Page::width || gif->SHeight != Page::height || !gif->SColorMap)
@@ -83,9 +83,10 @@ bool tight(const PageRect& r, const std::array<std::uint8_t, Page::width * Page:
 TEST(GifRecording, FramesOfTheChangesEndingWithTheSnapshot) {
     ScratchFolder folder;
     // Started after the first seconds, so that it covers ticks, cars and a key's screen.
-    ScriptResult result = runScript(folder,
-        "clock 01-15-1994 12:00:00.00\nwait 2\nrecord film.gif 6.5\nwait 3\nkeys m\nwait 3.5\n"
-        "snapshot end.png\nwait 1\n");
+    ScriptResult result =
+        runScript(folder,
+                  "clock 01-15-1994 12:00:00.00\nwait 2\nrecord film.gif 6.5\nwait 3\nkeys m\nwait 3.5\n"
+                  "snapshot end.png\nwait 1\n");
     ASSERT_EQ(result.exitCode, 0) << result.error;
     Film film;
     ASSERT_TRUE(decode(folder.file("film.gif"), film));
@@ -127,8 +128,9 @@ TEST(GifRecording, AMinuteOfTheMainScreenStaysUnderAMegabyte) {
 
 TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
     ScratchFolder folder;
-    ScriptResult ended = runScript(
-        folder, "clock 01-15-1994 12:00:00.00\nwait 1\nrecord short.gif 30\nwait 2\nkeys q\nwait 1\nsnapshot last.png\n");
+    ScriptResult ended = runScript(folder,
+                                   "clock 01-15-1994 12:00:00.00\nwait 1\nrecord short.gif 30\nwait 2\nkeys "
+                                   "q\nwait 1\nsnapshot last.png\n");
     ASSERT_EQ(ended.exitCode, 0) << ended.error;
     Film film;
     ASSERT_TRUE(decode(folder.file("short.gif"), film));
@@ -144,7 +146,8 @@ TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
 
     ScriptResult failed = runScript(folder, "wait 1\nrecord no/such/folder/x.gif 1\nwait 1\n");
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_NE(failed.error.find("line 2: cannot write no/such/folder/x.gif"), std::string::npos) << failed.error;
+    EXPECT_NE(failed.error.find("line 2: cannot write no/such/folder/x.gif"), std::string::npos)
+        << failed.error;
 }
 
 }  // namespace

@@ -101,10 +101,13 @@ TEST(GlobeImage, DiscFillsRowsFiveToNinetyFiveAndColumnsFourToNinetyFour) {
 
 TEST(GlobeImage, ColourSharesAreThoseOfTheEarthFromSpace) {
     const Picture p = decode();
-    struct Expected { int colour; double low, high; };
-    for (const Expected& e : {Expected{black, 0.33, 0.42}, Expected{blue, 0.20, 0.30},
-                              Expected{brown, 0.08, 0.15}, Expected{green, 0.05, 0.11},
-                              Expected{white, 0.04, 0.09}}) {
+    struct Expected {
+        int colour;
+        double low, high;
+    };
+    for (const Expected& e :
+         {Expected{black, 0.33, 0.42}, Expected{blue, 0.20, 0.30}, Expected{brown, 0.08, 0.15},
+          Expected{green, 0.05, 0.11}, Expected{white, 0.04, 0.09}}) {
         const double s = share(p, {e.colour}, 0, 0, side - 1, side - 1);
         EXPECT_GE(s, e.low) << "colour " << e.colour;
         EXPECT_LE(s, e.high) << "colour " << e.colour;
@@ -125,8 +128,7 @@ TEST(GlobeImage, AtlanticLeftAfricaRightSouthAmericaAtTheLeftRim) {
     // Right of centre: Africa and Arabia, desert in the north, green further south.
     EXPECT_GT(share(p, {brown}, 35, 25, 80, 38), 0.5);
     EXPECT_GT(share(p, {green}, 55, 50, 75, 70), 0.5);
-    EXPECT_GT(share(p, {brown, green}, 50, 20, 94, 80),
-              2 * share(p, {brown, green}, 4, 20, 48, 80));
+    EXPECT_GT(share(p, {brown, green}, 50, 20, 94, 80), 2 * share(p, {brown, green}, 4, 20, 48, 80));
     // The bulge of South America: brown against the left rim, below the equator's line.
     EXPECT_GT(share(p, {brown}, 4, 45, 14, 70), 0.3);
     // Cloud and polar ice along the bottom.

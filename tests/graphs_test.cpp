@@ -19,8 +19,8 @@
 namespace klok {
 namespace {
 
-using testing::TestRig;
 using testing::countColor;
+using testing::TestRig;
 
 constexpr int black = 0, grey = 8, green = 10, lightRed = 12, yellow = 14, white = 15;
 constexpr int barBottom = 427;
@@ -46,26 +46,25 @@ struct Bar {
 
 // The debt, 20 pixels a trillion from y = 428: actual debt, worst case, conservative case.
 constexpr Bar debtBars[] = {
-    {1980, 30, 412, yellow, 0.80},  {1981, 42, 409, yellow, 0.95},  {1982, 53, 406, yellow, 1.10},
-    {1983, 65, 401, yellow, 1.35},  {1984, 76, 397, yellow, 1.55},  {1985, 88, 391, yellow, 1.85},
-    {1986, 100, 386, yellow, 2.10}, {1987, 112, 381, yellow, 2.35}, {1988, 125, 377, yellow, 2.55},
-    {1989, 137, 371, yellow, 2.85}, {1990, 150, 366, yellow, 3.10}, {1991, 162, 357, yellow, 3.55},
-    {1992, 174, 348, yellow, 4.00}, {1993, 186, 341, yellow, 4.35},
-    {1994, 197, 333, white, 4.75},  {1995, 209, 318, white, 5.50},  {1996, 220, 302, white, 6.30},
-    {1997, 232, 282, white, 7.30},  {1998, 243, 259, white, 8.45},
-    {1994, 197, 335, lightRed, 4.65}, {1995, 209, 322, lightRed, 5.30}, {1996, 220, 310, lightRed, 5.90},
-    {1997, 232, 296, lightRed, 6.60}, {1998, 243, 277, lightRed, 7.55},
+    {1980, 30, 412, yellow, 0.80},    {1981, 42, 409, yellow, 0.95},    {1982, 53, 406, yellow, 1.10},
+    {1983, 65, 401, yellow, 1.35},    {1984, 76, 397, yellow, 1.55},    {1985, 88, 391, yellow, 1.85},
+    {1986, 100, 386, yellow, 2.10},   {1987, 112, 381, yellow, 2.35},   {1988, 125, 377, yellow, 2.55},
+    {1989, 137, 371, yellow, 2.85},   {1990, 150, 366, yellow, 3.10},   {1991, 162, 357, yellow, 3.55},
+    {1992, 174, 348, yellow, 4.00},   {1993, 186, 341, yellow, 4.35},   {1994, 197, 333, white, 4.75},
+    {1995, 209, 318, white, 5.50},    {1996, 220, 302, white, 6.30},    {1997, 232, 282, white, 7.30},
+    {1998, 243, 259, white, 8.45},    {1994, 197, 335, lightRed, 4.65}, {1995, 209, 322, lightRed, 5.30},
+    {1996, 220, 310, lightRed, 5.90}, {1997, 232, 296, lightRed, 6.60}, {1998, 243, 277, lightRed, 7.55},
 };
 
 // The debt as a share of GDP, 2 pixels a percentage point from y = 428.
 constexpr Bar gdpBars[] = {
-    {1980, 30, 358, white, 35.0},  {1981, 42, 360, white, 34.0},  {1982, 53, 354, white, 37.0},
-    {1983, 65, 344, white, 42.0},  {1984, 76, 342, white, 43.0},  {1985, 88, 335, white, 46.5},
-    {1986, 100, 326, white, 51.0}, {1987, 112, 322, white, 53.0}, {1988, 125, 319, white, 54.5},
-    {1989, 137, 316, white, 56.0}, {1990, 150, 310, white, 59.0}, {1991, 162, 300, white, 64.0},
-    {1992, 174, 292, white, 68.0}, {1993, 186, 289, white, 69.5},
-    {1994, 197, 286, lightRed, 71.0}, {1995, 209, 281, lightRed, 73.5}, {1996, 220, 275, lightRed, 76.5},
-    {1997, 232, 270, lightRed, 79.0}, {1998, 243, 265, lightRed, 81.5},
+    {1980, 30, 358, white, 35.0},     {1981, 42, 360, white, 34.0},     {1982, 53, 354, white, 37.0},
+    {1983, 65, 344, white, 42.0},     {1984, 76, 342, white, 43.0},     {1985, 88, 335, white, 46.5},
+    {1986, 100, 326, white, 51.0},    {1987, 112, 322, white, 53.0},    {1988, 125, 319, white, 54.5},
+    {1989, 137, 316, white, 56.0},    {1990, 150, 310, white, 59.0},    {1991, 162, 300, white, 64.0},
+    {1992, 174, 292, white, 68.0},    {1993, 186, 289, white, 69.5},    {1994, 197, 286, lightRed, 71.0},
+    {1995, 209, 281, lightRed, 73.5}, {1996, 220, 275, lightRed, 76.5}, {1997, 232, 270, lightRed, 79.0},
+    {1998, 243, 265, lightRed, 81.5},
 };
 
 struct Label {
@@ -302,7 +301,8 @@ TEST(Graphs, MainScreenShowsTheGraphOfTheLastCommand) {
     auto inPanel = [](int x, int y) {
         return (x <= 249 && y >= 220 && y <= 460) || (x <= 258 && y >= 430 && y <= 460);
     };
-    for (auto [file, expected] : {std::pair{"start.png", &debt}, {"g.png", &gdp}, {"d.png", &debt}, {"g2.png", &gdp}}) {
+    for (auto [file, expected] :
+         {std::pair{"start.png", &debt}, {"g.png", &gdp}, {"d.png", &debt}, {"g2.png", &gdp}}) {
         SCOPED_TRACE(file);
         Page shown;
         std::string error;

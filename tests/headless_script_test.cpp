@@ -27,7 +27,8 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     EXPECT_EQ(rounded->lines[1].hundredths, 0);
     EXPECT_EQ(rounded->lines[2].hundredths, 300);
     EXPECT_EQ(rounded->lines[3].hundredths, 700);
-    const std::vector<std::string> keys = {"a", "b", " ", "\r", "\x1b", "\b", "\\", "A", Keys::up, Keys::function(10)};
+    const std::vector<std::string> keys = {"a",  "b",  " ", "\r",     "\x1b",
+                                           "\b", "\\", "A", Keys::up, Keys::function(10)};
     EXPECT_EQ(script->lines[2].keys, keys);
     EXPECT_EQ(script->lines[3].path, "out/a b.png");
     EXPECT_EQ(script->lines[5].kind, ScriptLine::Kind::quit);
@@ -47,8 +48,8 @@ TEST(HeadlessScript, ABlankAndAHashStartACommentOnEveryLine) {
         "wait 2\t# after a tab\n"
         "suspend 3600  # an hour asleep\n"
         "keys d # the debt graph\n"
-        "keys a\\s#b\n"   // \s# types a blank and a #
-        "keys x#y\n"        // a # inside a word is a key
+        "keys a\\s#b\n"  // \s# types a blank and a #
+        "keys x#y\n"     // a # inside a word is a key
         "snapshot main.png # the page\n"
         "   # an indented comment\n"
         "quit # done\n",
@@ -72,10 +73,14 @@ TEST(HeadlessScript, ABlankAndAHashStartACommentOnEveryLine) {
 }
 
 TEST(HeadlessScript, ErrorsNameTheLine) {
-    struct Case { const char* script; const char* error; };
+    struct Case {
+        const char* script;
+        const char* error;
+    };
     const Case cases[] = {
         {"wait 1\nclock 01-15-1994 12:00:00.00", "line 2: clock comes only before the first wait"},
-        {"clock 01-15-1994 12:00:00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh: the hundredths are missing (add .00)"},
+        {"clock 01-15-1994 12:00:00",
+         "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh: the hundredths are missing (add .00)"},
         {"clock 1-15-1994 12:00:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh"},
         {"clock 01-15-1994 12:0a:00.00", "line 1: clock wants MM-DD-YYYY HH:MM:SS.hh: a field is not digits"},
         {"clock 13-15-1994 12:00:00.00", "line 1: clock: there is no month 13"},
@@ -86,9 +91,13 @@ TEST(HeadlessScript, ErrorsNameTheLine) {
         {"wait -1", "line 1: wait wants a number of seconds, such as 2.5, not '-1'"},
         {"wait 1x", "line 1: wait wants a number of seconds, such as 2.5, not '1x'"},
         {"wait 1e9", "line 1: wait 1e9 is longer than the longest wait, 31622400 seconds (366 days)"},
-        {"wait 31622400.01", "line 1: wait 31622400.01 is longer than the longest wait, 31622400 seconds (366 days)"},
-        {"suspend 99999999999999999999", "line 1: suspend 99999999999999999999 is longer than the longest suspend, 31622400 seconds (366 days)"},
-        {"wait 1#no blank before it", "line 1: wait wants a number of seconds, such as 2.5, not '1#no blank before it'"},
+        {"wait 31622400.01",
+         "line 1: wait 31622400.01 is longer than the longest wait, 31622400 seconds (366 days)"},
+        {"suspend 99999999999999999999",
+         "line 1: suspend 99999999999999999999 is longer than the longest suspend, 31622400 seconds (366 "
+         "days)"},
+        {"wait 1#no blank before it",
+         "line 1: wait wants a number of seconds, such as 2.5, not '1#no blank before it'"},
         {"wait 1\nclock 01-15-1994 12:00:00.00 # late", "line 2: clock comes only before the first wait"},
         {"keys {nope}", "line 1: unknown key {nope}"},
         {"keys \\x4", "line 1: \\x needs two hex digits"},

@@ -25,7 +25,8 @@ using testing::TestRig;
 double showAtDebt(TestRig& rig, double debt) {
     rig.program.model.runningDebt = debt;
     float start = rig.services.clock.seconds();
-    HomesScreen::show(rig.services, rig.program.random, rig.program.model, rig.program.homes, rig.program.globe);
+    HomesScreen::show(rig.services, rig.program.random, rig.program.model, rig.program.homes,
+                      rig.program.globe);
     return rig.services.secondsSince(start);
 }
 

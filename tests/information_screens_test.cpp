@@ -25,7 +25,6 @@ std::string padded(std::string text) {
     return text;
 }
 
-
 void expectRows(const std::vector<std::string>& rows, const auto& readRow) {
     for (int r = 1; r <= Page::rows; ++r) {
         std::string expected = r <= static_cast<int>(rows.size()) ? rows[r - 1] : "";
@@ -140,7 +139,8 @@ TEST(AboutScreen, OnlyBOrSmallBLeadsOnAndTheKeyGoesNoFurther) {
     }
 }
 
-std::vector<std::string> backgroundRows(const std::string& row11, const std::string& row14, const std::string& row15) {
+std::vector<std::string> backgroundRows(const std::string& row11, const std::string& row14,
+                                        const std::string& row15) {
     return {
         "                             BACKGROUND DATA",
         "",
@@ -171,14 +171,12 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
         const char* row14;
         const char* row15;
     } cases[] = {
-        {4400000000000.0,
-         "homes valued at $100,000.00 each, it would be equivalent to 44 Million homes.",
+        {4400000000000.0, "homes valued at $100,000.00 each, it would be equivalent to 44 Million homes.",
          "homes would extend for   833,333 miles, or 33  times around the earth.",
          "If you drove a car by these homes at 55 mph, it would take 631 days"},
         // Too many miles for the template, and more times around the earth than a 16-bit
         // count holds: the miles overflow with "%", the count keeps its first value, 0.
-        {5e15,
-         "homes valued at $100,000.00 each, it would be equivalent to 50000 Million homes.",
+        {5e15, "homes valued at $100,000.00 each, it would be equivalent to 50000 Million homes.",
          "homes would extend for %946,969,696 miles, or 0  times around the earth.",
          "If you drove a car by these homes at 55 mph, it would take 717401 days"},
     };
@@ -205,7 +203,8 @@ TEST(BackgroundScreen, PromptRefusesANonNumberAndAsksAgain) {
     EXPECT_EQ(rig.row(21), padded("?"));
 }
 
-std::vector<std::string> factsRows(const std::vector<std::string>& rates, const std::string& payment, const std::string& total) {
+std::vector<std::string> factsRows(const std::vector<std::string>& rates, const std::string& payment,
+                                   const std::string& total) {
     std::vector<std::string> rows = {
         "Some Interesting Facts about the National Debt.",
         "",
@@ -238,18 +237,22 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         const char* payment;
         const char* total;
     } cases[] = {
-        {nullptr, 4351000000000.0,
+        {nullptr,
+         4351000000000.0,
          {"$ 325  Billion per Year", "$ 27   Billion per Month", "$ 6    Billion per Week",
           "$ 0.9  Billion per Day", "$ 37   Million per Hour", "$ 618  Thousand per Minute",
           "$ 10   Thousand per Second"},
-         "$ 469", "$ 7"},
+         "$ 469",
+         "$ 7"},
         // 1995: the deficit times 1.128 is 366.6 billion a year. A debt of 9.5 trillion costs
         // 1,024.86 billion a year and 15.37 trillion in all: both fill their fields exactly.
-        {"03-15-1995", 9500000000000.0,
+        {"03-15-1995",
+         9500000000000.0,
          {"$ 367  Billion per Year", "$ 31   Billion per Month", "$ 7    Billion per Week",
           "$ 1.0  Billion per Day", "$ 42   Million per Hour", "$ 697  Thousand per Minute",
           "$ 12   Thousand per Second"},
-         "$1025", "$15"},
+         "$1025",
+         "$15"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runningDebt);
@@ -266,10 +269,8 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
 }
 
 const std::vector<std::pair<int, std::string>> regardingRows = {
-    {22, "   Comments on the program are welcome."},
-    {23, "   Send comments to:"},
-    {25, "         T.Vane, 1417 Larkspur Lane"},
-    {26, "         Millbrook Falls, VA 22999"},
+    {22, "   Comments on the program are welcome."}, {23, "   Send comments to:"},
+    {25, "         T.Vane, 1417 Larkspur Lane"},     {26, "         Millbrook Falls, VA 22999"},
     {29, "   Press any key to continue."},
 };
 
@@ -290,7 +291,8 @@ TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
         EXPECT_EQ(waiting.row(row), text + "\u2592") << "row " << row;
     }
     // The graph panel above the band (x 0-249 from y 220) is blank too: columns 1-31.
-    for (int row = 15; row <= 19; ++row) EXPECT_EQ(waiting.row(row).substr(0, 31), std::string(31, ' ')) << row;
+    for (int row = 15; row <= 19; ++row)
+        EXPECT_EQ(waiting.row(row).substr(0, 31), std::string(31, ' ')) << row;
 }
 
 TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {

@@ -14,15 +14,13 @@ namespace klok {
 namespace {
 
 using testing::InFolder;
+using testing::runScript;
 using testing::ScratchFolder;
 using testing::TestRig;
-using testing::runScript;
 using testing::textAt;
 using testing::textRow;
 
-std::string counterText(double debt) {
-    return NumberTemplate::format("$#,###,###,###,###", asDouble(debt));
-}
+std::string counterText(double debt) { return NumberTemplate::format("$#,###,###,###,###", asDouble(debt)); }
 
 TEST(MainScreen, ShowsEveryTextOnItsRowAt0115199412Noon) {
     ScratchFolder folder;

@@ -18,7 +18,6 @@ using testing::TestRig;
 
 const std::string noCharacter = "\u2592";  // a cell that shows part of a picture
 
-
 bool allOfColor(const Page& page, int color, int x1, int y1, int x2, int y2) {
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
@@ -65,8 +64,8 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     };
     const std::string panelCell = "\u2592";  // the solid panel reads back as a picture
     for (auto& [row, inside] : lines)
-        EXPECT_EQ(testing::textRow(text, row),
-                  repeated(panelCell, 21) + noCharacter + inside + repeated(noCharacter, 2) + repeated(panelCell, 22))
+        EXPECT_EQ(testing::textRow(text, row), repeated(panelCell, 21) + noCharacter + inside +
+                                                   repeated(noCharacter, 2) + repeated(panelCell, 22))
             << "row " << row;
 
     // The erase leaves a black hole; around it the page is as it was.
@@ -105,7 +104,8 @@ TEST(MenuScreen, MainScreenRepaintsUnderTheBoxAndResetsTheCars) {
     EXPECT_EQ(page.pixel(261, 307), 3);  // what-if panel frame
 
     // The debt with its cents; the label and the what-if line now in the yellow of the menu.
-    std::string debt = NumberTemplate::format("$#,###,###,###,###.##", asDouble(rig.program.model.runningDebt));
+    std::string debt =
+        NumberTemplate::format("$#,###,###,###,###.##", asDouble(rig.program.model.runningDebt));
     EXPECT_EQ(rig.at(6, 8, static_cast<int>(debt.size())), debt);
     EXPECT_EQ(rig.at(9, 5, 24), "Debt Burden per Taxpayer");
     EXPECT_EQ(rig.at(27, 38, 26), "What-if? Date = 01-15-1994");
@@ -122,26 +122,26 @@ TEST(MenuScreen, MainScreenRepaintsUnderTheBoxAndResetsTheCars) {
 
 TEST(MenuScreen, TheClosingKeyIsDispatchedAsIfTypedOnTheMainScreen) {
     struct Case {
-        const char* key;      // the key that closes the menu
-        const char* after;    // what the screen it opens needs to end
+        const char* key;    // the key that closes the menu
+        const char* after;  // what the screen it opens needs to end
         Next next;
-        bool onlyTheseKeys;   // the keys read are exactly key and after
+        bool onlyTheseKeys;  // the keys read are exactly key and after
     } cases[] = {
-        {"B", "x", Next::restart, true},     // about page, ended by its one key
+        {"B", "x", Next::restart, true},  // about page, ended by its one key
         {"b", "x", Next::restart, true},
-        {"F", "\r", Next::restart, true},    // facts page, ended by Enter
+        {"F", "\r", Next::restart, true},  // facts page, ended by Enter
         {"D", "", Next::restart, true},
         {"P", "\\e", Next::restart, false},  // the pager, left with Escape
         {"R", "x", Next::restart, true},     // the notice, ended by any key
         {"S", "\\e", Next::restart, false},
-        {"T", "x", Next::restart, false},    // the homes scene, ended by any key
+        {"T", "x", Next::restart, false},  // the homes scene, ended by any key
         {"G", "", Next::restart, true},
         {"C", "\r\r\r", Next::restart, false},
         {"Q", "", Next::quit, true},
         {"q", "", Next::quit, true},
-        {"H", "U", Next::tick, true},        // the menu again, closed by U
-        {"M", "hu", Next::tick, true},       // twice more
-        {"U", "", Next::tick, true},         // no command: the main screen runs on
+        {"H", "U", Next::tick, true},   // the menu again, closed by U
+        {"M", "hu", Next::tick, true},  // twice more
+        {"U", "", Next::tick, true},    // no command: the main screen runs on
         {"7", "", Next::tick, true},
         {"\\s", "", Next::tick, true},
         {"{f1}", "", Next::tick, true},

@@ -11,8 +11,8 @@
 namespace klok {
 namespace {
 
-using testing::TestRig;
 using testing::countColor;
+using testing::TestRig;
 
 struct LabelCase {
     int number;
@@ -23,10 +23,9 @@ struct LabelCase {
 // 10 is as wide as 20 to 90 and 100 is 16 pixels wider: the first digit's cell, the cells
 // after it up to the trailing blank, and one blank column of the next cell.
 constexpr LabelCase labelCases[] = {
-    {1, 9, 140},   {2, 9, 140},   {3, 9, 140},   {4, 9, 140},   {5, 9, 140},
-    {6, 9, 140},   {7, 9, 140},   {8, 9, 140},   {9, 9, 140},   {10, 25, 276},
-    {20, 25, 276}, {30, 25, 276}, {40, 25, 276}, {50, 25, 276}, {60, 25, 276},
-    {70, 25, 276}, {80, 25, 276}, {90, 25, 276}, {100, 41, 412},
+    {1, 9, 140},   {2, 9, 140},   {3, 9, 140},   {4, 9, 140},   {5, 9, 140},    {6, 9, 140},   {7, 9, 140},
+    {8, 9, 140},   {9, 9, 140},   {10, 25, 276}, {20, 25, 276}, {30, 25, 276},  {40, 25, 276}, {50, 25, 276},
+    {60, 25, 276}, {70, 25, 276}, {80, 25, 276}, {90, 25, 276}, {100, 41, 412},
 };
 
 TEST(NumberLabels, EachImageShowsJustItsDigitsInLightGreen) {
@@ -105,8 +104,10 @@ TEST(NumberLabels, OnlyTheNineteenNumbersHaveAnImage) {
     for (int n : {0, -1, 11, 15, 19, 25, 99, 101, 110, 200})
         EXPECT_THROW(NumberLabels::image(rig.program.numberLabels, n), RuntimeFailure) << n;
     // each number has its own image
-    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 1).bytes, NumberLabels::image(rig.program.numberLabels, 7).bytes);
-    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 10).bytes, NumberLabels::image(rig.program.numberLabels, 90).bytes);
+    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 1).bytes,
+              NumberLabels::image(rig.program.numberLabels, 7).bytes);
+    EXPECT_NE(NumberLabels::image(rig.program.numberLabels, 10).bytes,
+              NumberLabels::image(rig.program.numberLabels, 90).bytes);
 }
 
 }  // namespace

@@ -228,8 +228,7 @@ const PlainRow plainRows[] = {
 TEST(NumberTemplate, WritesPlainNumberText) {
     for (const PlainRow& row : plainRows) {
         EXPECT_EQ(NumberTemplate::plain(row.value), blanks(row.expected))
-            << "value " << row.value.value << " (kind " << static_cast<int>(row.value.kind)
-            << ")";
+            << "value " << row.value.value << " (kind " << static_cast<int>(row.value.kind) << ")";
     }
 }
 

@@ -30,7 +30,9 @@ using testing::ScratchFolder;
 using Status = FileBytes::Status;
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 TEST(PlainFile, OnlyAPlainFileIsReadAndOnlyUpToItsBound) {
     ScratchFolder folder;
@@ -44,10 +46,13 @@ TEST(PlainFile, OnlyAPlainFileIsReadAndOnlyUpToItsBound) {
     };
     const Case cases[] = {
         {"nothing there", [] {}, Status::missing, "", false},
-        {"a plain file", [&] { folder.write("KLOKFY93.DAT", "1,2,3\r\n"); }, Status::read, "1,2,3\r\n", false},
+        {"a plain file", [&] { folder.write("KLOKFY93.DAT", "1,2,3\r\n"); }, Status::read, "1,2,3\r\n",
+         false},
         {"an empty file", [&] { folder.write("KLOKFY93.DAT", ""); }, Status::read, "", false},
-        {"exactly the bound", [&] { folder.write("KLOKFY93.DAT", "12345678"); }, Status::read, "12345678", false},
-        {"past the bound", [&] { folder.write("KLOKFY93.DAT", "123456789"); }, Status::read, "12345678", true},
+        {"exactly the bound", [&] { folder.write("KLOKFY93.DAT", "12345678"); }, Status::read, "12345678",
+         false},
+        {"past the bound", [&] { folder.write("KLOKFY93.DAT", "123456789"); }, Status::read, "12345678",
+         true},
         {"a link to a plain file",
          [&] {
              folder.write("figures", "4,5,6");
@@ -55,10 +60,14 @@ TEST(PlainFile, OnlyAPlainFileIsReadAndOnlyUpToItsBound) {
          },
          Status::read, "4,5,6", false},
         {"a folder", [&] { std::filesystem::create_directory(path); }, Status::unreadable, "", false},
-        {"a pipe without a writer", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, Status::unreadable, "", false},
-        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); }, Status::unreadable, "", false},
-        {"a link to a terminal device", [&] { std::filesystem::create_symlink("/dev/tty", path); }, Status::unreadable, "", false},
-        {"a dangling link", [&] { std::filesystem::create_symlink("gone", path); }, Status::missing, "", false},
+        {"a pipe without a writer", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, Status::unreadable, "",
+         false},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+         Status::unreadable, "", false},
+        {"a link to a terminal device", [&] { std::filesystem::create_symlink("/dev/tty", path); },
+         Status::unreadable, "", false},
+        {"a dangling link", [&] { std::filesystem::create_symlink("gone", path); }, Status::missing, "",
+         false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(path);
@@ -127,7 +136,11 @@ TEST(PlainFile, RestartsWhileAPipeALinkToDevZeroAndAFileAreSwappedInEndWithinThe
         while (!done) {
             swapIn([](const char* name) { mkfifo(name, 0644); });
             swapIn([](const char* name) { std::filesystem::create_symlink("/dev/zero", name); });
-            swapIn([](const char* name) { std::FILE* f = std::fopen(name, "w"); std::fputs("7000000000,8000000000000,9000000", f); std::fclose(f); });
+            swapIn([](const char* name) {
+                std::FILE* f = std::fopen(name, "w");
+                std::fputs("7000000000,8000000000000,9000000", f);
+                std::fclose(f);
+            });
             ++swaps;
         }
     });
@@ -149,9 +162,13 @@ TEST(PlainFile, RestartsWhileAPipeALinkToDevZeroAndAFileAreSwappedInEndWithinThe
             MainScreen::start(rig.program);
             result.slowest = std::max(result.slowest, secondsSince(begin));
             ++result.count;
-            if (rig.program.figures.deficit == 7e9 && rig.program.figures.debtAtYearStart == 8e12) ++result.plain;
-            else if (rig.program.figures.deficit == 1 && rig.program.figures.debtAtYearStart == 2) ++result.other;
-            else ADD_FAILURE() << "figures " << rig.program.figures.deficit << ", " << rig.program.figures.debtAtYearStart;
+            if (rig.program.figures.deficit == 7e9 && rig.program.figures.debtAtYearStart == 8e12)
+                ++result.plain;
+            else if (rig.program.figures.deficit == 1 && rig.program.figures.debtAtYearStart == 2)
+                ++result.other;
+            else
+                ADD_FAILURE() << "figures " << rig.program.figures.deficit << ", "
+                              << rig.program.figures.debtAtYearStart;
             if (secondsSince(start) > 60) break;
         }
         return result;
@@ -165,8 +182,9 @@ TEST(PlainFile, RestartsWhileAPipeALinkToDevZeroAndAFileAreSwappedInEndWithinThe
     swapper.join();
     std::filesystem::current_path(previous);
 
-    std::printf("%ld restarts (%ld read the file, %ld found a pipe or a device), %ld swaps, slowest %.1f ms\n",
-                result.count, result.plain, result.other, swaps.load(), result.slowest * 1000);
+    std::printf(
+        "%ld restarts (%ld read the file, %ld found a pipe or a device), %ld swaps, slowest %.1f ms\n",
+        result.count, result.plain, result.other, swaps.load(), result.slowest * 1000);
     EXPECT_GT(result.plain, 0);
     EXPECT_GT(result.other, 0);
     EXPECT_LT(result.slowest, 1.0);  // a restart takes milliseconds; a hang would take for ever

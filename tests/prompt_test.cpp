@@ -41,11 +41,16 @@ TEST(Prompt, ANonNumberPrintsRedoFromStartAndAsksAgain) {
 }
 
 TEST(Prompt, WholeNumberReading) {
-    struct Case { const char* line; bool ok; int value; };
-    const Case cases[] = {{"", true, 0}, {"  7", true, 7}, {"-12", true, -12}, {"+3", true, 3},
-                          {"2.5", true, 2}, {"3.5", true, 4}, {"1e3", true, 1000}, {"32767", true, 32767},
-                          {"-32768", true, -32768}, {"32768", false, 0}, {"1e999", false, 0},
-                          {"12a", false, 0}, {"-", false, 0}, {".", false, 0}, {"1 2", false, 0}};
+    struct Case {
+        const char* line;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {{"", true, 0},       {"  7", true, 7},       {"-12", true, -12},
+                          {"+3", true, 3},     {"2.5", true, 2},       {"3.5", true, 4},
+                          {"1e3", true, 1000}, {"32767", true, 32767}, {"-32768", true, -32768},
+                          {"32768", false, 0}, {"1e999", false, 0},    {"12a", false, 0},
+                          {"-", false, 0},     {".", false, 0},        {"1 2", false, 0}};
     for (const Case& c : cases) {
         std::int16_t value = -1;
         EXPECT_EQ(Prompt::parseWholeNumber(c.line, value), c.ok) << c.line;

@@ -7,8 +7,8 @@
 namespace klok {
 namespace {
 
-using testing::TestRig;
 using testing::countColor;
+using testing::TestRig;
 
 TEST(Screen, BoxesAreInclusiveAndLinesKeepTheirEndPoints) {
     TestRig rig;
@@ -73,7 +73,8 @@ TEST(Screen, ArcsHonourCentreRadiiAspectAndAngles) {
     Screen& s = rig.screen();
     s.drawArc(100, 100, 20, 15);
     const Page& p = rig.page();
-    for (auto [x, y] : {std::pair{120, 100}, {80, 100}, {100, 80}, {100, 120}}) EXPECT_EQ(p.pixel(x, y), 15) << x << "," << y;
+    for (auto [x, y] : {std::pair{120, 100}, {80, 100}, {100, 80}, {100, 120}})
+        EXPECT_EQ(p.pixel(x, y), 15) << x << "," << y;
     EXPECT_EQ(p.pixel(100, 100), 0);
     s.drawArc(300, 100, 40, 14, {.aspect = 0.25});  // radii 40 and 10
     EXPECT_EQ(p.pixel(340, 100), 14);

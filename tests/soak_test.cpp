@@ -72,8 +72,8 @@ long peakRssKilobytes() {
 std::vector<std::string> keySet() {
     std::vector<std::string> keys;
     for (char c : std::string("MHDGTFPSBCRQmhdgtfpsbcrq0123456789")) keys.emplace_back(1, c);
-    for (const char* k : {"\\e", "\\r", "\\r", "\\b", "\\s", "{up}", "{down}", "{left}", "{right}",
-                          "{home}", "{end}", "{pgup}", "{pgdn}", "{ins}", "{del}"})
+    for (const char* k : {"\\e", "\\r", "\\r", "\\b", "\\s", "{up}", "{down}", "{left}", "{right}", "{home}",
+                          "{end}", "{pgup}", "{pgdn}", "{ins}", "{del}"})
         keys.emplace_back(k);
     for (int f = 1; f <= 10; ++f) keys.push_back("{f" + std::to_string(f) + "}");
     return keys;
@@ -165,10 +165,8 @@ private:
     // Figures at the ends of their ranges, which every screen must show without inf or nan.
     void writeExtreme() {
         static const char* extremes[][3] = {
-            {"1.7E308", "1.7E308", "1E-45"},
-            {"-1.7E308", "-4E300", "-1E38"},
-            {"1E300", "1E300", "1"},
-            {"0", "0", "0"},
+            {"1.7E308", "1.7E308", "1E-45"}, {"-1.7E308", "-4E300", "-1E38"},
+            {"1E300", "1E300", "1"},         {"0", "0", "0"},
             {"-325000000000", "0", "3E38"},
         };
         const auto& figures = extremes[random_() % 5];
@@ -196,7 +194,7 @@ private:
     }
 
     std::mt19937 random_;
-    bool missing_ = true;  // no file before the first change
+    bool missing_ = true;                            // no file before the first change
     std::vector<std::pair<int, std::string>> sets_;  // the figures the file sets, by index
 };
 
@@ -207,8 +205,8 @@ struct SoakFigures {
     long programRuns = 0;
     long mismatches = 0;
     std::string firstMismatch;
-    double longestWithoutRestart = 0;  // virtual seconds
-    std::string longestAfter;          // the command that began it
+    double longestWithoutRestart = 0;           // virtual seconds
+    std::string longestAfter;                   // the command that began it
     long peakRssAtStart = 0, peakRssAtEnd = 0;  // kilobytes
     std::size_t heapAtStart = 0, heapAtEnd = 0, heapHighest = 0;
     double wallSeconds = 0;
@@ -240,7 +238,8 @@ public:
         figures_.virtualHours = (virtualSeconds(*host_) - start) / 3600.0;
         figures_.peakRssAtEnd = peakRssKilobytes();
         figures_.heapAtEnd = heapInUse();
-        figures_.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        figures_.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         return figures_;
     }
 
@@ -346,13 +345,15 @@ TEST(Soak, HoursOfRandomKeysAndDataFileChangesAcrossMidnight) {
         return Soak(hours, 19940101).run();
     }();
 
-    std::printf("soak: %.2f virtual hours, %ld keys, %ld restarts, %ld program runs, longest without a "
-                "restart %.0f s\n",
-                f.virtualHours, f.keys, f.restarts, f.programRuns, f.longestWithoutRestart);
+    std::printf(
+        "soak: %.2f virtual hours, %ld keys, %ld restarts, %ld program runs, longest without a "
+        "restart %.0f s\n",
+        f.virtualHours, f.keys, f.restarts, f.programRuns, f.longestWithoutRestart);
     std::printf("soak: the longest began with the key \"%s\"\n", f.longestAfter.c_str());
-    std::printf("soak: peak RSS %ld KB after the first hour, %ld KB at the end; heap in use %zu bytes "
-                "after the first hour, at most %zu later, %zu at the end\n",
-                f.peakRssAtStart, f.peakRssAtEnd, f.heapAtStart, f.heapHighest, f.heapAtEnd);
+    std::printf(
+        "soak: peak RSS %ld KB after the first hour, %ld KB at the end; heap in use %zu bytes "
+        "after the first hour, at most %zu later, %zu at the end\n",
+        f.peakRssAtStart, f.peakRssAtEnd, f.heapAtStart, f.heapHighest, f.heapAtEnd);
     std::printf("soak: %.1f s wall time, %.0f virtual seconds per second\n", f.wallSeconds,
                 f.virtualHours * 3600 / f.wallSeconds);
 

@@ -35,7 +35,8 @@ TEST(SystemTime, StartsAtTheHiddenSettingAndRunsOnFromThere) {
 
 TEST(SystemTime, AStartItCannotReadLeavesTheLocalTime) {
     // An impossible date, a time past the day, the wrong shape, nothing at all.
-    for (const char* value : {"02-29-1995 12:00:00.00", "01-15-1994 24:00:00.00", "1-15-1994 12:00:00.00", ""}) {
+    for (const char* value :
+         {"02-29-1995 12:00:00.00", "01-15-1994 24:00:00.00", "1-15-1994 12:00:00.00", ""}) {
         StartSetting start(value);
         LocalTime now = SystemTime().now();
         // Around midnight the date may move on between the two readings.

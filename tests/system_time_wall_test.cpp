@@ -23,25 +23,30 @@ struct HandClock {
 std::string shown(const LocalTime& t) {
     char text[64];
     long h = t.hundredths;
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02ld:%02ld:%02ld.%02ld", t.date.month, t.date.day, t.date.year,
-                  h / 360000, h / 6000 % 60, h / 100 % 60, h % 100);
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d %02ld:%02ld:%02ld.%02ld", t.date.month, t.date.day,
+                  t.date.year, h / 360000, h / 6000 % 60, h / 100 % 60, h % 100);
     return text;
 }
 
 TEST(SystemTimeWallClock, EveryReadingIsTheWallClockAsItIsNow) {
     HandClock hand;
     SystemTime time(hand.clock());
-    struct Step { CivilDate date; int hour, minute, second; long long micro; const char* expected; };
+    struct Step {
+        CivilDate date;
+        int hour, minute, second;
+        long long micro;
+        const char* expected;
+    };
     const Step steps[] = {
         {{1994, 1, 15}, 12, 0, 0, 0, "01-15-1994 12:00:00.00"},
-        {{1994, 1, 15}, 12, 0, 0, 119999, "01-15-1994 12:00:00.11"},   // whole hundredths, rounded down
-        {{1994, 4, 3}, 3, 0, 0, 0, "04-03-1994 03:00:00.00"},          // forward an hour (and days)
+        {{1994, 1, 15}, 12, 0, 0, 119999, "01-15-1994 12:00:00.11"},  // whole hundredths, rounded down
+        {{1994, 4, 3}, 3, 0, 0, 0, "04-03-1994 03:00:00.00"},         // forward an hour (and days)
         {{1994, 10, 30}, 1, 59, 59, 990000, "10-30-1994 01:59:59.99"},
-        {{1994, 10, 30}, 1, 0, 0, 0, "10-30-1994 01:00:00.00"},         // back an hour
-        {{1994, 10, 30}, 0, 59, 0, 0, "10-30-1994 00:59:00.00"},        // back again
+        {{1994, 10, 30}, 1, 0, 0, 0, "10-30-1994 01:00:00.00"},   // back an hour
+        {{1994, 10, 30}, 0, 59, 0, 0, "10-30-1994 00:59:00.00"},  // back again
         {{1994, 12, 31}, 23, 59, 59, 999999, "12-31-1994 23:59:59.99"},
-        {{1995, 1, 1}, 0, 0, 0, 4000, "01-01-1995 00:00:00.00"},        // across midnight and the year
-        {{1994, 12, 31}, 23, 59, 58, 0, "12-31-1994 23:59:58.00"},      // back across midnight
+        {{1995, 1, 1}, 0, 0, 0, 4000, "01-01-1995 00:00:00.00"},    // across midnight and the year
+        {{1994, 12, 31}, 23, 59, 58, 0, "12-31-1994 23:59:58.00"},  // back across midnight
     };
     for (const Step& step : steps) {
         hand.set(step.date, step.hour, step.minute, step.second, step.micro);

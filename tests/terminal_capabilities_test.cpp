@@ -19,20 +19,38 @@ TEST(TerminalCapabilities, TheKindFollowsTerminfoTheNameAndTheLocale) {
         CharacterSet characters;
     };
     const Case cases[] = {
-        {{"xterm-256color", nullptr, true, 256, true}, ColorDepth::palette256, BlockSet::full, CharacterSet::utf8},
-        {{"xterm-256color", "truecolor", true, 256, true}, ColorDepth::truecolor, BlockSet::full, CharacterSet::utf8},
+        {{"xterm-256color", nullptr, true, 256, true},
+         ColorDepth::palette256,
+         BlockSet::full,
+         CharacterSet::utf8},
+        {{"xterm-256color", "truecolor", true, 256, true},
+         ColorDepth::truecolor,
+         BlockSet::full,
+         CharacterSet::utf8},
         {{"xterm", "24bit", true, 8, false}, ColorDepth::truecolor, BlockSet::full, CharacterSet::ascii},
         {{"xterm", nullptr, true, 8, true}, ColorDepth::ansi16, BlockSet::full, CharacterSet::utf8},
         {{"linux", nullptr, true, 8, true}, ColorDepth::linuxConsole, BlockSet::halves, CharacterSet::utf8},
-        {{"linux", "truecolor", true, 8, false}, ColorDepth::linuxConsole, BlockSet::halves, CharacterSet::ascii},
+        {{"linux", "truecolor", true, 8, false},
+         ColorDepth::linuxConsole,
+         BlockSet::halves,
+         CharacterSet::ascii},
         // No colours: COLORTERM left over from another terminal adds none.
-        {{"xterm-mono", "truecolor", true, -1, true}, ColorDepth::monochrome, BlockSet::full, CharacterSet::utf8},
+        {{"xterm-mono", "truecolor", true, -1, true},
+         ColorDepth::monochrome,
+         BlockSet::full,
+         CharacterSet::utf8},
         {{"vt100", nullptr, true, -1, false}, ColorDepth::monochrome, BlockSet::full, CharacterSet::ascii},
         // Unknown to the database: what the name says.
-        {{"foot-256color", nullptr, false, -1, true}, ColorDepth::palette256, BlockSet::full, CharacterSet::utf8},
+        {{"foot-256color", nullptr, false, -1, true},
+         ColorDepth::palette256,
+         BlockSet::full,
+         CharacterSet::utf8},
         {{"foot", nullptr, false, -1, true}, ColorDepth::ansi16, BlockSet::full, CharacterSet::utf8},
         // Unset: the least capable.
-        {{nullptr, "truecolor", false, -1, true}, ColorDepth::monochrome, BlockSet::halves, CharacterSet::utf8},
+        {{nullptr, "truecolor", false, -1, true},
+         ColorDepth::monochrome,
+         BlockSet::halves,
+         CharacterSet::utf8},
         {{"", nullptr, false, -1, false}, ColorDepth::monochrome, BlockSet::halves, CharacterSet::ascii},
     };
     for (const Case& c : cases) {

@@ -115,13 +115,15 @@ TEST(TerminalCells, OtherShapesBecomeTheBlockThatKeepsTheirLinesAndDropsTheirSpe
         {"a two-pixel line at columns 5 and 6",
          {[](int dx, int) { return dx == 5 || dx == 6; }, block(U'\u2589', 1, 4)}},
         // A line three pixels wide across the middle stays on the side that holds it.
-        {"a line at columns 2 to 4", {[](int dx, int) { return dx >= 2 && dx <= 4; }, block(U'\u258B', 4, 1)}},
+        {"a line at columns 2 to 4",
+         {[](int dx, int) { return dx >= 2 && dx <= 4; }, block(U'\u258B', 4, 1)}},
         // A box corner keeps its upright; the top arm goes on in the next cell.
         {"a box corner", {[](int dx, int dy) { return dx == 0 || dy == 0; }, block(U'\u258F', 4, 1)}},
-        {"a speck of two pixels", {[](int dx, int dy) { return dx == 6 && dy >= 13 && dy <= 14; },
-                                   block(U' ', 1, 1)}},
-        {"a blob most of a quadrant", {[](int dx, int dy) { return dx < 4 && dy < 8 && !(dx == 0 && dy < 3); },
-                                       block(quadrantUpperLeft, 4, 1)}},
+        {"a speck of two pixels",
+         {[](int dx, int dy) { return dx == 6 && dy >= 13 && dy <= 14; }, block(U' ', 1, 1)}},
+        {"a blob most of a quadrant",
+         {[](int dx, int dy) { return dx < 4 && dy < 8 && !(dx == 0 && dy < 3); },
+          block(quadrantUpperLeft, 4, 1)}},
     };
     for (const auto& [what, shape] : cases)
         EXPECT_EQ(terminalCellOf(redOnBlue(shape.first), 10, 20), shape.second) << what;
@@ -190,7 +192,8 @@ TEST(TerminalCells, OnlyChangedCellsAreWritten) {
     screen.print("6");
     screen.locate(6, 11);
     screen.print("8");
-    EXPECT_EQ(encodeCells(cellGridOf(page), &later, ColorDepth::ansi16, {}), "\x1b[6;9H\x1b[93;40m6,8\x1b[0m");
+    EXPECT_EQ(encodeCells(cellGridOf(page), &later, ColorDepth::ansi16, {}),
+              "\x1b[6;9H\x1b[93;40m6,8\x1b[0m");
 
     // A full frame writes every cell, colours only where they change.
     std::string full = encodeCells(after, nullptr, ColorDepth::palette256, {});
@@ -209,18 +212,12 @@ TEST(TerminalCells, ColoursInEachDepth) {
     };
     // The VGA order is not the ANSI order: blue stays blue, red red, cyan cyan, brown yellow.
     const Case cases[] = {
-        {0, "30", "40", "38;5;16", "38;2;0;0;0"},
-        {1, "34", "44", "38;5;19", "38;2;0;0;170"},
-        {2, "32", "42", "38;5;34", "38;2;0;170;0"},
-        {3, "36", "46", "38;5;37", "38;2;0;170;170"},
-        {4, "31", "41", "38;5;124", "38;2;170;0;0"},
-        {5, "35", "45", "38;5;127", "38;2;170;0;170"},
-        {6, "33", "43", "38;5;130", "38;2;170;85;0"},
-        {7, "37", "47", "38;5;248", "38;2;170;170;170"},
-        {8, "90", "100", "38;5;240", "38;2;85;85;85"},
-        {9, "94", "104", "38;5;63", "38;2;85;85;255"},
-        {12, "91", "101", "38;5;203", "38;2;255;85;85"},
-        {14, "93", "103", "38;5;227", "38;2;255;255;85"},
+        {0, "30", "40", "38;5;16", "38;2;0;0;0"},          {1, "34", "44", "38;5;19", "38;2;0;0;170"},
+        {2, "32", "42", "38;5;34", "38;2;0;170;0"},        {3, "36", "46", "38;5;37", "38;2;0;170;170"},
+        {4, "31", "41", "38;5;124", "38;2;170;0;0"},       {5, "35", "45", "38;5;127", "38;2;170;0;170"},
+        {6, "33", "43", "38;5;130", "38;2;170;85;0"},      {7, "37", "47", "38;5;248", "38;2;170;170;170"},
+        {8, "90", "100", "38;5;240", "38;2;85;85;85"},     {9, "94", "104", "38;5;63", "38;2;85;85;255"},
+        {12, "91", "101", "38;5;203", "38;2;255;85;85"},   {14, "93", "103", "38;5;227", "38;2;255;255;85"},
         {15, "97", "107", "38;5;231", "38;2;255;255;255"},
     };
     for (const Case& c : cases) {
@@ -253,10 +250,10 @@ Page smallPage() {
     screen.print("A\xFA");
     paintCell(page, 1, 3, 15, [](int, int dy) { return dy < 8; });  // white over blue
     paintCell(page, 1, 3, 1, [](int, int dy) { return dy >= 8; });
-    paintCell(page, 1, 4, 9, [](int, int) { return true; });          // light blue
-    paintCell(page, 1, 5, 1, [](int dx, int) { return dx < 4; });     // blue beside yellow
+    paintCell(page, 1, 4, 9, [](int, int) { return true; });       // light blue
+    paintCell(page, 1, 5, 1, [](int dx, int) { return dx < 4; });  // blue beside yellow
     paintCell(page, 1, 5, 14, [](int dx, int) { return dx >= 4; });
-    paintCell(page, 1, 6, 12, [](int, int dy) { return dy < 8; });    // light red over white
+    paintCell(page, 1, 6, 12, [](int, int dy) { return dy < 8; });  // light red over white
     paintCell(page, 1, 6, 15, [](int, int dy) { return dy >= 8; });
     return page;
 }
@@ -279,26 +276,33 @@ TEST(TerminalCells, EachKindOfTerminalGetsWhatItCanShow) {
         const char* expected;
     };
     const Case cases[] = {
-        {"24-bit", {D::truecolor, BlockSet::full, CharacterSet::utf8},
+        {"24-bit",
+         {D::truecolor, BlockSet::full, CharacterSet::utf8},
          "\x1b[1;1H\x1b[38;2;255;255;85;48;2;0;0;0mA\u00B7\x1b[38;2;255;255;255;48;2;0;0;170m\u2580"
          "\x1b[48;2;85;85;255m \x1b[38;2;0;0;170;48;2;255;255;85m\u258C"
          "\x1b[38;2;255;85;85;48;2;255;255;255m\u2580\x1b[0m"},
-        {"256 colours", {D::palette256, BlockSet::full, CharacterSet::utf8},
+        {"256 colours",
+         {D::palette256, BlockSet::full, CharacterSet::utf8},
          "\x1b[1;1H\x1b[38;5;227;48;5;16mA\u00B7\x1b[38;5;231;48;5;19m\u2580\x1b[48;5;63m "
          "\x1b[38;5;19;48;5;227m\u258C\x1b[38;5;203;48;5;231m\u2580\x1b[0m"},
-        {"16 colours", {D::ansi16, BlockSet::full, CharacterSet::utf8},
+        {"16 colours",
+         {D::ansi16, BlockSet::full, CharacterSet::utf8},
          "\x1b[1;1H\x1b[93;40mA\u00B7\x1b[97;44m\u2580\x1b[104m \x1b[34;103m\u258C\x1b[91;107m\u2580\x1b[0m"},
         // Bright backgrounds go to the foreground: the light blue cell a full block, blue beside
         // yellow turned over; light red over white on the nearest dim colour (light grey).
-        {"the Linux console", {D::linuxConsole, BlockSet::halves, CharacterSet::utf8},
+        {"the Linux console",
+         {D::linuxConsole, BlockSet::halves, CharacterSet::utf8},
          "\x1b[1;1H\x1b[93;40mA\u00B7\x1b[97;44m\u2580\x1b[94m\u2588\x1b[93m\u2590"
          "\x1b[91;47m\u2580\x1b[0m"},
         // Lit: white, light blue, yellow, light red; blue stays dark, a lit background reversed.
-        {"monochrome", {D::monochrome, BlockSet::full, CharacterSet::utf8},
+        {"monochrome",
+         {D::monochrome, BlockSet::full, CharacterSet::utf8},
          "\x1b[1;1H\x1b[0mA\u00B7\u2580\x1b[7m \u258C \x1b[0m"},
-        {"an ASCII locale", {D::ansi16, BlockSet::full, CharacterSet::ascii},
+        {"an ASCII locale",
+         {D::ansi16, BlockSet::full, CharacterSet::ascii},
          "\x1b[1;1H\x1b[93;40mA*\x1b[97;44m+\x1b[104m \x1b[34;103m+\x1b[91;107m+\x1b[0m"},
-        {"monochrome in an ASCII locale", {D::monochrome, BlockSet::full, CharacterSet::ascii},
+        {"monochrome in an ASCII locale",
+         {D::monochrome, BlockSet::full, CharacterSet::ascii},
          "\x1b[1;1H\x1b[0mA*+\x1b[7m + \x1b[0m"},
     };
     Page page = smallPage();

@@ -31,14 +31,14 @@ TEST(TerminalGraphics, DetectionTable) {
         sixel{GraphicsMode::sixel, false};
     const Case cases[] = {
         {{"xterm-kitty"}, kitty},
-        {{"xterm-256color", nullptr, "1"}, kitty},            // KITTY_WINDOW_ID
+        {{"xterm-256color", nullptr, "1"}, kitty},  // KITTY_WINDOW_ID
         {{"xterm-ghostty"}, kitty},
         {{"xterm-256color", "ghostty"}, kitty},
         {{"xterm-kitty", nullptr, "1", "/tmp/tmux-0/default,1,0"}, characters},  // kitty, inside tmux
-        {{"xterm-kitty", nullptr, nullptr, nullptr, "123.pts-0"}, characters},    // inside screen
+        {{"xterm-kitty", nullptr, nullptr, nullptr, "123.pts-0"}, characters},   // inside screen
         {{"tmux-256color"}, characters},
         {{"screen.xterm-256color"}, characters},
-        {{"xterm-256color"}, ask},                             // sixel only if it says so
+        {{"xterm-256color"}, ask},  // sixel only if it says so
         {{"xterm-256color", "WezTerm"}, ask},
         {{"foot"}, ask},
         {{"linux"}, characters},
@@ -54,7 +54,8 @@ TEST(TerminalGraphics, DetectionTable) {
     for (const Case& c : cases) {
         GraphicsChoice got = graphicsChoiceOf(c.environment);
         EXPECT_EQ(got, c.expected) << "TERM=" << (c.environment.term ? c.environment.term : "(unset)")
-                                   << " setting=" << (c.environment.setting ? c.environment.setting : "(unset)");
+                                   << " setting="
+                                   << (c.environment.setting ? c.environment.setting : "(unset)");
     }
 }
 
@@ -145,7 +146,8 @@ TEST(TerminalGraphics, CellsOrWindowsLargerThanAnyScreenShowCharacters) {
         {"the largest reply in the largest window", GraphicsMode::kitty, 65535, 65535, 100000, 100000, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(graphicsLayoutOf(c.mode, c.rows, c.columns, c.cellWidth, c.cellHeight).scale, c.scale) << c.name;
+        EXPECT_EQ(graphicsLayoutOf(c.mode, c.rows, c.columns, c.cellWidth, c.cellHeight).scale, c.scale)
+            << c.name;
 
     // the reply itself is taken as it says; the layout is what refuses it
     TerminalReplies replies;
@@ -222,7 +224,8 @@ std::vector<KittyChunk> kittyChunksOf(const std::string& text, std::string& betw
         std::size_t end = text.find("\x1b\\", start);
         std::string body = text.substr(start + 3, end - start - 3);
         std::size_t semicolon = body.find(';');
-        chunks.push_back({body.substr(0, semicolon), semicolon == std::string::npos ? "" : body.substr(semicolon + 1)});
+        chunks.push_back(
+            {body.substr(0, semicolon), semicolon == std::string::npos ? "" : body.substr(semicolon + 1)});
         at = end + 2;
     }
     return chunks;
@@ -282,12 +285,14 @@ std::string firstDifference(const Page& page, int scale, PageRect rect, const st
     rect.x2 = std::min(rect.x2, Page::width * scale - 1);  // the image is cut at its edge
     rect.y2 = std::min(rect.y2, Page::height * scale - 1);
     int width = rect.width();
-    if (rgb.size() != static_cast<std::size_t>(width * rect.height() * 3)) return "size " + std::to_string(rgb.size());
+    if (rgb.size() != static_cast<std::size_t>(width * rect.height() * 3))
+        return "size " + std::to_string(rgb.size());
     for (int y = rect.y1; y <= rect.y2; ++y)
         for (int x = rect.x1; x <= rect.x2; ++x) {
             std::size_t at = static_cast<std::size_t>(((y - rect.y1) * width + x - rect.x1) * 3);
-            int got = nearestColor(static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
-                                   static_cast<unsigned char>(rgb[at + 2]));
+            int got =
+                nearestColor(static_cast<unsigned char>(rgb[at]), static_cast<unsigned char>(rgb[at + 1]),
+                             static_cast<unsigned char>(rgb[at + 2]));
             int expected = page.pixel(x / scale, y / scale);
             if (got != expected)
                 return "pixel " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(got) +
@@ -313,26 +318,31 @@ TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
         int left = c.tile * 144, right = std::min(left + 144, 1280);
         int id = kittyTileId(layout, c.strip, c.tile);
         std::string between;
-        auto chunks = kittyChunksOf(kittyImage(imageOf(page), 2, {left, top, left + 143, bottom - 1}, id), between);
+        auto chunks =
+            kittyChunksOf(kittyImage(imageOf(page), 2, {left, top, left + 143, bottom - 1}, id), between);
         EXPECT_EQ(between, "");
         ASSERT_FALSE(chunks.empty());
-        std::string expectedKeys = "a=T,f=24,o=z,s=" + std::to_string(right - left) + ",v=" +
-                                   std::to_string(bottom - top) + ",i=" + std::to_string(id) + ",C=1,q=2";
+        std::string expectedKeys = "a=T,f=24,o=z,s=" + std::to_string(right - left) +
+                                   ",v=" + std::to_string(bottom - top) + ",i=" + std::to_string(id) +
+                                   ",C=1,q=2";
         EXPECT_EQ(chunks[0].keys.substr(0, expectedKeys.size()), expectedKeys);
         std::string data;
         for (std::size_t i = 0; i < chunks.size(); ++i) {
             EXPECT_LE(chunks[i].data.size(), 4096u);
-            EXPECT_EQ(chunks[i].keys.substr(chunks[i].keys.size() - 3), i + 1 < chunks.size() ? "m=1" : "m=0");
+            EXPECT_EQ(chunks[i].keys.substr(chunks[i].keys.size() - 3),
+                      i + 1 < chunks.size() ? "m=1" : "m=0");
             data += chunks[i].data;
         }
         std::string packed = base64Decoded(data);
         std::string rgb(static_cast<std::size_t>((right - left) * (bottom - top) * 3), '\0');
         uLongf size = static_cast<uLongf>(rgb.size());
-        ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
-                             reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())),
-                  Z_OK);
+        ASSERT_EQ(
+            uncompress(reinterpret_cast<Bytef*>(rgb.data()), &size,
+                       reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())),
+            Z_OK);
         EXPECT_EQ(size, rgb.size());
-        EXPECT_EQ(firstDifference(page, 2, {left, top, right - 1, bottom - 1}, rgb), "") << "strip " << c.strip << " tile " << c.tile;
+        EXPECT_EQ(firstDifference(page, 2, {left, top, right - 1, bottom - 1}, rgb), "")
+            << "strip " << c.strip << " tile " << c.tile;
     }
 }
 
@@ -340,8 +350,9 @@ TEST(TerminalGraphics, KittyStripsDecodeToThePage) {
 std::string decodedSixel(const ScratchFolder& folder, const std::string& sixel) {
     std::ofstream(folder.file("x.six"), std::ios::binary) << sixel;
     // Through a PNG: ImageMagick 6 writes a sixel's colour indices straight to raw RGB unmapped.
-    std::string command = "convert '" + folder.file("x.six") + "' png:- 2>/dev/null | convert png:- -depth 8 rgb:'" +
-                          folder.file("x.rgb") + "' 2>/dev/null";
+    std::string command = "convert '" + folder.file("x.six") +
+                          "' png:- 2>/dev/null | convert png:- -depth 8 rgb:'" + folder.file("x.rgb") +
+                          "' 2>/dev/null";
     if (std::system(command.c_str()) != 0) return "";
     std::ifstream in(folder.file("x.rgb"), std::ios::binary);
     std::stringstream bytes;
@@ -350,7 +361,8 @@ std::string decodedSixel(const ScratchFolder& folder, const std::string& sixel) 
 }
 
 TEST(TerminalGraphics, SixelDecodesToThePage) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
     ScratchFolder folder;
     Page page = mainScreenPage(folder);
     // The whole page at scale 1 and 2, and at scale 3 a piece that starts inside a page pixel

@@ -40,7 +40,8 @@ TEST(TerminalInput, EachKeyAsTheProgramReadsIt) {
         {"\x1b[A\x1b[B\x1b[C\x1b[D", {Keys::up, Keys::down, Keys::right, Keys::left}},
         {"\x1bOA\x1bOD", {Keys::up, Keys::left}},  // cursor keys in application mode
         {"\x1b[1;5C", {Keys::right}},              // Ctrl+Right is still Right
-        {"\x1bOP\x1bOQ\x1bOR\x1bOS", {Keys::function(1), Keys::function(2), Keys::function(3), Keys::function(4)}},
+        {"\x1bOP\x1bOQ\x1bOR\x1bOS",
+         {Keys::function(1), Keys::function(2), Keys::function(3), Keys::function(4)}},
         {"\x1b[11~\x1b[14~", {Keys::function(1), Keys::function(4)}},
         {"\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
          {Keys::function(5), Keys::function(6), Keys::function(7), Keys::function(8), Keys::function(9),
@@ -49,10 +50,10 @@ TEST(TerminalInput, EachKeyAsTheProgramReadsIt) {
         {"\x1b[H\x1b[F\x1b[1~\x1b[4~", {Keys::home, Keys::end, Keys::home, Keys::end}},
         {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~", {Keys::insert, Keys::del, Keys::pageUp, Keys::pageDown}},
         {"\x1b", {escape}},
-        {"\x1bq", {escape, "q"}},             // Escape, then a key, in one read
+        {"\x1bq", {escape, "q"}},  // Escape, then a key, in one read
         {"\x1b\x1b[A", {escape, Keys::up}},
-        {"\x1b[200~x\x1b[23~", {"x"}},       // sequences naming no key are dropped
-        {"\x01\x1cz", {"z"}},                 // as are other control characters
+        {"\x1b[200~x\x1b[23~", {"x"}},                       // sequences naming no key are dropped
+        {"\x01\x1cz", {"z"}},                                // as are other control characters
         {"\xc3\xa9\xc2\xb7\xe2\x82\xac", {"\x82", "\xfa"}},  // é and · in code page 437; no €
         {"a\x03", {"a", "<interrupt>"}},
         {"\x1a", {"<suspend>"}},

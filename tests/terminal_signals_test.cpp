@@ -28,7 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 constexpr char enterAlternate[] = "\x1b[?1049h";
 constexpr char leaveAlternate[] = "\x1b[?1049l";
@@ -84,7 +86,8 @@ public:
         pollfd in{master_, POLLIN, 0};
         if (poll(&in, 1, milliseconds) <= 0) return;
         char bytes[65536];
-        for (ssize_t got; (got = ::read(master_, bytes, sizeof bytes)) > 0;) output_.append(bytes, static_cast<std::size_t>(got));
+        for (ssize_t got; (got = ::read(master_, bytes, sizeof bytes)) > 0;)
+            output_.append(bytes, static_cast<std::size_t>(got));
     }
     // Reads until `text` has come, at most `seconds`.
     bool readUntil(const std::string& text, double seconds) {
@@ -145,9 +148,9 @@ TEST(TerminalSignals, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
         bool endsAsQ;  // the close signals end the program as Q does, with status 0
     };
     std::vector<Case> cases = {{SIGTERM, true}, {SIGINT, true}, {SIGHUP, true}};
-    for (int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ, SIGPIPE, SIGVTALRM, SIGPROF,
-                       SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGIO, SIGPWR, SIGSTKFLT,
-                       SIGRTMIN, SIGRTMAX})
+    for (int signal : {SIGQUIT,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,   SIGXFSZ,  SIGPIPE,
+                       SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT, SIGBUS,    SIGFPE,   SIGILL,
+                       SIGTRAP,   SIGSYS,  SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMAX})
         cases.push_back({signal, false});
     for (const Case& c : cases) {
         std::string name = strsignal(c.signal);
@@ -160,7 +163,8 @@ TEST(TerminalSignals, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
         if (c.endsAsQ) {
             EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << name << ": " << describe(*status);
         } else {
-            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal) << name << ": " << describe(*status);
+            EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == c.signal)
+                << name << ": " << describe(*status);
         }
         run.read(50);
         EXPECT_EQ(run.stty(), run.before()) << name << ": the modes as before";
@@ -212,8 +216,8 @@ TEST(TerminalSignals, ATerminalThatStopsReadingCannotHoldTheProgram) {
     // The reader comes back: what it was sent ends with the terminal given back.
     std::size_t shown = run.output().size();
     run.read(100);
-    std::printf("SIGTERM ended the stalled program in %.3f s; then %zu bytes waited for the reader\n", seconds,
-                run.output().size() - shown);
+    std::printf("SIGTERM ended the stalled program in %.3f s; then %zu bytes waited for the reader\n",
+                seconds, run.output().size() - shown);
     EXPECT_TRUE(run.onNormalScreen());
 }
 

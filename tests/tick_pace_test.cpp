@@ -9,9 +9,9 @@
 namespace klok {
 namespace {
 
+using testing::runScript;
 using testing::ScratchFolder;
 using testing::TestRig;
-using testing::runScript;
 using testing::textAt;
 
 // Ticks in `seconds` of clock time from a main-screen start at `clock`.
@@ -32,11 +32,13 @@ int ticksIn(const std::string& clock, double seconds) {
 TEST(TickPace, FiveHundredTicksIn55SecondsAtEveryTimeOfDay) {
     // 55 s are 500 ticks of 0.11 s (the first one 0.01 s after the start); one tick is 0.2 %.
     // Around midnight the first tick of the day waits for 0.3 s past it: up to four ticks less.
-    struct Case { const char* clock; int least; };
+    struct Case {
+        const char* clock;
+        int least;
+    };
     const Case cases[] = {
-        {"01-15-1994 00:00:01.00", 500}, {"01-15-1994 00:40:00.00", 500},
-        {"01-15-1994 03:00:00.00", 500}, {"01-15-1994 04:20:00.00", 500},
-        {"01-15-1994 12:00:00.00", 500}, {"01-15-1994 23:59:50.00", 496},
+        {"01-15-1994 00:00:01.00", 500}, {"01-15-1994 00:40:00.00", 500}, {"01-15-1994 03:00:00.00", 500},
+        {"01-15-1994 04:20:00.00", 500}, {"01-15-1994 12:00:00.00", 500}, {"01-15-1994 23:59:50.00", 496},
     };
     for (const Case& c : cases) {
         int ticks = ticksIn(c.clock, 55.0);

@@ -22,27 +22,39 @@ constexpr int W = 640;
 constexpr int H = 480;
 
 TEST(WindowPlacement, StartsAtTheLargestWholeScaleThatFits) {
-    struct Case { int width, height, scale; };
-    for (Case c : std::vector<Case>{{1920, 1080, 2}, {1920, 1040, 2}, {1280, 960, 2}, {1279, 960, 1},
-                                    {2560, 1440, 3}, {3840, 2160, 4}, {1366, 728, 1}, {640, 480, 1},
-                                    {600, 400, 1}, {0, 0, 1}}) {
+    struct Case {
+        int width, height, scale;
+    };
+    for (Case c : std::vector<Case>{{1920, 1080, 2},
+                                    {1920, 1040, 2},
+                                    {1280, 960, 2},
+                                    {1279, 960, 1},
+                                    {2560, 1440, 3},
+                                    {3840, 2160, 4},
+                                    {1366, 728, 1},
+                                    {640, 480, 1},
+                                    {600, 400, 1},
+                                    {0, 0, 1}}) {
         EXPECT_EQ(initialScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
     }
 }
 
 TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
-    struct Case { int width, height; WindowRect page; };
-    for (Case c : std::vector<Case>{
-             {1280, 960, {0, 0, 1280, 960}},
-             {1920, 1080, {320, 60, 1280, 960}},  // full screen on a 1080p display
-             {1000, 700, {180, 110, 640, 480}},   // between factors: the smaller, letterboxed
-             {1400, 500, {380, 10, 640, 480}},    // pillarboxed
-             {1921, 1441, {0, 0, 1920, 1440}},
-             {400, 400, {0, 50, 400, 300}},       // smaller than the page: 4:3, letterboxed
-             {600, 300, {100, 0, 400, 300}},      // pillarboxed
-             {600, 400, {33, 0, 533, 400}},       // a 600x400 screen: the window that opens there
-             {639, 479, {0, 0, 638, 479}},
-             {0, 0, {0, 0, 1, 1}}}) {
+    struct Case {
+        int width, height;
+        WindowRect page;
+    };
+    for (Case c :
+         std::vector<Case>{{1280, 960, {0, 0, 1280, 960}},
+                           {1920, 1080, {320, 60, 1280, 960}},  // full screen on a 1080p display
+                           {1000, 700, {180, 110, 640, 480}},   // between factors: the smaller, letterboxed
+                           {1400, 500, {380, 10, 640, 480}},    // pillarboxed
+                           {1921, 1441, {0, 0, 1920, 1440}},
+                           {400, 400, {0, 50, 400, 300}},   // smaller than the page: 4:3, letterboxed
+                           {600, 300, {100, 0, 400, 300}},  // pillarboxed
+                           {600, 400, {33, 0, 533, 400}},   // a 600x400 screen: the window that opens there
+                           {639, 479, {0, 0, 638, 479}},
+                           {0, 0, {0, 0, 1, 1}}}) {
         EXPECT_EQ(placePage(c.width, c.height), c.page) << c.width << "x" << c.height;
     }
 }
@@ -75,15 +87,15 @@ struct Frame {
 TEST(WindowDrawing, SamplesTheNearestPagePixelAndWritesNothingOutsideThePage) {
     auto page = patternPage(1);
     auto colors = testColors();
-    for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}, {1000, 1000},
-                                                                 {400, 300}, {213, 500}}) {
+    for (auto [width, height] :
+         std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}, {1000, 1000}, {400, 300}, {213, 500}}) {
         Frame frame(width, height);
         WindowRect place = placePage(width, height);
         drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, frame.pixels.data(), width, colors);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
-                              y < place.y + place.height;
+                bool inside =
+                    x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
                 std::uint32_t expected = Frame::sentinel;
                 if (inside) {
                     int sx = (x - place.x) * W / place.width;
@@ -103,7 +115,9 @@ TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew)
     for (int y = 0; y < H; ++y) page->setSpan(0, y, before.data() + y * W, W);
     page->dropChanges();
     // A counter's digits, one odd pixel, a pixel a shrunk page never shows, and the page's edges.
-    auto flip = [&](int x, int y, int bits) { page->setPixel(x, y, static_cast<std::uint8_t>(page->pixel(x, y) ^ bits)); };
+    auto flip = [&](int x, int y, int bits) {
+        page->setPixel(x, y, static_cast<std::uint8_t>(page->pixel(x, y) ^ bits));
+    };
     for (int y = 112; y < 128; ++y) {
         for (int x = 200; x < 296; ++x) page->setPixel(x, y, static_cast<std::uint8_t>((x + y) % 7));
     }
@@ -113,14 +127,13 @@ TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew)
     for (int x = 0; x < W; ++x) flip(x, 0, 1);
     ChangedAreas changes = page->takeChanges();
     const std::uint8_t* after = page->pixels().data();
-    for (auto [width, height] : std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {400, 300},
-                                                                 {333, 250}, {1921, 1441}}) {
+    for (auto [width, height] :
+         std::vector<std::pair<int, int>>{{1280, 960}, {1000, 700}, {400, 300}, {333, 250}, {1921, 1441}}) {
         WindowRect place = placePage(width, height);
         Frame updated(width, height);
         drawPageArea(before.data(), {0, 0, W - 1, H - 1}, place, updated.pixels.data(), width, colors);
         for (const PageRect& area : changes) {
-            drawPageArea(after, area, place, updated.pixels.data(), width,
-                         colors);
+            drawPageArea(after, area, place, updated.pixels.data(), width, colors);
         }
         Frame fresh(width, height);
         drawPageArea(after, {0, 0, W - 1, H - 1}, place, fresh.pixels.data(), width, colors);
@@ -174,9 +187,9 @@ TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {
              {SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT, false, Action::toggleFullscreen, ""},
              {SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, KMOD_RALT, true, Action::none, ""},
              {SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::close, ""},
-             {SDLK_q, SDL_SCANCODE_A, KMOD_RCTRL, false, Action::close, ""},        // AZERTY
-             {0x439, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::close, ""},          // Cyrillic
-             {SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::none, ""},          // AZERTY A
+             {SDLK_q, SDL_SCANCODE_A, KMOD_RCTRL, false, Action::close, ""},  // AZERTY
+             {0x439, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::close, ""},   // Cyrillic
+             {SDLK_a, SDL_SCANCODE_Q, KMOD_LCTRL, false, Action::none, ""},   // AZERTY A
          }) {
         KeyMeaning meaning = interpretKeyPress(c.key, c.scancode, c.modifiers, c.repeat);
         EXPECT_EQ(meaning.action, c.action) << SDL_GetScancodeName(c.scancode) << " mod " << c.modifiers;
@@ -187,7 +200,10 @@ TEST(WindowKeys, KeysWithoutACharacterAndTheWindowsOwnKeys) {
 // SDL quietly falls back to drivers that show nothing; they must count as no display, so that
 // the program takes the terminal instead of counting in an invisible window.
 TEST(WindowSessionBus, TheUsersBusOrNoneButNeverOneStartedForTheProgram) {
-    struct Case { const char* address; std::string userBus, chosen; };
+    struct Case {
+        const char* address;
+        std::string userBus, chosen;
+    };
     const Case cases[] = {
         {"unix:path=/run/user/1000/bus", "/run/user/1000/bus", ""},  // named: left as it is
         {"unix:abstract=/tmp/dbus-x", "", ""},
@@ -197,7 +213,8 @@ TEST(WindowSessionBus, TheUsersBusOrNoneButNeverOneStartedForTheProgram) {
         {"", "", "disabled:"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(sessionBusAddressFor(c.address, c.userBus), c.chosen) << (c.address ? c.address : "unset") << ", " << c.userBus;
+        EXPECT_EQ(sessionBusAddressFor(c.address, c.userBus), c.chosen)
+            << (c.address ? c.address : "unset") << ", " << c.userBus;
 }
 
 TEST(WindowHostOpen, RefusesSdlsStandInDrivers) {

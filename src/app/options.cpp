@@ -71,7 +71,8 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             print = true;
             options.json = true;
         } else if (named(argument, "--at")) {
-            if (!valueOf(i, "--at", options.at)) return fail("--at needs a date and time, \"MM-DD-YYYY HH:MM:SS\"");
+            if (!valueOf(i, "--at", options.at))
+                return fail("--at needs a date and time, \"MM-DD-YYYY HH:MM:SS\"");
         } else if (argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (named(argument, "--scale")) {
@@ -83,13 +84,16 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         }
     }
     if (print) {
-        if (options.host != Host::automatic) return fail("--print shows no clock: leave out --window, --terminal and --headless");
-        if (options.fullscreen || options.scale) return fail("--fullscreen and --scale are for the window, not --print");
+        if (options.host != Host::automatic)
+            return fail("--print shows no clock: leave out --window, --terminal and --headless");
+        if (options.fullscreen || options.scale)
+            return fail("--fullscreen and --scale are for the window, not --print");
         options.action = Action::print;
     } else if (!options.at.empty()) {
         return fail("--at goes with --print");
     }
-    if ((options.fullscreen || options.scale) && options.host != Host::automatic && options.host != Host::window)
+    if ((options.fullscreen || options.scale) && options.host != Host::automatic &&
+        options.host != Host::window)
         return fail("--fullscreen and --scale are for the window");
     return options;
 }

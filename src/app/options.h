@@ -11,13 +11,13 @@ struct Options {
     enum class Action { run, help, version, print, error };
     Action action = Action::run;
     Host host = Host::automatic;
-    std::string script;    // for the headless host
-    std::string dataFile;  // --data: the figures' file instead of KLOKFY93.DAT ("": that one)
-    bool json = false;     // --print --json
-    std::string at;        // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
+    std::string script;       // for the headless host
+    std::string dataFile;     // --data: the figures' file instead of KLOKFY93.DAT ("": that one)
+    bool json = false;        // --print --json
+    std::string at;           // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
     bool fullscreen = false;  // the window starts full screen
     int scale = 0;            // the window's starting scale (0: the largest that fits)
-    std::string error;     // for Action::error
+    std::string error;        // for Action::error
 
     static Options parse(const std::vector<std::string>& arguments);
     static std::string usage();

@@ -110,7 +110,9 @@ ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     shown.debt = model.runningDebt;
     // The tick writes the figure rounded down; when that fails the start's figure stays.
     shown.perTaxpayer = asSingle(model.perTaxpayer);
-    ErrorPolicy::attempt([&] { shown.perTaxpayer = asDouble(DebtModel::perTaxpayerNow(model.runningDebt, figures.taxpayers)); });
+    ErrorPolicy::attempt([&] {
+        shown.perTaxpayer = asDouble(DebtModel::perTaxpayerNow(model.runningDebt, figures.taxpayers));
+    });
     shown.perHead = model.perCapita;
     ErrorPolicy::attempt([&] { shown.millionPerHour = model.millionPerHour(); });
     shown.date = clock.today();
@@ -181,7 +183,8 @@ int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
         case DebtFigures::Source::file:
             break;
         case DebtFigures::Source::defaults:
-            if (!options.dataFile.empty()) err << "klok94: " << path << " does not exist: the built-in figures are used\n";
+            if (!options.dataFile.empty())
+                err << "klok94: " << path << " does not exist: the built-in figures are used\n";
             break;
         case DebtFigures::Source::unreadable:
             err << "klok94: cannot read the figures from " << path << "\n";

@@ -27,9 +27,10 @@ constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
 bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
     FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
     if (file.status != FileBytes::Status::read) {
-        error = "cannot read the script " + name + (file.status == FileBytes::Status::unreadable
-                                                        ? " (only a file, a pipe or standard input is read)"
-                                                        : "");
+        error =
+            "cannot read the script " + name +
+            (file.status == FileBytes::Status::unreadable ? " (only a file, a pipe or standard input is read)"
+                                                          : "");
         return false;
     }
     if (file.cut) {
@@ -118,7 +119,8 @@ int run(Host& host, const std::string& dataFile) {
     return 0;
 }
 
-bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error, const std::string& dataFile) {
+bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
+                       const std::string& dataFile) {
     HeadlessHost host(std::move(script), localNow);
     Services services(host);
     Startup::run(services, dataFile);  // it ends by showing the last page,

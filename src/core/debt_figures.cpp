@@ -61,20 +61,37 @@ public:
     void add(int c) {
         switch (state_) {
             case State::sign:
-                if (c == '+' || c == '-') { negative_ = c == '-'; state_ = State::integer; return; }
+                if (c == '+' || c == '-') {
+                    negative_ = c == '-';
+                    state_ = State::integer;
+                    return;
+                }
                 state_ = State::integer;
                 [[fallthrough]];
             case State::integer:
-                if (isDigit(c)) { digit(c, false); return; }
-                if (c == '.') { state_ = State::fraction; return; }
+                if (isDigit(c)) {
+                    digit(c, false);
+                    return;
+                }
+                if (c == '.') {
+                    state_ = State::fraction;
+                    return;
+                }
                 exponentOrEnd(c);
                 return;
             case State::fraction:
-                if (isDigit(c)) { digit(c, true); return; }
+                if (isDigit(c)) {
+                    digit(c, true);
+                    return;
+                }
                 exponentOrEnd(c);
                 return;
             case State::exponentSign:
-                if (c == '+' || c == '-') { exponentNegative_ = c == '-'; state_ = State::exponentDigits; return; }
+                if (c == '+' || c == '-') {
+                    exponentNegative_ = c == '-';
+                    state_ = State::exponentDigits;
+                    return;
+                }
                 state_ = State::exponentDigits;
                 [[fallthrough]];
             case State::exponentDigits:
@@ -108,7 +125,6 @@ private:
     }
 
 public:
-
 private:
     enum class State { sign, integer, fraction, exponentSign, exponentDigits, done };
 
@@ -129,8 +145,8 @@ private:
 
     State state_ = State::sign;
     bool negative_ = false, anyDigit_ = false, dropped_ = false, exponentNegative_ = false;
-    std::string digits_;            // significant digits, first non-zero first
-    long long integerDigits_ = 0;   // the place of the point relative to digits_
+    std::string digits_;           // significant digits, first non-zero first
+    long long integerDigits_ = 0;  // the place of the point relative to digits_
     long long exponent_ = 0;
 };
 

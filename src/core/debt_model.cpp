@@ -20,14 +20,22 @@ constexpr double single(float f) { return static_cast<double>(f); }
 DebtModel::YearFactors DebtModel::yearFactors(int y, int m) {
     auto months = [](int n) { return toInt16(n); };
     switch (y) {
-        case 93: return {months(m > 9 ? m - 10 : m), 1.0, 1.0};
-        case 94: return {months(m + 2), 1.0, 1.0};
-        case 95: return {months(m + 14), single(1.128f), 1.0};
-        case 96: return {months(m + 26), single(1.256f), single(1.128f)};
-        case 97: return {months(m + 38), single(1.384f), single(1.256f)};
-        case 98: return {months(m + 50), single(1.522f), single(1.384f)};
-        case 99: return {months(m + 62), single(1.65f), single(1.522f)};
-        default: return {months(m), 1.0, 1.0};
+        case 93:
+            return {months(m > 9 ? m - 10 : m), 1.0, 1.0};
+        case 94:
+            return {months(m + 2), 1.0, 1.0};
+        case 95:
+            return {months(m + 14), single(1.128f), 1.0};
+        case 96:
+            return {months(m + 26), single(1.256f), single(1.128f)};
+        case 97:
+            return {months(m + 38), single(1.384f), single(1.256f)};
+        case 98:
+            return {months(m + 50), single(1.522f), single(1.384f)};
+        case 99:
+            return {months(m + 62), single(1.65f), single(1.522f)};
+        default:
+            return {months(m), 1.0, 1.0};
     }
 }
 
@@ -59,7 +67,8 @@ void DebtModel::computeFromDate(const DebtFigures& figures, std::string_view tod
     // 7.-9.
     ErrorPolicy::attempt([&] { runningDebt = checkedDouble(baseDebt + elapsedDebt); });
     ErrorPolicy::attempt([&] { nextCarDebt = checkedDouble(runningDebt + 15000.0); });
-    ErrorPolicy::attempt([&] { tickIncrement = checkedDouble(annualDeficit / 31536000.0 * single(tickSeconds)); });
+    ErrorPolicy::attempt(
+        [&] { tickIncrement = checkedDouble(annualDeficit / 31536000.0 * single(tickSeconds)); });
     // 10.-11.
     ErrorPolicy::attempt([&] { perTaxpayer = toSingle(divide(runningDebt, figures.taxpayers)); });
     ErrorPolicy::attempt([&] { perCapita = toSingle(divide(runningDebt, population)); });

@@ -44,9 +44,7 @@ void start(Program& program) {
     Services& io = program.services;
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
-    ErrorPolicy::attempt([&] {
-        program.random.seed(toInt32(io.clock.seconds()) / 3);
-    });
+    ErrorPolicy::attempt([&] { program.random.seed(toInt32(io.clock.seconds()) / 3); });
     drawCarPanel(screen, program.model);
 
     screen.setColor(Color::lightGreen);
@@ -168,7 +166,8 @@ Next tick(Program& program) {
 
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] {
-        screen.printUsing("$##,###", asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers)));
+        screen.printUsing("$##,###",
+                          asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers)));
     });
     screen.printLine();
     screen.locate(6, 8);
@@ -176,8 +175,8 @@ Next tick(Program& program) {
     screen.printLine();
 
     if (model.runningDebt > model.nextCarDebt)
-        CarAnimation::step(io, program.random, program.carSprites, model, program.cars, program.loop.pendingKey,
-                           program.loop.startDebt);
+        CarAnimation::step(io, program.random, program.carSprites, model, program.cars,
+                           program.loop.pendingKey, program.loop.startDebt);
     if (program.loop.pendingKey.empty()) return Next::tick;
     return dispatch(program);
 }

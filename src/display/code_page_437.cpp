@@ -81,8 +81,10 @@ Utf8Character firstUtf8Character(std::string_view text) {
     if (text.empty()) return {Kind::incomplete, 0, 0};
     auto lead = static_cast<unsigned char>(text[0]);
     if (lead < 0x80) return {Kind::character, lead, 1};
-    std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                       : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                         : lead >= 0xE0 && lead <= 0xEF ? 3
+                         : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                        : 0;
     if (length == 0) return {};
     char32_t code = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {

@@ -2,13 +2,9 @@
 
 namespace klok {
 
-int ImageBlock::width() const {
-    return bytes.size() < 4 ? 0 : bytes[0] | (bytes[1] << 8);
-}
+int ImageBlock::width() const { return bytes.size() < 4 ? 0 : bytes[0] | (bytes[1] << 8); }
 
-int ImageBlock::height() const {
-    return bytes.size() < 4 ? 0 : bytes[2] | (bytes[3] << 8);
-}
+int ImageBlock::height() const { return bytes.size() < 4 ? 0 : bytes[2] | (bytes[3] << 8); }
 
 ImageBlock ImageBlock::blank(int width, int height) {
     ImageBlock block;

@@ -31,10 +31,9 @@ inline constexpr char escape = 27;
 inline constexpr char backspace = 8;
 inline constexpr char tab = 9;
 inline std::string extended(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
-inline const std::string up = extended(72), down = extended(80), left = extended(75),
-                         right = extended(77), home = extended(71), end = extended(79),
-                         pageUp = extended(73), pageDown = extended(81), insert = extended(82),
-                         del = extended(83);
+inline const std::string up = extended(72), down = extended(80), left = extended(75), right = extended(77),
+                         home = extended(71), end = extended(79), pageUp = extended(73),
+                         pageDown = extended(81), insert = extended(82), del = extended(83);
 inline std::string function(int n) { return extended(58 + n); }  // F1..F10: 59..68
 }  // namespace Keys
 

@@ -26,7 +26,8 @@ std::string localTimeProblem(std::string_view s, std::string_view name, LocalTim
         return shape + ": a field is not digits";
     const std::string prefix = std::string(name) + ": there is no ";
     if (month < 1 || month > 12) return prefix + "month " + std::string(s.substr(0, 2));
-    if (year < 1 || day < 1 || day > daysInMonth(year, month)) return prefix + "day " + std::string(s.substr(0, 10));
+    if (year < 1 || day < 1 || day > daysInMonth(year, month))
+        return prefix + "day " + std::string(s.substr(0, 10));
     if (hour > 23 || minute > 59 || second > 59) return prefix + "time of day " + std::string(s.substr(11));
     time = {{year, month, day}, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
     return {};

@@ -98,8 +98,7 @@ Field findField(std::string_view t) {
         }
         if (t[i] == ',') {
             std::size_t next = t.find_first_not_of(',', i);
-            bool inside = next != std::string_view::npos &&
-                          (t[next] == '#' || isPointOfField(t, next));
+            bool inside = next != std::string_view::npos && (t[next] == '#' || isPointOfField(t, next));
             if (!inside) break;
             f.positions += static_cast<int>(next - i);
             f.grouped = true;
@@ -136,8 +135,7 @@ std::string integerText(const Digits& d, int count, bool grouped) {
 // Lays out sign, integer part and decimals of a rounded value whose integer part has
 // `integers` places. With `pad`, the result is right-aligned in P positions, and a value
 // below 1 gets a "0" before the point when there is room for it.
-std::string layout(bool negative, const Digits& d, int integers, const Field& f, bool grouped,
-                   bool pad) {
+std::string layout(bool negative, const Digits& d, int integers, const Field& f, bool grouped, bool pad) {
     std::string digits = integerText(d, integers, grouped);
     int width = static_cast<int>(digits.size());
     int sign = negative ? 1 : 0;

@@ -27,7 +27,8 @@ struct PageLabel {
 };
 
 // The labels whose first pixel (the top row's leftmost) lies in `area`.
-std::vector<PageLabel> findLabels(const Page& page, PageRect area = {0, 0, Page::width - 1, Page::height - 1});
+std::vector<PageLabel> findLabels(const Page& page,
+                                  PageRect area = {0, 0, Page::width - 1, Page::height - 1});
 
 // Of `found`, those shown as characters: the nearest cell is a picture cell (a cell that
 // reads as text stays that text) and no other label claims it.

@@ -28,9 +28,15 @@ std::string rowOf(const LabelledPage& page, int row) {
         }
         TextCell cell = page.rest->cellAt(row, column);
         switch (cell.kind) {
-            case TextCell::Kind::blank: line.push_back(' '); break;
-            case TextCell::Kind::picture: appendUtf8(line, U'\u2592'); break;
-            case TextCell::Kind::glyph: appendUtf8(line, unicodeOf(cell.character)); break;
+            case TextCell::Kind::blank:
+                line.push_back(' ');
+                break;
+            case TextCell::Kind::picture:
+                appendUtf8(line, U'\u2592');
+                break;
+            case TextCell::Kind::glyph:
+                appendUtf8(line, unicodeOf(cell.character));
+                break;
         }
     }
     return line;

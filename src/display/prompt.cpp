@@ -49,7 +49,9 @@ std::string Prompt::askText(std::string_view prompt) { return readLine(prompt); 
 
 bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::size_t i = 0, n = line.size();
-    auto skipBlanks = [&] { while (i < n && line[i] == ' ') ++i; };
+    auto skipBlanks = [&] {
+        while (i < n && line[i] == ' ') ++i;
+    };
     skipBlanks();
     if (i == n) {
         value = 0;
@@ -58,10 +60,16 @@ bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::string number;
     if (line[i] == '+' || line[i] == '-') number.push_back(line[i++]);
     std::size_t digits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) { number.push_back(line[i++]); ++digits; }
+    while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) {
+        number.push_back(line[i++]);
+        ++digits;
+    }
     if (i < n && line[i] == '.') {
         number.push_back(line[i++]);
-        while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) { number.push_back(line[i++]); ++digits; }
+        while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) {
+            number.push_back(line[i++]);
+            ++digits;
+        }
     }
     if (digits == 0) return false;
     if (i < n && (line[i] == 'e' || line[i] == 'E' || line[i] == 'd' || line[i] == 'D')) {
@@ -70,8 +78,12 @@ bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
         ++i;
         if (i < n && (line[i] == '+' || line[i] == '-')) exponent.push_back(line[i++]);
         std::size_t expDigits = 0;
-        while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) { exponent.push_back(line[i++]); ++expDigits; }
-        if (expDigits == 0) i = mark; else number += exponent;
+        while (i < n && std::isdigit(static_cast<unsigned char>(line[i]))) {
+            exponent.push_back(line[i++]);
+            ++expDigits;
+        }
+        if (expDigits == 0) i = mark;
+        else number += exponent;
     }
     skipBlanks();
     if (i != n) return false;

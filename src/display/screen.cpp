@@ -126,8 +126,14 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, std::optional<int> color) 
             plot(static_cast<int>(x), static_cast<int>(y), c);
         if (x == x2 && y == y2) break;
         long twice = 2 * error;
-        if (twice >= dy) { error += dy; x += sx; }
-        if (twice <= dx) { error += dx; y += sy; }
+        if (twice >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y += sy;
+        }
         // A line that runs off the page cannot come back onto it.
         if ((x < -1 && sx < 0) || (x > Page::width && sx > 0) || (y < -1 && sy < 0) ||
             (y > Page::height && sy > 0))
@@ -188,9 +194,10 @@ void Screen::drawArc(int cx, int cy, double radius, int color, ArcOptions option
     auto onArc = [&](long x, long y) {
         if (!partial) return true;
         // The parametric angle of the point, anticlockwise from east (y grows downwards).
-        double t = (rx == 0 && ry == 0) ? 0.0
-                   : normalizedAngle(std::atan2(ry == 0 ? 0.0 : -static_cast<double>(y) / ry,
-                                                rx == 0 ? 0.0 : static_cast<double>(x) / rx));
+        double t = (rx == 0 && ry == 0)
+                       ? 0.0
+                       : normalizedAngle(std::atan2(ry == 0 ? 0.0 : -static_cast<double>(y) / ry,
+                                                    rx == 0 ? 0.0 : static_cast<double>(x) / rx));
         if (start <= end) return t >= start && t <= end;
         return t >= start || t <= end;
     };
@@ -263,7 +270,8 @@ void Screen::floodFill(int x, int y, int fill, int border) {
         int left = sx, right = sx;
         while (left > 0 && open(left - 1, sy)) --left;
         while (right < Page::width - 1 && open(right + 1, sy)) ++right;
-        for (int px = left; px <= right; ++px) visited[static_cast<std::size_t>(sy) * Page::width + px] = true;
+        for (int px = left; px <= right; ++px)
+            visited[static_cast<std::size_t>(sy) * Page::width + px] = true;
         page_.fillSpan(left, right, sy, fillColor);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= Page::height) continue;
@@ -305,11 +313,21 @@ void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
         for (int bx = first; bx < last; ++bx) {
             std::uint8_t source = block.pixel(bx, by), under = page_.pixel(x + bx, py), result = source;
             switch (action) {
-                case PutAction::copy: result = source; break;
-                case PutAction::exclusiveOr: result = under ^ source; break;
-                case PutAction::or_: result = under | source; break;
-                case PutAction::and_: result = under & source; break;
-                case PutAction::invertedCopy: result = static_cast<std::uint8_t>(~source & 15); break;
+                case PutAction::copy:
+                    result = source;
+                    break;
+                case PutAction::exclusiveOr:
+                    result = under ^ source;
+                    break;
+                case PutAction::or_:
+                    result = under | source;
+                    break;
+                case PutAction::and_:
+                    result = under & source;
+                    break;
+                case PutAction::invertedCopy:
+                    result = static_cast<std::uint8_t>(~source & 15);
+                    break;
             }
             row[static_cast<std::size_t>(bx - first)] = result;
         }

@@ -58,8 +58,12 @@ public:
     void lineTo(int x, int y, std::optional<int> color = {});
     void drawBox(int x1, int y1, int x2, int y2, std::optional<int> color = {});
     void fillBox(int x1, int y1, int x2, int y2, std::optional<int> color = {});
-    void drawBox(const PageRect& box, std::optional<int> color = {}) { drawBox(box.x1, box.y1, box.x2, box.y2, color); }
-    void fillBox(const PageRect& box, std::optional<int> color = {}) { fillBox(box.x1, box.y1, box.x2, box.y2, color); }
+    void drawBox(const PageRect& box, std::optional<int> color = {}) {
+        drawBox(box.x1, box.y1, box.x2, box.y2, color);
+    }
+    void fillBox(const PageRect& box, std::optional<int> color = {}) {
+        fillBox(box.x1, box.y1, box.x2, box.y2, color);
+    }
     void setPixel(int x, int y, std::optional<int> color = {});
     void drawArc(int cx, int cy, double radius, int color, ArcOptions options = {});
     // Fills the region around (x, y) up to the border colour. Pixels already of the fill

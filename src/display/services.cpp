@@ -40,7 +40,8 @@ void Services::pause(double duration) {
     // Clock readings are singles: near noon they are only good to about 0.004 s, so a pause
     // that has run its hundredths is taken as done within half a hundredth.
     float start = clock.seconds();
-    for (double left = duration - 0.005 - secondsSince(start); left > 0; left = duration - 0.005 - secondsSince(start))
+    for (double left = duration - 0.005 - secondsSince(start); left > 0;
+         left = duration - 0.005 - secondsSince(start))
         idleFor(left);
 }
 

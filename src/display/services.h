@@ -16,8 +16,7 @@ namespace klok {
 
 class Services {
 public:
-    explicit Services(Host& host)
-        : host(host), screen(page), keyboard(host), clock(host), prompt(*this) {}
+    explicit Services(Host& host) : host(host), screen(page), keyboard(host), clock(host), prompt(*this) {}
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 

@@ -6,9 +6,8 @@ namespace klok::BarGraph {
 
 void putAxisLabels(Screen& screen, const NumberLabelImages& images, std::span<const AxisLabel> labels) {
     for (const AxisLabel& label : labels)
-        ErrorPolicy::attempt([&] {
-            screen.put(label.x, label.y, NumberLabels::image(images, label.number), PutAction::or_);
-        });
+        ErrorPolicy::attempt(
+            [&] { screen.put(label.x, label.y, NumberLabels::image(images, label.number), PutAction::or_); });
 }
 
 void drawGridLines(Screen& screen) {
@@ -16,7 +15,8 @@ void drawGridLines(Screen& screen) {
 }
 
 void drawBars(Screen& screen, std::span<const Bar> bars) {
-    for (const Bar& bar : bars) screen.fillBox(bar.left, bar.top, bar.left + barWidth - 1, barBottom, bar.color);
+    for (const Bar& bar : bars)
+        screen.fillBox(bar.left, bar.top, bar.left + barWidth - 1, barBottom, bar.color);
 }
 
 void printYearLine(Screen& screen) {

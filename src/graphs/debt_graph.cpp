@@ -18,21 +18,29 @@ constexpr int actual = Color::yellow;
 constexpr int worstCase = Color::white;
 constexpr int conservative = Color::lightRed;
 constexpr std::array<BarGraph::Bar, 24> debtBars = {{
-    {1980, 30, 412, actual},  {1981, 42, 409, actual},  {1982, 53, 406, actual},  {1983, 65, 401, actual},
-    {1984, 76, 397, actual},  {1985, 88, 391, actual},  {1986, 100, 386, actual}, {1987, 112, 381, actual},
-    {1988, 125, 377, actual}, {1989, 137, 371, actual}, {1990, 150, 366, actual}, {1991, 162, 357, actual},
-    {1992, 174, 348, actual}, {1993, 186, 341, actual},
-    {1994, 197, 333, worstCase}, {1995, 209, 318, worstCase}, {1996, 220, 302, worstCase},
-    {1997, 232, 282, worstCase}, {1998, 243, 259, worstCase},
-    {1994, 197, 335, conservative}, {1995, 209, 322, conservative}, {1996, 220, 310, conservative},
-    {1997, 232, 296, conservative}, {1998, 243, 277, conservative},
+    {1980, 30, 412, actual},        {1981, 42, 409, actual},        {1982, 53, 406, actual},
+    {1983, 65, 401, actual},        {1984, 76, 397, actual},        {1985, 88, 391, actual},
+    {1986, 100, 386, actual},       {1987, 112, 381, actual},       {1988, 125, 377, actual},
+    {1989, 137, 371, actual},       {1990, 150, 366, actual},       {1991, 162, 357, actual},
+    {1992, 174, 348, actual},       {1993, 186, 341, actual},       {1994, 197, 333, worstCase},
+    {1995, 209, 318, worstCase},    {1996, 220, 302, worstCase},    {1997, 232, 282, worstCase},
+    {1998, 243, 259, worstCase},    {1994, 197, 335, conservative}, {1995, 209, 322, conservative},
+    {1996, 220, 310, conservative}, {1997, 232, 296, conservative}, {1998, 243, 277, conservative},
 }};
 
 // The axis numbers, each 7 pixels above the grid line it names. The 10 stands 8 pixels
 // further left so that its last digit ends where the single digits end (x = 15).
 constexpr std::array<BarGraph::AxisLabel, 10> debtAxisLabels = {{
-    {10, 0, 221}, {9, 8, 241}, {8, 8, 261}, {7, 8, 281}, {6, 8, 301},
-    {5, 8, 321},  {4, 8, 341}, {3, 8, 361}, {2, 8, 381}, {1, 8, 401},
+    {10, 0, 221},
+    {9, 8, 241},
+    {8, 8, 261},
+    {7, 8, 281},
+    {6, 8, 301},
+    {5, 8, 321},
+    {4, 8, 341},
+    {3, 8, 361},
+    {2, 8, 381},
+    {1, 8, 401},
 }};
 
 // Each small box stands in the two text cells left of its words.

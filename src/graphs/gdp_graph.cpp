@@ -16,19 +16,28 @@ namespace {
 constexpr int past = Color::white;
 constexpr int projected = Color::lightRed;
 constexpr std::array<BarGraph::Bar, 19> gdpBars = {{
-    {1980, 30, 358, past},  {1981, 42, 360, past},  {1982, 53, 354, past},  {1983, 65, 344, past},
-    {1984, 76, 342, past},  {1985, 88, 335, past},  {1986, 100, 326, past}, {1987, 112, 322, past},
-    {1988, 125, 319, past}, {1989, 137, 316, past}, {1990, 150, 310, past}, {1991, 162, 300, past},
-    {1992, 174, 292, past}, {1993, 186, 289, past},
-    {1994, 197, 286, projected}, {1995, 209, 281, projected}, {1996, 220, 275, projected}, {1997, 232, 270, projected},
+    {1980, 30, 358, past},       {1981, 42, 360, past},       {1982, 53, 354, past},
+    {1983, 65, 344, past},       {1984, 76, 342, past},       {1985, 88, 335, past},
+    {1986, 100, 326, past},      {1987, 112, 322, past},      {1988, 125, 319, past},
+    {1989, 137, 316, past},      {1990, 150, 310, past},      {1991, 162, 300, past},
+    {1992, 174, 292, past},      {1993, 186, 289, past},      {1994, 197, 286, projected},
+    {1995, 209, 281, projected}, {1996, 220, 275, projected}, {1997, 232, 270, projected},
     {1998, 243, 265, projected},
 }};
 
 // The axis percentages, each 7 pixels above the grid line it names; every label's digits end
 // at x = 23, one pixel left of the frame.
 constexpr std::array<BarGraph::AxisLabel, 10> gdpAxisLabels = {{
-    {100, 0, 221}, {90, 8, 241}, {80, 8, 261}, {70, 8, 281}, {60, 8, 301},
-    {50, 8, 321},  {40, 8, 341}, {30, 8, 361}, {20, 8, 381}, {10, 8, 401},
+    {100, 0, 221},
+    {90, 8, 241},
+    {80, 8, 261},
+    {70, 8, 281},
+    {60, 8, 301},
+    {50, 8, 321},
+    {40, 8, 341},
+    {30, 8, 361},
+    {20, 8, 381},
+    {10, 8, 401},
 }};
 
 // The frame starts at x = 24, four pixels right of the debt graph's, to make room for the

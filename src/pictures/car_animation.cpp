@@ -70,12 +70,13 @@ void moveToNextCell(Services& io, const DebtModel& model, CarGrid& cars, std::st
 
 }  // namespace
 
-void CarAnimation::step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model, CarGrid& cars,
-                        std::string& pendingKey, double startDebt) {
+void CarAnimation::step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model,
+                        CarGrid& cars, std::string& pendingKey, double startDebt) {
     Screen& screen = io.screen;
 
     // Nine ticks on: the running debt gains a tickIncrement each tick.
-    ErrorPolicy::attempt([&] { model.nextCarDebt = checkedDouble(9 * model.tickIncrement + (-1) + model.runningDebt); });
+    ErrorPolicy::attempt(
+        [&] { model.nextCarDebt = checkedDouble(9 * model.tickIncrement + (-1) + model.runningDebt); });
     if (cars.carX == firstColumnX && cars.carY == firstRowY) MainScreen::drawCarPanel(screen, model);
     ErrorPolicy::attempt([&] { cars.carCount = toInt16(cars.carCount + 1); });
     // A random value below 1 times 6 stays below 6 in single precision; the clamp only guards it.

@@ -27,8 +27,8 @@ struct CarAnimation {
     // Called by the tick when runningDebt has passed nextCarDebt. Every third full grid
     // replaces the tick's key with "T"; `startDebt` is runningDebt when the main screen last
     // started.
-    static void step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model, CarGrid& cars,
-                     std::string& pendingKey, double startDebt);
+    static void step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model,
+                     CarGrid& cars, std::string& pendingKey, double startDebt);
 };
 
 }  // namespace klok

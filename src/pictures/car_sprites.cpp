@@ -30,9 +30,9 @@ void drawHubCap(Screen& screen, int cx, int cy, double radius, int fill, int rin
 void CarSprites::drawCoupe(Screen& screen, int body) {
     screen.clear();
     drawBody(screen, body);
-    screen.fillBox(22, 9, 63, 11, Color::black);   // window band
-    screen.fillBox(69, 11, 64, 14, body);  // bonnet
-    screen.fillBox(68, 16, 72, 19, tyre);  // bumper
+    screen.fillBox(22, 9, 63, 11, Color::black);  // window band
+    screen.fillBox(69, 11, 64, 14, body);         // bonnet
+    screen.fillBox(68, 16, 72, 19, tyre);         // bumper
     // roof outline, each stretch going on from the end of the last
     screen.drawLine(14, 11, 34, 5, body);
     screen.lineTo(56, 5, body);

@@ -76,7 +76,8 @@ int randomBelow(Random& random, float n) { return static_cast<int>(floorOf(rando
 
 }  // namespace
 
-void HomesScreen::show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes, const ImageBlock& globe) {
+void HomesScreen::show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
+                       const ImageBlock& globe) {
     Screen& screen = io.screen;
     homes.workOut(model.runningDebt);
 
@@ -160,9 +161,9 @@ void HomesScreen::drawHouse(Screen& screen) {
     screen.lineTo(480, 155, Color::lightGreen);
     screen.floodFill(530, 140, Color::green, Color::lightGreen);
 
-    screen.fillBox(510, 120, 600, 145, Color::white);  // wall
-    screen.fillBox(510, 90, 600, 120, Color::lightGrey);    // roof
-    screen.fillBox(505, 80, 510, 145, Color::red);    // chimney
+    screen.fillBox(510, 120, 600, 145, Color::white);     // wall
+    screen.fillBox(510, 90, 600, 120, Color::lightGrey);  // roof
+    screen.fillBox(505, 80, 510, 145, Color::red);        // chimney
 
     for (int left : {529, 572}) {  // the two dormers: gable, window frame, pane
         screen.drawLine(left, 103, left + 6, 97, Color::blue);
@@ -182,8 +183,8 @@ void HomesScreen::drawHouse(Screen& screen) {
     }
 
     screen.fillBox(540, 128, 549, 144, Color::lightGrey);  // door
-    screen.fillBox(542, 130, 547, 135, Color::blue);  // door window
-    screen.fillBox(538, 145, 551, 147, Color::red);  // step
+    screen.fillBox(542, 130, 547, 135, Color::blue);       // door window
+    screen.fillBox(538, 145, 551, 147, Color::red);        // step
 }
 
 }  // namespace klok

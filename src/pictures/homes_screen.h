@@ -13,7 +13,8 @@ namespace klok {
 
 struct HomesScreen {
     // The homes worked out from the debt, the picture drawn, then a wait for a key or the end.
-    static void show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes, const ImageBlock& globe);
+    static void show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
+                     const ImageBlock& globe);
     static void drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe);
     static void drawHouse(Screen& screen);
 };

@@ -63,8 +63,7 @@ void BrowserHost::takeStartSetting() {
     std::free(start);
 }
 
-BrowserHost::BrowserHost()
-    : pixels_(Page::width * Page::height, 0) {
+BrowserHost::BrowserHost() : pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
         std::uint32_t rgb = vgaPalette[i];
         // RGBA in memory order on a little-endian machine: R first, alpha opaque.

@@ -44,8 +44,8 @@ std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const P
     EGifSetGifVersion(file, true);
     GifColorType colors[16];
     for (std::size_t i = 0; i < vgaPalette.size(); ++i) {
-        colors[i] = {static_cast<GifByteType>(vgaPalette[i] >> 16), static_cast<GifByteType>(vgaPalette[i] >> 8),
-                     static_cast<GifByteType>(vgaPalette[i])};
+        colors[i] = {static_cast<GifByteType>(vgaPalette[i] >> 16),
+                     static_cast<GifByteType>(vgaPalette[i] >> 8), static_cast<GifByteType>(vgaPalette[i])};
     }
     ColorMapObject* map = GifMakeMapObject(16, colors);
     bool ok = map && EGifPutScreenDesc(file, Page::width, Page::height, 4, 0, map) == GIF_OK;
@@ -108,8 +108,8 @@ void GifRecorder::writePending(long long until) {
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
     bool ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-              EGifPutImageDesc(file, pending_.x, pending_.y, pending_.width, pending_.height, false, nullptr) ==
-                  GIF_OK;
+              EGifPutImageDesc(file, pending_.x, pending_.y, pending_.width, pending_.height, false,
+                               nullptr) == GIF_OK;
     for (int row = 0; ok && row < pending_.height; ++row) {
         ok = EGifPutLine(file, pending_.pixels.data() + static_cast<std::size_t>(row) * pending_.width,
                          pending_.width) == GIF_OK;

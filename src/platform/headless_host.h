@@ -54,9 +54,9 @@ private:
 
     struct State {
         HeadlessScript script;
-        std::size_t next = 0;        // the next script line to carry out
-        long long elapsed = 0;       // virtual hundredths since the start
-        long long waitUntil = -1;    // end of the wait in progress
+        std::size_t next = 0;      // the next script line to carry out
+        long long elapsed = 0;     // virtual hundredths since the start
+        long long waitUntil = -1;  // end of the wait in progress
         long startDays = 0;
         long startHundredths = 0;
         bool closed = false;

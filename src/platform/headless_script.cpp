@@ -25,7 +25,8 @@ constexpr long long longestSeconds = 366LL * 86400;
 // exactly; a number with an exponent (1e3) is taken too. An error names what is wrong.
 std::optional<long long> parseSeconds(std::string_view word, std::string_view s, std::string& error) {
     const std::string tooLong = std::string(word) + " " + std::string(s) + " is longer than the longest " +
-                                std::string(word) + ", " + std::to_string(longestSeconds) + " seconds (366 days)";
+                                std::string(word) + ", " + std::to_string(longestSeconds) +
+                                " seconds (366 days)";
     long long whole = 0, fraction = 0;
     std::size_t i = 0, digits = 0;
     bool overflow = false;
@@ -35,7 +36,8 @@ std::optional<long long> parseSeconds(std::string_view word, std::string_view s,
     }
     if (i < s.size() && s[i] == '.') {
         ++i;
-        for (int place = 0; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i])); ++i, ++digits, ++place) {
+        for (int place = 0; i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]));
+             ++i, ++digits, ++place) {
             int digit = s[i] - '0';
             if (place == 0) fraction += digit * 10;
             else if (place == 1) fraction += digit;
@@ -47,7 +49,10 @@ std::optional<long long> parseSeconds(std::string_view word, std::string_view s,
         char* end = nullptr;
         double value = std::strtod(number.c_str(), &end);
         if (end == number.c_str() + number.size() && std::isfinite(value) && value >= 0) {
-            if (value > static_cast<double>(longestSeconds)) { error = tooLong; return std::nullopt; }
+            if (value > static_cast<double>(longestSeconds)) {
+                error = tooLong;
+                return std::nullopt;
+            }
             return std::llround(value * 100);
         }
     }
@@ -56,7 +61,10 @@ std::optional<long long> parseSeconds(std::string_view word, std::string_view s,
                 (s.empty() ? std::string() : ", not '" + std::string(s) + "'");
         return std::nullopt;
     }
-    if (overflow || whole * 100 + fraction > longestSeconds * 100) { error = tooLong; return std::nullopt; }
+    if (overflow || whole * 100 + fraction > longestSeconds * 100) {
+        error = tooLong;
+        return std::nullopt;
+    }
     return whole * 100 + fraction;
 }
 
@@ -77,44 +85,77 @@ int hexValue(char c) {
 }  // namespace
 
 std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_view text, std::string& error) {
-    static const struct { std::string_view name; int scanCode; } named[] = {
-        {"up", 72}, {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79},
-        {"pgup", 73}, {"pgdn", 81}, {"ins", 82}, {"del", 83}, {"f10", 68}, {"f1", 59}, {"f2", 60},
-        {"f3", 61}, {"f4", 62}, {"f5", 63}, {"f6", 64}, {"f7", 65}, {"f8", 66}, {"f9", 67},
+    static const struct {
+        std::string_view name;
+        int scanCode;
+    } named[] = {
+        {"up", 72},   {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79}, {"pgup", 73},
+        {"pgdn", 81}, {"ins", 82},  {"del", 83},  {"f10", 68},   {"f1", 59},   {"f2", 60},  {"f3", 61},
+        {"f4", 62},   {"f5", 63},   {"f6", 64},   {"f7", 65},    {"f8", 66},   {"f9", 67},
     };
     std::vector<std::string> keys;
     for (std::size_t i = 0; i < text.size();) {
         char c = text[i];
         if (c == '\\') {
-            if (i + 1 >= text.size()) { error = "a lone \\ at the end of the keys"; return std::nullopt; }
+            if (i + 1 >= text.size()) {
+                error = "a lone \\ at the end of the keys";
+                return std::nullopt;
+            }
             char e = text[i + 1];
             i += 2;
             switch (e) {
-                case 'r': keys.emplace_back(1, Keys::enter); break;
-                case 'e': keys.emplace_back(1, Keys::escape); break;
-                case 'b': keys.emplace_back(1, Keys::backspace); break;
-                case 't': keys.emplace_back(1, Keys::tab); break;
-                case 's': keys.emplace_back(1, ' '); break;
-                case '\\': keys.emplace_back(1, '\\'); break;
+                case 'r':
+                    keys.emplace_back(1, Keys::enter);
+                    break;
+                case 'e':
+                    keys.emplace_back(1, Keys::escape);
+                    break;
+                case 'b':
+                    keys.emplace_back(1, Keys::backspace);
+                    break;
+                case 't':
+                    keys.emplace_back(1, Keys::tab);
+                    break;
+                case 's':
+                    keys.emplace_back(1, ' ');
+                    break;
+                case '\\':
+                    keys.emplace_back(1, '\\');
+                    break;
                 case 'x': {
                     int high = i < text.size() ? hexValue(text[i]) : -1;
                     int low = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-                    if (high < 0 || low < 0) { error = "\\x needs two hex digits"; return std::nullopt; }
+                    if (high < 0 || low < 0) {
+                        error = "\\x needs two hex digits";
+                        return std::nullopt;
+                    }
                     keys.emplace_back(1, static_cast<char>(high * 16 + low));
                     i += 2;
                     break;
                 }
-                default: error = std::string("unknown escape \\") + e; return std::nullopt;
+                default:
+                    error = std::string("unknown escape \\") + e;
+                    return std::nullopt;
             }
         } else if (c == '{') {
             std::size_t close = text.find('}', i);
-            if (close == std::string_view::npos) { error = "a { without }"; return std::nullopt; }
+            if (close == std::string_view::npos) {
+                error = "a { without }";
+                return std::nullopt;
+            }
             std::string name(text.substr(i + 1, close - i - 1));
             for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
             bool found = false;
             for (auto& key : named)
-                if (key.name == name) { keys.push_back(Keys::extended(key.scanCode)); found = true; break; }
-            if (!found) { error = "unknown key {" + name + "}"; return std::nullopt; }
+                if (key.name == name) {
+                    keys.push_back(Keys::extended(key.scanCode));
+                    found = true;
+                    break;
+                }
+            if (!found) {
+                error = "unknown key {" + name + "}";
+                return std::nullopt;
+            }
             i = close + 1;
         } else {
             keys.emplace_back(1, c);
@@ -144,7 +185,8 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
         };
         std::size_t space = line.find_first_of(" \t");
         std::string_view word = line.substr(0, space);
-        std::string_view argument = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+        std::string_view argument =
+            space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
         // keys keep their blanks except the one separating them from the word
         std::string_view keysArgument = argument;
         argument = trim(argument);
@@ -172,12 +214,14 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             entry.keys = std::move(*keys);
         } else if (word == "snapshot" || word == "text") {
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
-            if (argument.find('\0') != std::string_view::npos) return fail("a file name cannot hold a NUL byte");
+            if (argument.find('\0') != std::string_view::npos)
+                return fail("a file name cannot hold a NUL byte");
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
             entry.path = std::string(argument);
         } else if (word == "record") {
             std::size_t last = argument.find_last_of(" \t");
-            if (last == std::string_view::npos) return fail("record wants a file name and a number of seconds");
+            if (last == std::string_view::npos)
+                return fail("record wants a file name and a number of seconds");
             std::string problem;
             auto hundredths = parseSeconds(word, argument.substr(last + 1), problem);
             if (!hundredths) return fail(problem);

@@ -48,7 +48,7 @@ int openRetrying(const char* path, int flags) {
 }
 
 bool readable(int fd, bool pipes) {
-    struct stat status{};
+    struct stat status {};
     if (::fstat(fd, &status) != 0) return false;
     return S_ISREG(status.st_mode) || (pipes && S_ISFIFO(status.st_mode));
 }
@@ -68,7 +68,7 @@ int openChecked(const std::string& path, int flags, bool pipes) {
     }
     int fd = openRetrying(("/proc/self/fd/" + std::to_string(located)).c_str(), O_RDONLY | O_NOCTTY | flags);
     if (fd >= 0 || errno != ENOENT) return fd;
-    // no /proc: the path itself, checked again once open
+        // no /proc: the path itself, checked again once open
 #endif
     return openRetrying(path.c_str(), O_RDONLY | O_NOCTTY | flags);
 }

@@ -13,7 +13,9 @@ namespace klok {
 namespace {
 
 struct FileCloser {
-    void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
@@ -93,7 +95,8 @@ bool readPng(const std::string& path, Page& page, std::string& error) {
             for (int i = 0; i < 16; ++i)
                 if (vgaPalette[i] == color) index = i;
             if (index < 0) {
-                error = path + ": colour off the palette at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+                error = path + ": colour off the palette at (" + std::to_string(x) + ", " +
+                        std::to_string(y) + ")";
                 return false;
             }
             page.setPixel(x, y, static_cast<std::uint8_t>(index));

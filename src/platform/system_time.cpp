@@ -41,7 +41,8 @@ WallReading SystemTime::localWallClock() {
     std::tm local{};
     localtime_r(&seconds, &local);
     auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
-        wall - std::chrono::system_clock::from_time_t(seconds)).count();
+                           wall - std::chrono::system_clock::from_time_t(seconds))
+                           .count();
     if (sinceSecond < 0) sinceSecond = 0;
     if (sinceSecond > 999999) sinceSecond = 999999;
     long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
@@ -60,7 +61,8 @@ SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
 
 LocalTime SystemTime::now() const {
     WallReading wall = wall_();
-    long long total = hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth) + offsetHundredths_;
+    long long total =
+        hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth) + offsetHundredths_;
     long long days = total / hundredthsPerDay;
     long long hundredths = total % hundredthsPerDay;
     if (hundredths < 0) {

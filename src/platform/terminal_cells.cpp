@@ -36,8 +36,8 @@ long distance(int a, int b) {
 using Histogram = std::array<int, 16>;
 
 struct Pair {
-    int first = 0;   // the colour covering more of the cell
-    int second = -1; // -1 when the cell has one colour
+    int first = 0;    // the colour covering more of the cell
+    int second = -1;  // -1 when the cell has one colour
 };
 
 // The two colours that stand for all the cell's colours with the least error: every other
@@ -89,9 +89,10 @@ const std::vector<Shape>& shapes() {
     static const std::vector<Shape> list = [] {
         std::vector<Shape> all;
         for (int pattern = 1; pattern < 8; ++pattern)  // quadrants, the bottom right one clear
-            all.push_back({quadrantCharacter(pattern), maskWhere([](int dx, int dy, int p) {
-                               return ((p >> ((dy / 8) * 2 + dx / 4)) & 1) != 0;
-                           }, pattern)});
+            all.push_back(
+                {quadrantCharacter(pattern),
+                 maskWhere([](int dx, int dy, int p) { return ((p >> ((dy / 8) * 2 + dx / 4)) & 1) != 0; },
+                           pattern)});
         for (int eighths = 1; eighths < 8; ++eighths) {
             if (eighths == 4) continue;  // the half blocks are quadrants already
             all.push_back({static_cast<char32_t>(U'\u2580' + eighths),  // lower eighths
@@ -250,7 +251,6 @@ struct Pen {
     int background = -1;
 };
 
-
 constexpr char32_t fullBlock = U'\u2588';
 constexpr char32_t upperHalf = U'\u2580', lowerHalf = U'\u2584';
 constexpr char32_t leftHalfBlock = U'\u258C', rightHalfBlock = U'\u2590';
@@ -261,7 +261,8 @@ bool bright(int color) { return color >= 8; }
 // colour's dim one is its own hue (yellow's brown, light blue's blue), and grey stays grey.
 long hueDistance(int a, int b) {
     auto parts = [](int color, long& luma, long& red, long& blue) {
-        long r = channel(vgaPalette[color], 16), g = channel(vgaPalette[color], 8), b = channel(vgaPalette[color], 0);
+        long r = channel(vgaPalette[color], 16), g = channel(vgaPalette[color], 8),
+             b = channel(vgaPalette[color], 0);
         luma = (2 * r + 4 * g + 3 * b) / 9;
         red = r - luma;
         blue = b - luma;
@@ -310,8 +311,8 @@ TerminalCell consoleCell(TerminalCell cell) {
 // A colour a monochrome terminal shows lit: the light ones. Black and the dark colours (blue,
 // red, magenta, dark grey: the backdrops and panels) stay dark.
 bool lit(int color) {
-    static constexpr std::array<bool, 16> on = {false, false, true,  true,  false, false, true, true,
-                                                false, true,  true,  true,  true,  true,  true, true};
+    static constexpr std::array<bool, 16> on = {false, false, true, true, false, false, true, true,
+                                                false, true,  true, true, true,  true,  true, true};
     return on[color & 15];
 }
 
@@ -361,12 +362,24 @@ TerminalCell asciiCell(TerminalCell cell, ColorDepth depth) {
     // the one the character draws.
     bool maySwap = depth != ColorDepth::linuxConsole;
     switch (cell.character) {
-        case U' ': return cell;
-        case U'\u2581': cell.character = U'_'; return cell;  // bottom eighth: the line in front
-        case U'\u258F': cell.character = U'|'; return cell;  // left eighth
-        case U'\u2587': cell.character = U'-'; swapColours(); return cell;  // top eighth, turned
-        case U'\u2589': cell.character = U'|'; swapColours(); return cell;  // right eighth, turned
-        default: break;
+        case U' ':
+            return cell;
+        case U'\u2581':
+            cell.character = U'_';
+            return cell;  // bottom eighth: the line in front
+        case U'\u258F':
+            cell.character = U'|';
+            return cell;  // left eighth
+        case U'\u2587':
+            cell.character = U'-';
+            swapColours();
+            return cell;  // top eighth, turned
+        case U'\u2589':
+            cell.character = U'|';
+            swapColours();
+            return cell;  // right eighth, turned
+        default:
+            break;
     }
     int pixels = 0;
     for (int dy = 0; dy < 16; ++dy)
@@ -467,7 +480,8 @@ std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth dept
     color &= 15;
     std::string out;
     switch (depth) {
-        case ColorDepth::monochrome: break;  // no colours: encodeCells uses reverse video
+        case ColorDepth::monochrome:
+            break;                      // no colours: encodeCells uses reverse video
         case ColorDepth::linuxConsole:  // bright foregrounds as 90-97; cells keep backgrounds dim
         case ColorDepth::ansi16: {
             int ansi = ansiOfVga[color & 7];
@@ -495,8 +509,8 @@ std::string colorParameters(std::uint8_t color, bool foreground, ColorDepth dept
     return out;
 }
 
-std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth,
-                        CellOrigin origin, int firstRow, int lastRow) {
+std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth, CellOrigin origin,
+                        int firstRow, int lastRow) {
     std::string out;
     Pen pen;
     int cursorRow = -1, cursorColumn = -1;  // where the next character lands, if known

@@ -96,8 +96,8 @@ struct CellOrigin {
 // the text ends with the terminal's colours reset when it set any, and it is empty when
 // nothing changed. Only rows `firstRow`..`lastRow` (0-29) are looked at: a caller that knows
 // the other rows to be the same in both passes the rows that may differ.
-std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth,
-                        CellOrigin origin, int firstRow = 0, int lastRow = Page::rows - 1);
+std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth, CellOrigin origin,
+                        int firstRow = 0, int lastRow = Page::rows - 1);
 
 // The page's text as the terminal showed it: the rows up to the last one holding text, each
 // without its trailing blanks and followed by a line feed; block graphics count as blanks.

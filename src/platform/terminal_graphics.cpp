@@ -183,7 +183,8 @@ std::string sixelImage(const IndexedImage& image, int scale, const PageRect& are
     unsigned used = 0;
     for (int y = rect.top / scale; y <= (rect.bottom - 1) / scale; ++y)
         for (int x = rect.left / scale; x <= (rect.right - 1) / scale; ++x) used |= 1u << image.at(x, y);
-    std::string out = "\x1bP0;1q\"1;1;" + std::to_string(width) + ";" + std::to_string(rect.bottom - rect.top);
+    std::string out =
+        "\x1bP0;1q\"1;1;" + std::to_string(width) + ";" + std::to_string(rect.bottom - rect.top);
     for (int color = 0; color < 16; ++color) {
         if (!(used & (1u << color))) continue;
         auto c = static_cast<std::uint8_t>(color);
@@ -198,7 +199,8 @@ std::string sixelImage(const IndexedImage& image, int scale, const PageRect& are
         int rows = std::min(6, rect.bottom - band);
         unsigned bandColors = 0;
         for (int dy = 0; dy < rows; ++dy) {
-            const std::uint8_t* row = image.pixels + static_cast<std::size_t>((band + dy) / scale * image.width);
+            const std::uint8_t* row =
+                image.pixels + static_cast<std::size_t>((band + dy) / scale * image.width);
             for (int x = 0; x < width; ++x) {
                 std::uint8_t color = row[(rect.left + x) / scale];
                 colors[static_cast<std::size_t>(dy * width + x)] = color;
@@ -224,7 +226,9 @@ std::string sixelImage(const IndexedImage& image, int scale, const PageRect& are
             out += std::to_string(color);
             for (int x = 0; x <= last;) {
                 int run = x;
-                while (run <= last && bits[static_cast<std::size_t>(run)] == bits[static_cast<std::size_t>(x)]) ++run;
+                while (run <= last &&
+                       bits[static_cast<std::size_t>(run)] == bits[static_cast<std::size_t>(x)])
+                    ++run;
                 appendRun(out, static_cast<char>(63 + bits[static_cast<std::size_t>(x)]), run - x);
                 x = run;
             }
@@ -239,8 +243,8 @@ std::string base64Of(std::string_view bytes) {
     out.reserve((bytes.size() + 2) / 3 * 4);
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
-                     static_cast<unsigned char>(bytes[i + 2]);
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                     static_cast<unsigned char>(bytes[i + 1]) << 8 | static_cast<unsigned char>(bytes[i + 2]);
         out += digits[v >> 18];
         out += digits[(v >> 12) & 63];
         out += digits[(v >> 6) & 63];
@@ -283,7 +287,8 @@ std::string scaledRgb(const IndexedImage& image, int scale, const PageRect& area
     const Span rect = clipped(image, scale, area);
     std::string out;
     if (rect.empty()) return out;
-    out.reserve(static_cast<std::size_t>(rect.right - rect.left) * static_cast<std::size_t>(rect.bottom - rect.top) * 3);
+    out.reserve(static_cast<std::size_t>(rect.right - rect.left) *
+                static_cast<std::size_t>(rect.bottom - rect.top) * 3);
     for (int y = rect.top; y < rect.bottom; ++y) {
         for (int x = rect.left; x < rect.right; ++x) {
             std::uint8_t color = image.at(x / scale, y / scale);
@@ -305,8 +310,9 @@ std::string kittyImage(const IndexedImage& image, int scale, const PageRect& are
                   static_cast<uLong>(rgb.size()), Z_BEST_SPEED) != Z_OK)
         return {};
     packed.resize(size);
-    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(rect.right - rect.left) + ",v=" + std::to_string(rect.bottom - rect.top) +
-                       ",i=" + std::to_string(id) + ",C=1,q=2";
+    std::string keys = "a=T,f=24,o=z,s=" + std::to_string(rect.right - rect.left) +
+                       ",v=" + std::to_string(rect.bottom - rect.top) + ",i=" + std::to_string(id) +
+                       ",C=1,q=2";
     return kittyCommand(keys, packed);
 }
 

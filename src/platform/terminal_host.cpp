@@ -66,11 +66,11 @@ struct SignalContext {
     volatile std::sig_atomic_t stopRequested = 0;
     volatile std::sig_atomic_t continued = 0;
     const char* volatile cleanup = nullptr;  // written before `leaveSequence`: kitty's images away
-    int output = STDOUT_FILENO;  // the terminal, written without blocking (see openOutput)
-    int outputFlags = -1;        // standard output's own flags, when they had to be changed
-    bool open = false;  // a host exists
+    int output = STDOUT_FILENO;              // the terminal, written without blocking (see openOutput)
+    int outputFlags = -1;                    // standard output's own flags, when they had to be changed
+    bool open = false;                       // a host exists
     bool exitHookSet = false;
-    struct sigaction previous[NSIG]{};
+    struct sigaction previous[NSIG] {};
 };
 
 SignalContext context;
@@ -143,7 +143,7 @@ void restoreTerminal() {
 // Ends the program as `signal` would have: with its default action, which it meets as soon as
 // the handler returns (the signal is blocked until then).
 void reraise(int signal) {
-    struct sigaction standard{};
+    struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(signal, &standard, nullptr);
@@ -173,7 +173,7 @@ void onOther(int signal) {
 }
 
 void install(int signal, void (*handler)(int)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
@@ -190,7 +190,7 @@ void installHandlers() {
     for (int signal : closeSignals) install(signal, onClose);
     forEachFatalSignal([](int signal) {
         // A signal the program was started with ignored stays ignored, as it would have.
-        struct sigaction current{};
+        struct sigaction current {};
         if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
             context.previous[signal] = current;
             return;
@@ -306,9 +306,9 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
         context.exitHookSet = true;
     }
     host->state_.kind = terminalKindOf(systemTerminalFacts());
-    GraphicsEnvironment environment{std::getenv("TERM"), std::getenv("TERM_PROGRAM"),
-                                    std::getenv("KITTY_WINDOW_ID"), std::getenv("TMUX"),
-                                    std::getenv("STY"), std::getenv("KLOK94_TERMINAL_GRAPHICS")};
+    GraphicsEnvironment environment{
+        std::getenv("TERM"), std::getenv("TERM_PROGRAM"), std::getenv("KITTY_WINDOW_ID"),
+        std::getenv("TMUX"), std::getenv("STY"),          std::getenv("KLOK94_TERMINAL_GRAPHICS")};
     GraphicsChoice choice = graphicsChoiceOf(environment);
     context.cleanup = nullptr;
     openOutput();
@@ -316,7 +316,8 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::string& error) {
     host->takeOver();
     if (choice.askForSixel || choice.mode != GraphicsMode::characters) {
         winsize size{};
-        bool kernelKnows = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
+        bool kernelKnows =
+            ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
         if (choice.askForSixel || !kernelKnows) host->askTerminal(!kernelKnows);
         host->state_.graphics = choice.mode;
         if (choice.askForSixel && host->state_.replies.sixel) host->state_.graphics = GraphicsMode::sixel;
@@ -423,7 +424,8 @@ void TerminalHost::askTerminal(bool cellSize) {
     std::string pending;
     auto deadline = std::chrono::steady_clock::now() + replyTimeout;
     while (!state_.replies.attributesSeen) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
         if (left <= 0) break;
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = ::poll(&input, 1, static_cast<int>(left));
@@ -455,7 +457,8 @@ void TerminalHost::measure() {
     }
     state_.tooSmall = state_.terminalRows < Page::rows || state_.terminalColumns < Page::columns;
     state_.origin = {(state_.terminalRows - Page::rows) / 2, (state_.terminalColumns - Page::columns) / 2};
-    state_.layout = graphicsLayoutOf(state_.graphics, state_.terminalRows, state_.terminalColumns, cellWidth, cellHeight);
+    state_.layout =
+        graphicsLayoutOf(state_.graphics, state_.terminalRows, state_.terminalColumns, cellWidth, cellHeight);
 }
 
 void TerminalHost::redraw() {
@@ -510,7 +513,8 @@ void TerminalHost::present(const Page& page) {
         // Only the rows read again since the terminal was last written to can differ.
         int first = state_.unshownFirst, last = state_.unshownLast;
         out = encodeCells(state_.current, &state_.shown, state_.kind.depth, state_.origin, first, last);
-        std::copy(state_.current.begin() + first * Page::columns, state_.current.begin() + (last + 1) * Page::columns,
+        std::copy(state_.current.begin() + first * Page::columns,
+                  state_.current.begin() + (last + 1) * Page::columns,
                   state_.shown.begin() + first * Page::columns);
         state_.unshownFirst = Page::rows, state_.unshownLast = -1;
     }
@@ -586,7 +590,8 @@ PageRect TerminalHost::changedRect(int strip) const {
     if (last < 0) return {0, top, -1, bottom - 1};
     int left = first * layout.scale / layout.cellWidth * layout.cellWidth;
     int right = (last + 1) * layout.scale;
-    right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth, Page::width * layout.scale);
+    right = std::min((right + layout.cellWidth - 1) / layout.cellWidth * layout.cellWidth,
+                     Page::width * layout.scale);
     return {left, top, right - 1, bottom - 1};
 }
 
@@ -613,7 +618,8 @@ void TerminalHost::presentImage() {
             if (!any) continue;
             for (int tile = changed.x1 / tileWidth; tile * tileWidth <= changed.x2; ++tile) {
                 PageRect part{tile * tileWidth, changed.y1, (tile + 1) * tileWidth - 1, changed.y2};
-                out += cursorAt(strip, part.x1) + kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
+                out += cursorAt(strip, part.x1) +
+                       kittyImage(image, layout.scale, part, kittyTileId(layout, strip, tile));
             }
             continue;
         }
@@ -677,7 +683,7 @@ void TerminalHost::idleFor(double seconds) {
         timeout = static_cast<int>(std::clamp<long long>(ms, 0, timeout));
     }
     readInput(timeout);
-    takeSignals();  // a resize during the wait is drawn at once
+    takeSignals();   // a resize during the wait is drawn at once
     presentImage();  // a page held back by the image's rate
 }
 
@@ -728,9 +734,15 @@ void TerminalHost::readInput(int timeoutMilliseconds, const sigset_t* signalMask
     bool timedOut = state_.decoderWaiting && now - state_.waitingSince >= escapeTimeout;
     while (auto event = state_.decoder.next(timedOut)) {
         switch (event->kind) {
-            case TerminalInput::Kind::key: state_.keys.push(std::move(event->key)); break;
-            case TerminalInput::Kind::interrupt: state_.closed = true; break;
-            case TerminalInput::Kind::suspend: suspend(); break;
+            case TerminalInput::Kind::key:
+                state_.keys.push(std::move(event->key));
+                break;
+            case TerminalInput::Kind::interrupt:
+                state_.closed = true;
+                break;
+            case TerminalInput::Kind::suspend:
+                suspend();
+                break;
         }
     }
     if (!state_.decoder.waiting()) {
@@ -745,7 +757,8 @@ void TerminalHost::suspend() {
     // Ctrl+Z: the terminal back to the shell, stopped as any job would be, then taken over
     // again and drawn afresh.
     giveBack();
-    struct sigaction standard{}, ours{};
+    struct sigaction standard {
+    }, ours{};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
     sigaction(SIGTSTP, &standard, &ours);
@@ -759,6 +772,8 @@ void TerminalHost::suspend() {
     redraw();
 }
 
-FileBytes TerminalHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
+FileBytes TerminalHost::readFile(const std::string& path, std::size_t limit) {
+    return readPlainFile(path, limit);
+}
 
 }  // namespace klok

@@ -101,38 +101,38 @@ private:
         KeyDecoder decoder;
         std::chrono::steady_clock::time_point waitingSince;  // when an unfinished sequence began
         bool decoderWaiting = false;
-        bool closed = false;       // Ctrl+C or a hang-up
-        bool outputLost = false;   // the terminal went away: write nothing more
-        bool stalled = false;      // the terminal took no output for a while: frames are dropped
-        bool resumed = false;      // it takes output again after a stall
-        TerminalKind kind;         // what the terminal can show (terminal_capabilities.h)
+        bool closed = false;      // Ctrl+C or a hang-up
+        bool outputLost = false;  // the terminal went away: write nothing more
+        bool stalled = false;     // the terminal took no output for a while: frames are dropped
+        bool resumed = false;     // it takes output again after a stall
+        TerminalKind kind;        // what the terminal can show (terminal_capabilities.h)
         int terminalRows = 0;
         int terminalColumns = 0;
         bool tooSmall = false;
         CellOrigin origin;
-        CellGrid current{};        // the cells of the last page presented
+        CellGrid current{};  // the cells of the last page presented
         std::array<std::uint8_t, Page::width * Page::height> pixels{};  // and its pixels
         bool pixelsValid = false;
-        const Page* page = nullptr;  // that page: another one is taken in whole
+        const Page* page = nullptr;      // that page: another one is taken in whole
         std::vector<bool> changedCells;  // of the page being taken in, the cells to read again
-        TerminalLabels labels;     // and its number labels
-        CellGrid shown{};          // the cells the terminal shows now
-        int unshownFirst = Page::rows;  // the rows of `current` read again since `shown` was
-        int unshownLast = -1;           // written: only they can differ from it
-        bool shownValid = false;   // `shown` matches the terminal
-        bool presented = false;    // a page has been presented
+        TerminalLabels labels;           // and its number labels
+        CellGrid shown{};                // the cells the terminal shows now
+        int unshownFirst = Page::rows;   // the rows of `current` read again since `shown` was
+        int unshownLast = -1;            // written: only they can differ from it
+        bool shownValid = false;         // `shown` matches the terminal
+        bool presented = false;          // a page has been presented
         std::uint64_t generation = 0;
         GraphicsMode graphics = GraphicsMode::characters;  // what the terminal can show
-        TerminalReplies replies;   // its cell size, when the kernel does not know it
-        GraphicsLayout layout;     // where the image goes; scale 0: characters instead
+        TerminalReplies replies;                           // its cell size, when the kernel does not know it
+        GraphicsLayout layout;  // where the image goes; scale 0: characters instead
         // Of each page row, the first and last column changed since the image was last sent.
         struct ColumnSpan {
             int first = Page::width;
             int last = -1;
         };
         std::array<ColumnSpan, Page::height> unsentColumns{};
-        bool sentValid = false;    // `sentPixels` matches the terminal
-        bool imagePending = false; // a page waits to be sent
+        bool sentValid = false;     // `sentPixels` matches the terminal
+        bool imagePending = false;  // a page waits to be sent
         std::chrono::steady_clock::time_point imageSentAt;
     } state_;
 };

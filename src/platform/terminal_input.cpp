@@ -16,17 +16,28 @@ TerminalInput key(std::string text) { return {TerminalInput::Kind::key, std::mov
 // The keys that CSI and SS3 sequences both name by their final letter, or "".
 std::string letterKey(char final) {
     switch (final) {
-        case 'A': return Keys::up;
-        case 'B': return Keys::down;
-        case 'C': return Keys::right;
-        case 'D': return Keys::left;
-        case 'H': return Keys::home;
-        case 'F': return Keys::end;
-        case 'P': return Keys::function(1);
-        case 'Q': return Keys::function(2);
-        case 'R': return Keys::function(3);
-        case 'S': return Keys::function(4);
-        default: return {};
+        case 'A':
+            return Keys::up;
+        case 'B':
+            return Keys::down;
+        case 'C':
+            return Keys::right;
+        case 'D':
+            return Keys::left;
+        case 'H':
+            return Keys::home;
+        case 'F':
+            return Keys::end;
+        case 'P':
+            return Keys::function(1);
+        case 'Q':
+            return Keys::function(2);
+        case 'R':
+            return Keys::function(3);
+        case 'S':
+            return Keys::function(4);
+        default:
+            return {};
     }
 }
 
@@ -41,15 +52,34 @@ std::string csiKey(std::string_view parameters, char final) {
     }
     if (final != '~') return letterKey(final);
     switch (first) {
-        case 1: case 7: return Keys::home;
-        case 2: return Keys::insert;
-        case 3: return Keys::del;
-        case 4: case 8: return Keys::end;
-        case 5: return Keys::pageUp;
-        case 6: return Keys::pageDown;
-        case 11: case 12: case 13: case 14: case 15: return Keys::function(first - 10);
-        case 17: case 18: case 19: case 20: case 21: return Keys::function(first - 11);
-        default: return {};
+        case 1:
+        case 7:
+            return Keys::home;
+        case 2:
+            return Keys::insert;
+        case 3:
+            return Keys::del;
+        case 4:
+        case 8:
+            return Keys::end;
+        case 5:
+            return Keys::pageUp;
+        case 6:
+            return Keys::pageDown;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+            return Keys::function(first - 10);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21:
+            return Keys::function(first - 11);
+        default:
+            return {};
     }
 }
 
@@ -119,16 +149,24 @@ std::optional<TerminalInput> KeyDecoder::next(bool timedOut) {
                 continue;
             }
             pending_.erase(0, next.length);
-            if (auto byte = codePage437ByteOf(next.code)) return key(std::string(1, static_cast<char>(*byte)));
+            if (auto byte = codePage437ByteOf(next.code))
+                return key(std::string(1, static_cast<char>(*byte)));
             continue;
         }
         pending_.erase(0, 1);
         switch (lead) {
-            case 3: return TerminalInput{TerminalInput::Kind::interrupt, {}};
-            case 26: return TerminalInput{TerminalInput::Kind::suspend, {}};
-            case '\r': case '\n': return key(std::string(1, Keys::enter));
-            case 127: case 8: return key(std::string(1, Keys::backspace));
-            case '\t': return key(std::string(1, Keys::tab));
+            case 3:
+                return TerminalInput{TerminalInput::Kind::interrupt, {}};
+            case 26:
+                return TerminalInput{TerminalInput::Kind::suspend, {}};
+            case '\r':
+            case '\n':
+                return key(std::string(1, Keys::enter));
+            case 127:
+            case 8:
+                return key(std::string(1, Keys::backspace));
+            case '\t':
+                return key(std::string(1, Keys::tab));
             default:
                 if (lead >= 0x20 && lead < 0x7F) return key(std::string(1, static_cast<char>(lead)));
                 continue;  // another control character: no key

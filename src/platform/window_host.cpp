@@ -122,9 +122,10 @@ void takeX11Image(WindowState& s) {
     auto* display = static_cast<Display*>(s.x11Display);
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, s.x11Window, &attributes)) return;
-    XImage* image = XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
-                                 static_cast<char*>(s.surface->pixels), static_cast<unsigned>(s.surface->w),
-                                 static_cast<unsigned>(s.surface->h), 32, s.surface->pitch);
+    XImage* image =
+        XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                     static_cast<char*>(s.surface->pixels), static_cast<unsigned>(s.surface->w),
+                     static_cast<unsigned>(s.surface->h), 32, s.surface->pitch);
     if (!image) return;
     s.x11Image = image;
     if (image->bits_per_pixel != 32) releaseX11Image(s);
@@ -144,8 +145,8 @@ bool showRects(WindowState& s, const SDL_Rect* rects, int count) {
         auto* display = static_cast<Display*>(s.x11Display);
         for (int i = 0; i < count; ++i) {
             const SDL_Rect& r = rects[i];
-            XPutImage(display, s.x11Window, static_cast<GC>(s.x11Gc), static_cast<XImage*>(s.x11Image), r.x, r.y,
-                      r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+            XPutImage(display, s.x11Window, static_cast<GC>(s.x11Gc), static_cast<XImage*>(s.x11Image), r.x,
+                      r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
         }
         XFlush(display);
         // A flush that had to wait for the server to take the requests may have read its
@@ -201,7 +202,8 @@ WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, c
     for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
         drawPageArea(page.pixels().data(), *area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
         WindowRect window = windowArea(*area, s.placement);
-        if (!window.empty()) changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
+        if (!window.empty())
+            changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
     }
     if (lock) SDL_UnlockSurface(target);
     return changed;
@@ -221,7 +223,8 @@ void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& area
     WindowRects changed = drawAreas(s, page, areas.begin(), areas.end());
     if (changed.count == 0) return;
     if (s.staging) {
-        for (int i = 0; i < changed.count; ++i) SDL_BlitSurface(s.staging, &changed.rects[i], s.surface, &changed.rects[i]);
+        for (int i = 0; i < changed.count; ++i)
+            SDL_BlitSurface(s.staging, &changed.rects[i], s.surface, &changed.rects[i]);
     }
     s.displayTouched = true;
     if (!showRects(s, changed.rects.data(), changed.count)) s.redrawAll = true;
@@ -292,33 +295,50 @@ void toggleFullscreen(WindowState& s) {
 }
 
 void takeKeyPress(WindowState& s, const SDL_KeyboardEvent& event) {
-    KeyMeaning meaning = interpretKeyPress(event.keysym.sym, event.keysym.scancode, event.keysym.mod,
-                                       event.repeat != 0);
+    KeyMeaning meaning =
+        interpretKeyPress(event.keysym.sym, event.keysym.scancode, event.keysym.mod, event.repeat != 0);
     switch (meaning.action) {
-    case KeyMeaning::Action::key: s.keys.push(meaning.key); break;
-    case KeyMeaning::Action::toggleFullscreen: toggleFullscreen(s); break;
-    case KeyMeaning::Action::close: s.closeRequested = true; break;
-    case KeyMeaning::Action::none: break;
+        case KeyMeaning::Action::key:
+            s.keys.push(meaning.key);
+            break;
+        case KeyMeaning::Action::toggleFullscreen:
+            toggleFullscreen(s);
+            break;
+        case KeyMeaning::Action::close:
+            s.closeRequested = true;
+            break;
+        case KeyMeaning::Action::none:
+            break;
     }
 }
 
 void takeEvent(WindowState& s, const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT: s.closeRequested = true; break;
-    case SDL_KEYDOWN: takeKeyPress(s, event.key); break;
-    case SDL_TEXTINPUT:
-        for (char c : codePage437FromUtf8(event.text.text)) s.keys.push(std::string(1, c));
-        break;
-    case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: s.closeRequested = true; break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: s.redrawAll = true; break;
-        default: break;
-        }
-        break;
-    default: break;
+        case SDL_QUIT:
+            s.closeRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            takeKeyPress(s, event.key);
+            break;
+        case SDL_TEXTINPUT:
+            for (char c : codePage437FromUtf8(event.text.text)) s.keys.push(std::string(1, c));
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    s.closeRequested = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    s.redrawAll = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
     }
 }
 
@@ -361,9 +381,9 @@ void sleepForNextHundredth(WindowState& s) {
 
 // The program's icon (the one the desktop entry names), for the title bar and the task list.
 void setIcon(SDL_Window* window) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize, windowIconSize, 32, windowIconSize * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize,
+                                           windowIconSize, 32, windowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
     if (!icon) return;
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
@@ -446,7 +466,8 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
         int width = Page::width * start.scale, height = Page::height * start.scale;
         place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};
     }
-    s.window = SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
+    s.window =
+        SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
     if (s.window) takeX11(s);
     if (!s.window || !takeSurface(s)) {
         error = std::string("cannot open a window: ") + SDL_GetError();
@@ -546,6 +567,8 @@ void WindowHost::waitForEvent() {
     if (s.displayTouched) takeEvents(s);
 }
 
-FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) { return readPlainFile(path, limit); }
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) {
+    return readPlainFile(path, limit);
+}
 
 }  // namespace klok

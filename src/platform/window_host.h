@@ -31,10 +31,10 @@ struct WindowState {
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     std::array<std::uint32_t, 16> colors{};  // the palette in the framebuffer's pixel format
-    WindowRect placement;                     // where the page lies in the window
-    bool redrawAll = true;  // the framebuffer is new or stale: clear it and draw the whole page
+    WindowRect placement;                    // where the page lies in the window
+    bool redrawAll = true;       // the framebuffer is new or stale: clear it and draw the whole page
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
-    WindowRect windowed;          // the window's place and size before that
+    WindowRect windowed;         // the window's place and size before that
 
     const Page* page = nullptr;  // the page last presented; idle shows its changes
 
@@ -48,7 +48,7 @@ struct WindowState {
 
     KeyBuffer keys;
     bool closeRequested = false;
-    int x11Connection = -1;  // the X server connection idle sleeps on; -1 on other drivers
+    int x11Connection = -1;       // the X server connection idle sleeps on; -1 on other drivers
     bool displayTouched = false;  // drawn since events were last taken in
     std::chrono::steady_clock::time_point lastEvents;  // when events were last taken in
 

@@ -12,32 +12,54 @@ std::string extendedKey(SDL_Scancode scancode, bool numLock) {
         return Keys::function(1 + (scancode - SDL_SCANCODE_F1));
     }
     switch (scancode) {
-    case SDL_SCANCODE_UP: return Keys::up;
-    case SDL_SCANCODE_DOWN: return Keys::down;
-    case SDL_SCANCODE_LEFT: return Keys::left;
-    case SDL_SCANCODE_RIGHT: return Keys::right;
-    case SDL_SCANCODE_HOME: return Keys::home;
-    case SDL_SCANCODE_END: return Keys::end;
-    case SDL_SCANCODE_PAGEUP: return Keys::pageUp;
-    case SDL_SCANCODE_PAGEDOWN: return Keys::pageDown;
-    case SDL_SCANCODE_INSERT: return Keys::insert;
-    case SDL_SCANCODE_DELETE: return Keys::del;
-    default: break;
+        case SDL_SCANCODE_UP:
+            return Keys::up;
+        case SDL_SCANCODE_DOWN:
+            return Keys::down;
+        case SDL_SCANCODE_LEFT:
+            return Keys::left;
+        case SDL_SCANCODE_RIGHT:
+            return Keys::right;
+        case SDL_SCANCODE_HOME:
+            return Keys::home;
+        case SDL_SCANCODE_END:
+            return Keys::end;
+        case SDL_SCANCODE_PAGEUP:
+            return Keys::pageUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return Keys::pageDown;
+        case SDL_SCANCODE_INSERT:
+            return Keys::insert;
+        case SDL_SCANCODE_DELETE:
+            return Keys::del;
+        default:
+            break;
     }
     // With Num Lock on, the keypad types digits (they come as text); off, it moves as a PC's does.
     if (numLock) return {};
     switch (scancode) {
-    case SDL_SCANCODE_KP_8: return Keys::up;
-    case SDL_SCANCODE_KP_2: return Keys::down;
-    case SDL_SCANCODE_KP_4: return Keys::left;
-    case SDL_SCANCODE_KP_6: return Keys::right;
-    case SDL_SCANCODE_KP_7: return Keys::home;
-    case SDL_SCANCODE_KP_1: return Keys::end;
-    case SDL_SCANCODE_KP_9: return Keys::pageUp;
-    case SDL_SCANCODE_KP_3: return Keys::pageDown;
-    case SDL_SCANCODE_KP_0: return Keys::insert;
-    case SDL_SCANCODE_KP_PERIOD: return Keys::del;
-    default: return {};
+        case SDL_SCANCODE_KP_8:
+            return Keys::up;
+        case SDL_SCANCODE_KP_2:
+            return Keys::down;
+        case SDL_SCANCODE_KP_4:
+            return Keys::left;
+        case SDL_SCANCODE_KP_6:
+            return Keys::right;
+        case SDL_SCANCODE_KP_7:
+            return Keys::home;
+        case SDL_SCANCODE_KP_1:
+            return Keys::end;
+        case SDL_SCANCODE_KP_9:
+            return Keys::pageUp;
+        case SDL_SCANCODE_KP_3:
+            return Keys::pageDown;
+        case SDL_SCANCODE_KP_0:
+            return Keys::insert;
+        case SDL_SCANCODE_KP_PERIOD:
+            return Keys::del;
+        default:
+            return {};
     }
 }
 

@@ -17,7 +17,7 @@ void chooseSessionBus() {
     std::string userBus;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
         std::string path = std::string(runtime) + "/bus";
-        struct stat status{};
+        struct stat status {};
         if (::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) userBus = path;
     }
     std::string address = sessionBusAddressFor(std::getenv("DBUS_SESSION_BUS_ADDRESS"), userBus);

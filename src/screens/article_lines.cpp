@@ -41,15 +41,18 @@ const std::array<std::string_view, 100> savingsLoanLines = {
     "Economists name three things that made",
     "the collapse so costly:",
     "",
-    "\xFA" " Insurance without scrutiny. Savers",
+    "\xFA"
+    " Insurance without scrutiny. Savers",
     "had no reason to ask what a thrift did",
     "with their money.",
     "",
-    "\xFA" " Delay. Each year that insolvent",
+    "\xFA"
+    " Delay. Each year that insolvent",
     "thrifts stayed open, their losses grew.",
     "Early closings would have cost less.",
     "",
-    "\xFA" " Thin capital. Owners with little of",
+    "\xFA"
+    " Thin capital. Owners with little of",
     "their own money at stake had small",
     "reason for caution.",
     "",
@@ -137,36 +140,46 @@ const std::array<std::string_view, 119> porkLines = {
     "Among the items the council listed in this",
     "year's bills:",
     "",
-    "\xFA" " $8.5 million for a parking garage beside a",
+    "\xFA"
+    " $8.5 million for a parking garage beside a",
     "federal courthouse in a town of 12,000.",
     "",
-    "\xFA" " $2.3 million to study a strain of trout",
+    "\xFA"
+    " $2.3 million to study a strain of trout",
     "found in a single reservoir.",
     "",
-    "\xFA" " $14 million for a highway interchange that",
+    "\xFA"
+    " $14 million for a highway interchange that",
     "state planners had ranked 40th on their own",
     "list of needs.",
     "",
-    "\xFA" " $1.1 million to restore the boyhood home",
+    "\xFA"
+    " $1.1 million to restore the boyhood home",
     "of a 19th-century senator.",
     "",
-    "\xFA" " $6 million for a visitor center at a dam",
+    "\xFA"
+    " $6 million for a visitor center at a dam",
     "that draws fewer than 20,000 visitors in a",
     "typical year.",
     "",
-    "\xFA" " $3.4 million for a research institute on",
+    "\xFA"
+    " $3.4 million for a research institute on",
     "grapes and wine.",
     "",
-    "\xFA" " $950,000 to repave a road that leads",
+    "\xFA"
+    " $950,000 to repave a road that leads",
     "mainly to a private golf resort.",
     "",
-    "\xFA" " $22 million for a federal office building",
+    "\xFA"
+    " $22 million for a federal office building",
     "that the agency itself said it did not need.",
     "",
-    "\xFA" " $500,000 for a museum of antique farm",
+    "\xFA"
+    " $500,000 for a museum of antique farm",
     "machinery in a county seat of 3,000 people.",
     "",
-    "\xFA" " $4.7 million to dredge a harbor used",
+    "\xFA"
+    " $4.7 million to dredge a harbor used",
     "mostly by pleasure boats.",
     "",
     "Defenders of such spending say the lists are",

@@ -88,7 +88,9 @@ const Article& porkBarrelArticle() {
 }
 
 const Article& savingsAndLoanArticle() {
-    static const Article article{savingsLoanLines, endBoundOf(savingsLoanLines), {140, 0, 480, 440},
+    static const Article article{savingsLoanLines,
+                                 endBoundOf(savingsLoanLines),
+                                 {140, 0, 480, 440},
                                  {146, 6, 474, 434}};
     return article;
 }

@@ -26,7 +26,6 @@ constexpr std::string_view sourceRows[] = {
 // The home figures stand as plain number text, whose blanks before and after the digits
 // separate them from the words: two blanks before "times" on the line of miles.
 void printHomeRows(Screen& screen, const HomeFigures& homes) {
-
     screen.print("homes valued at $100,000.00 each, it would be equivalent to");
     screen.print(asDouble(homes.millionHomes));
     screen.printLine("Million homes.");

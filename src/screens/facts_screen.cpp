@@ -18,13 +18,10 @@ struct Rate {
 };
 
 constexpr Rate rates[] = {
-    {1000000000.0, "$####", "  Billion per Year"},
-    {12000000000.0, "$###", "   Billion per Month"},
+    {1000000000.0, "$####", "  Billion per Year"},   {12000000000.0, "$###", "   Billion per Month"},
     {52000000000.0, "$##", "    Billion per Week"},  // 52 weeks, not 365 / 7
-    {365000000000.0, "$##.#", "  Billion per Day"},
-    {8760000000.0, "$###", "   Million per Hour"},
-    {525600000.0, "$####", "  Thousand per Minute"},
-    {31536000000.0, "$###", "   Thousand per Second"},
+    {365000000000.0, "$##.#", "  Billion per Day"},  {8760000000.0, "$###", "   Million per Hour"},
+    {525600000.0, "$####", "  Thousand per Minute"}, {31536000000.0, "$###", "   Thousand per Second"},
 };
 
 // Dollars a year per 1,000 dollars of debt: twelve level monthly payments of 8.99 on a
@@ -47,7 +44,8 @@ void FactsScreen::show(Services& io, const DebtModel& model) {
     screen.printLine("Some Interesting Facts about the National Debt.");
     screen.printLine();
     screen.printLine("The National Debt is increasing at the rate of:");
-    for (const Rate& rate : rates) printFigure(screen, rate.templateText, model.annualDeficit / rate.divisor, rate.label);
+    for (const Rate& rate : rates)
+        printFigure(screen, rate.templateText, model.annualDeficit / rate.divisor, rate.label);
     screen.printLine();
     screen.printLine("When the Government announces that it is reducing the Deficit it does not");
     screen.printLine("mean that the Debt is being reduced. The only way the Debt can be reduced");
@@ -59,7 +57,8 @@ void FactsScreen::show(Services& io, const DebtModel& model) {
     screen.printLine("Paying off the Debt in 15 years (principal and interest) at 7% interest.");
     // Each product is formed before it is divided, as the figures were first worked out.
     screen.print("It would cost ");
-    printFigure(screen, "$####", model.runningDebt * yearlyPaymentFactor / 1e12, " Billion Dollars per Year.");
+    printFigure(screen, "$####", model.runningDebt * yearlyPaymentFactor / 1e12,
+                " Billion Dollars per Year.");
     screen.print("For a total payoff of ");
     printFigure(screen, "$##", model.runningDebt * totalPaymentFactor / 1e15, " Trillion Dollars.");
 

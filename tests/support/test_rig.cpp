@@ -76,7 +76,8 @@ std::string cells(const std::string& row, int column, int length) {
     std::string out;
     int cell = 1;
     for (std::size_t i = 0; i < row.size();) {
-        std::size_t size = std::max<std::size_t>(1, firstUtf8Character(std::string_view(row).substr(i)).length);
+        std::size_t size =
+            std::max<std::size_t>(1, firstUtf8Character(std::string_view(row).substr(i)).length);
         if (cell >= column && cell < column + length) out += row.substr(i, size);
         i += size;
         ++cell;
@@ -164,8 +165,9 @@ std::string textRow(const std::string& text, int row) {
     std::string error;
     if (!std::filesystem::exists(reference)) {
         writePng(page, actual, error);
-        return ::testing::AssertionFailure() << "no reference " << reference << "; wrote the page as " << actual
-                                             << ": look at it, then rename it to " << name << ".png and commit it";
+        return ::testing::AssertionFailure()
+               << "no reference " << reference << "; wrote the page as " << actual
+               << ": look at it, then rename it to " << name << ".png and commit it";
     }
     Page expected;
     if (!readPng(reference, expected, error)) return ::testing::AssertionFailure() << error;
@@ -175,8 +177,8 @@ std::string textRow(const std::string& text, int row) {
                 writePng(page, actual, error);
                 return ::testing::AssertionFailure()
                        << name << ": first difference at (" << x << ", " << y << "): colour "
-                       << int(page.pixel(x, y)) << ", reference " << int(expected.pixel(x, y))
-                       << "; wrote " << actual;
+                       << int(page.pixel(x, y)) << ", reference " << int(expected.pixel(x, y)) << "; wrote "
+                       << actual;
             }
     return ::testing::AssertionSuccess();
 }
