@@ -84,7 +84,7 @@ format:
 
 format-check:
 	@bash scripts/install-deps.sh format
-	clang-format --dry-run --Werror $(FORMAT_FILES)
+	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format-check: every source in .clang-format's style"
 
 # The Debian package, built the Debian way from this checkout; the .deb lands in ../ as
 # dpkg-buildpackage puts it, and is copied to $(BUILD)-deb/.
