@@ -58,9 +58,7 @@ TEST(CatchUp, AWaitThatEndsOnTimeDoesNotRestart) {
     Startup::prepare(rig.program);
     Startup::loadFigures(rig.program);
     EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::quit);
-    const DebtModel& model = rig.program.model;
-    double ticks = (model.runningDebt - rig.program.loop.startDebt) / model.tickIncrement;
-    EXPECT_NEAR(ticks, 457, 1e-3);
+    EXPECT_NEAR(rig.ticksSinceStart(), 457, 1e-3);
 }
 
 }  // namespace

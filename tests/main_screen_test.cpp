@@ -71,7 +71,7 @@ TEST(MainScreen, TheCounterAddsOneIncrementATickAndKeepsPaceWithTheModel) {
     Startup::loadFigures(rig.program);
     EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
     const DebtModel& model = rig.program.model;
-    double ticks = (model.runningDebt - rig.program.loop.startDebt) / model.tickIncrement;
+    double ticks = rig.ticksSinceStart();
     EXPECT_NEAR(ticks, std::round(ticks), 1e-3);  // sums of increments, up to rounding
     EXPECT_EQ(rig.at(6, 8, 18), counterText(model.runningDebt));
     // against a restart at this moment: within half a percent of the growth after a minute

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "core/debt_figures.h"
+
 namespace klok {
 
 namespace {
@@ -18,6 +20,8 @@ int scaleValue(const std::string& text) {
 }
 
 }  // namespace
+
+std::string Options::dataFilePath() const { return dataFile.empty() ? DebtFigures::fileName : dataFile; }
 
 Options Options::parse(const std::vector<std::string>& arguments) {
     Options options;

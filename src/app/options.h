@@ -11,8 +11,10 @@ struct Options {
     enum class Action { run, help, version, print, error };
     Action action = Action::run;
     Host host = Host::automatic;
-    std::string script;       // for the headless host
-    std::string dataFile;     // --data: the figures' file instead of KLOKFY93.DAT ("": that one)
+    std::string script;    // for the headless host
+    std::string dataFile;  // --data: the figures' file instead of KLOKFY93.DAT ("": that one)
+    // The data file the program reads: --data's, else KLOKFY93.DAT.
+    std::string dataFilePath() const;
     bool json = false;        // --print --json
     std::string at;           // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
     bool fullscreen = false;  // the window starts full screen

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "core/debt_model.h"
 #include "core/error_policy.h"
+#include "core/main_screen.h"
 #include "display/clock.h"
 #include "display/local_time_text.h"
 #include "display/numeric.h"
@@ -46,7 +47,6 @@ float secondsAt(long long h) { return static_cast<float>(static_cast<double>(h %
 std::optional<float> secondGridRate(const DebtModel& model, long long start) {
     if (!(model.tickIncrement > 0)) return std::nullopt;  // a debt that does not grow puts no car
     constexpr int carsPerGrid = 20, gridsShown = 2, tickLimit = 100000;
-    const long tickHundredths = std::lround(DebtModel::tickSeconds * 100.0);
     long long h = start, panelStart = start;
     float nextTick = Clock::secondsAfter(secondsAt(h), 1);
     double runningDebt = model.runningDebt, nextCarDebt = model.nextCarDebt;
@@ -54,11 +54,11 @@ std::optional<float> secondGridRate(const DebtModel& model, long long start) {
     for (int tick = 0; tick < tickLimit; ++tick) {
         // The tick's wait: a deadline taken just before midnight moves to just past it.
         for (float now = secondsAt(h); static_cast<double>(nextTick) - now > 0; now = secondsAt(++h))
-            if (now < 0.3f) nextTick = Clock::secondsAfter(now, 10);
-        nextTick = Clock::secondsAfter(secondsAt(h), tickHundredths);
+            nextTick = MainScreen::deadlineAt(now, nextTick);
+        nextTick = Clock::secondsAfter(secondsAt(h), DebtModel::tickHundredths);
         runningDebt += model.tickIncrement;
         if (!(runningDebt > nextCarDebt)) continue;
-        nextCarDebt = 9 * model.tickIncrement + (-1) + runningDebt;
+        nextCarDebt = model.nextCarDebtAfter(runningDebt);
         if (++cars < carsPerGrid) continue;
         cars = 0;
         double panelSeconds = static_cast<double>(secondsAt(h)) - static_cast<double>(secondsAt(panelStart));
@@ -177,7 +177,7 @@ int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    std::string path = options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
+    std::string path = options.dataFilePath();
     DebtFigures figures;
     switch (figures.load(readPlainFile(path, DebtFigures::fileLimit))) {
         case DebtFigures::Source::file:

@@ -96,10 +96,6 @@ std::optional<int> answerWithoutHost(const Options& options) {
     return std::nullopt;
 }
 
-std::string dataFileOf(const Options& options) {
-    return options.dataFile.empty() ? DebtFigures::fileName : options.dataFile;
-}
-
 // The clock runs on without the file (it reads it again at every restart) but shows other
 // figures than the user meant.
 void warnAboutDataFile(const Options& options) {
@@ -129,7 +125,7 @@ bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& e
 
 int runWithoutWindow(const Options& options) {
     warnAboutDataFile(options);
-    const std::string dataFile = dataFileOf(options);
+    const std::string dataFile = options.dataFilePath();
     if (options.host == Options::Host::headless) return runHeadless(options.script, dataFile);
     if (options.host != Options::Host::terminal) {
         std::string why;

@@ -18,9 +18,6 @@ class Host;
 // to run.
 std::optional<int> answerWithoutHost(const Options& options);
 
-// The data file the program reads at every start of the main screen.
-std::string dataFileOf(const Options& options);
-
 // A data file named with --data that is not there, or cannot be read, is worth a word before
 // the clock starts.
 void warnAboutDataFile(const Options& options);

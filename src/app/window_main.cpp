@@ -21,7 +21,7 @@ int runWindow(const Options& options) {
         std::cerr << "klok94: " << error << "\n";
         return 2;
     }
-    return run(*host, dataFileOf(options));
+    return run(*host, options.dataFilePath());
 }
 
 }  // namespace

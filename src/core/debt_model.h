@@ -14,6 +14,7 @@ struct DebtModel {
     static constexpr float population = 248709872.0f;
     static constexpr float daysPerMonth = 30.41666f;  // the single 30.41666030883789
     static constexpr float tickSeconds = 0.11f;       // the single 0.10999999940395355
+    static constexpr long tickHundredths = 11;        // tickSeconds in the clock's hundredths
 
     std::int16_t monthsElapsed = 0;
     std::int16_t elapsedDays = 0;
@@ -32,6 +33,8 @@ struct DebtModel {
 
     // The dollars one car of the animation stands for.
     double carValue() const { return 9 * tickIncrement; }
+    // The debt at which the next car comes, once a car has come at `debt`: nine ticks on.
+    double nextCarDebtAfter(double debt) const { return carValue() + (-1) + debt; }
     // The growth of the debt in millions of dollars an hour.
     double millionPerHour() const;
     // The per-taxpayer figure of the tick: runningDebt / taxpayers, rounded down.

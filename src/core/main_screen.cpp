@@ -22,9 +22,6 @@ namespace {
 constexpr const char* commandLine =
     "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
 
-// DebtModel::tickSeconds in the clock's hundredths.
-constexpr long tickHundredths = 11;
-
 void textAt(Screen& screen, int row, int column, std::string_view text) {
     screen.locate(row, column);
     screen.printLine(text);
@@ -101,9 +98,9 @@ bool waitForTick(Program& program) {
         float now = io.clock.seconds();
         double ahead = static_cast<double>(program.loop.nextTick) - now;
         if (ahead <= 0) return -ahead > lateSeconds;
-        if (now < 0.3f) {
-            program.loop.nextTick = Clock::secondsAfter(now, 10);
-            ahead = static_cast<double>(program.loop.nextTick) - now;
+        if (float deadline = deadlineAt(now, program.loop.nextTick); deadline != program.loop.nextTick) {
+            program.loop.nextTick = deadline;
+            ahead = static_cast<double>(deadline) - now;
         } else if (ahead > lateSeconds) {
             return true;
         }
@@ -161,7 +158,7 @@ Next tick(Program& program) {
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
     // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
     // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
-    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), tickHundredths);
+    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), DebtModel::tickHundredths);
     ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
 
     screen.locate(12, 13);
@@ -180,6 +177,8 @@ Next tick(Program& program) {
     if (program.loop.pendingKey.empty()) return Next::tick;
     return dispatch(program);
 }
+
+float deadlineAt(float now, float deadline) { return now < 0.3f ? Clock::secondsAfter(now, 10) : deadline; }
 
 Next dispatch(Program& program) {
     Services& io = program.services;

@@ -20,4 +20,8 @@ Next tick(Program& program);
 // The command of program.loop.pendingKey.
 Next dispatch(Program& program);
 
+// The tick's deadline as its wait sees it at clock reading `now`: a deadline taken shortly
+// before midnight, which the clock restarting at 0 would never reach, moves to just past it.
+float deadlineAt(float now, float deadline);
+
 }  // namespace klok::MainScreen

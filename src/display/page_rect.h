@@ -24,7 +24,6 @@ struct PageRect {
     constexpr int width() const { return x2 - x1 + 1; }
     constexpr int height() const { return y2 - y1 + 1; }
     constexpr bool empty() const { return x2 < x1 || y2 < y1; }
-    constexpr PagePoint topLeft() const { return {x1, y1}; }
     constexpr bool contains(PagePoint p) const { return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2; }
     bool operator==(const PageRect&) const = default;
 };

@@ -76,7 +76,7 @@ void CarAnimation::step(Services& io, Random& random, const CarSpriteImages& spr
 
     // Nine ticks on: the running debt gains a tickIncrement each tick.
     ErrorPolicy::attempt(
-        [&] { model.nextCarDebt = checkedDouble(9 * model.tickIncrement + (-1) + model.runningDebt); });
+        [&] { model.nextCarDebt = checkedDouble(model.nextCarDebtAfter(model.runningDebt)); });
     if (cars.carX == firstColumnX && cars.carY == firstRowY) MainScreen::drawCarPanel(screen, model);
     ErrorPolicy::attempt([&] { cars.carCount = toInt16(cars.carCount + 1); });
     // A random value below 1 times 6 stays below 6 in single precision; the clamp only guards it.

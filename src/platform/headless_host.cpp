@@ -32,12 +32,16 @@ LocalTime HeadlessHost::now() {
     return {date, static_cast<long>(total % 8640000)};
 }
 
+const Page& HeadlessHost::shownPage() const {
+    static const Page blank;  // before the program has shown a page
+    return state_.page ? *state_.page : blank;
+}
+
 void HeadlessHost::idle() {
     ++state_.elapsed;
     auto& recordings = state_.recordings;
-    Page blank;
     for (auto& recording : recordings) {
-        if (!recording->sample(state_.page ? *state_.page : blank, state_.elapsed)) continue;
+        if (!recording->sample(shownPage(), state_.elapsed)) continue;
         noteError(recording->error());
         recording.reset();
     }
@@ -58,10 +62,8 @@ void HeadlessHost::noteError(const std::string& error) {
 }
 
 void HeadlessHost::startRecording(const ScriptLine& line) {
-    Page blank;
     std::string error;
-    auto recording = GifRecorder::start(line.path, state_.page ? *state_.page : blank, state_.elapsed,
-                                        line.hundredths, error);
+    auto recording = GifRecorder::start(line.path, shownPage(), state_.elapsed, line.hundredths, error);
     if (!recording) {
         noteError("line " + std::to_string(line.lineNumber) + ": " + error);
         return;
@@ -110,8 +112,7 @@ void HeadlessHost::runDueLines() {
 }
 
 void HeadlessHost::write(const ScriptLine& line) {
-    Page blank;
-    const Page& page = state_.page ? *state_.page : blank;
+    const Page& page = shownPage();
     std::string error;
     if (line.kind == ScriptLine::Kind::snapshot) {
         if (!writePng(page, line.path, error) && state_.writeError.empty())
@@ -126,9 +127,8 @@ void HeadlessHost::write(const ScriptLine& line) {
 
 bool HeadlessHost::finish(std::string& error) {
     // Recordings still running end with the program, on the page it left.
-    Page blank;
     for (auto& recording : state_.recordings) {
-        recording->sample(state_.page ? *state_.page : blank, state_.elapsed);
+        recording->sample(shownPage(), state_.elapsed);
         recording->finish(state_.elapsed);
         noteError(recording->error());
     }

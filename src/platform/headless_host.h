@@ -47,6 +47,8 @@ public:
     void pushKey(std::string key) { state_.keys.push(std::move(key)); }
 
 private:
+    // The page last presented, or a blank one before the first.
+    const Page& shownPage() const;
     void runDueLines();
     void write(const ScriptLine& line);
     void startRecording(const ScriptLine& line);

@@ -694,7 +694,7 @@ void TerminalHost::waitForEvent() {
     sigset_t held, previous;
     sigemptyset(&held);
     for (int signal : closeSignals) sigaddset(&held, signal);
-    for (int signal : {SIGWINCH, SIGTSTP, SIGCONT}) sigaddset(&held, signal);
+    for (int signal : otherSignals) sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, &previous);
     bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
     int timeout = signalled || !state_.keys.empty() || state_.closed ? 0 : -1;

@@ -42,6 +42,10 @@ struct TestRig {
     // The defaults and the model at the rig's date (or the what-if date set before), with the
     // text colour the main screen leaves for every command (14).
     void computeModel();
+    // The increments the counter has gained since the main screen last started.
+    double ticksSinceStart() const {
+        return (program.model.runningDebt - program.loop.startDebt) / program.model.tickIncrement;
+    }
 };
 
 // A folder of its own for one run; removed when the object goes.
