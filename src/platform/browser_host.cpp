@@ -82,16 +82,12 @@ void BrowserHost::present(const Page& page) {
     // A hidden page draws nothing; it is drawn whole when it is shown again.
     if (klok_page_hidden()) {
         drawWhole_ = true;
-        page.dropChanges();
-        return;
-    }
-    if (drawWhole_) {
+    } else if (drawWhole_) {
         drawWhole_ = false;
-        page.dropChanges();
         putArea(page, {0, 0, Page::width - 1, Page::height - 1});
-        return;
+    } else {
+        for (const PageRect& area : page.changes()) putArea(page, area);
     }
-    for (const PageRect& area : page.changes()) putArea(page, area);
     page.dropChanges();
 }
 
