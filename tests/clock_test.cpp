@@ -71,6 +71,40 @@ TEST(Clock, TheSetDateMovesOnWithTheRealDays) {
     EXPECT_EQ(rig.services.clock.seconds(), 0.01f);
 }
 
+TEST(Clock, TheDateStaysInTheYearsTheClockHoldsAndGoesRoundAfter2099) {
+    // The clock holds the days of 1980 to 2099 and goes on from the first after the last, as a
+    // calendar of 120 years does; every date it gives is one setToday would take.
+    struct Case {
+        const char* clock;
+        const char* whatIf;  // "" = the host's date
+        const char* today;
+    };
+    const Case cases[] = {
+        {"12-31-2099 23:59:59.99", "", "12-31-2099"},
+        {"01-01-2100 00:00:00.00", "", "01-01-1980"},
+        {"03-01-2100 12:00:00.00", "", "02-29-1980"},  // 2100 has no leap day, 1980 has one
+        {"12-31-1979 12:00:00.00", "", "12-31-2099"},
+        {"01-01-1980 00:00:00.00", "", "01-01-1980"},
+        {"01-15-1994 12:00:00.00", "12-31-2099", "12-31-2099"},
+        {"12-31-1999 23:59:59.99", "12-31-2099", "12-31-2099"},
+    };
+    for (const Case& c : cases) {
+        TestRig rig(c.clock);
+        if (*c.whatIf) rig.services.clock.setToday(c.whatIf);
+        EXPECT_EQ(rig.services.clock.today(), c.today) << c.clock << " " << c.whatIf;
+        EXPECT_NO_THROW(rig.services.clock.setToday(rig.services.clock.today())) << c.clock;
+    }
+    // the moment itself, on the host's date and on a what-if date
+    TestRig host("12-31-2099 23:59:59.99");
+    host.host.idle();
+    EXPECT_EQ(host.services.clock.today(), "01-01-1980");
+    EXPECT_EQ(host.services.clock.seconds(), 0.0f);
+    TestRig whatIf("01-15-1994 23:59:59.99");
+    whatIf.services.clock.setToday("12-31-2099");
+    whatIf.host.idle();
+    EXPECT_EQ(whatIf.services.clock.today(), "01-01-1980");
+}
+
 TEST(Random, UniformInUnitIntervalAndDeterministicForASeed) {
     Random a, b;
     a.seed(14400);

@@ -116,6 +116,53 @@ TEST(MainScreen, TheFirstTickOfANewDayComesBetween03And04SecondsPastMidnight) {
     EXPECT_EQ(rig.services.clock.today(), "01-16-1994");
 }
 
+TEST(MainScreen, PastTheClocksLastDayTheCountGoesOnAsAtAnyMidnight) {
+    // The moment: the screen started on 12-31-2099 shows that date and counts on from its
+    // figure; the clock then holds 01-01-1980, the day after its last one.
+    TestRig rig("12-31-2099 23:59:58.00", "wait 3\nkeys q");
+    EXPECT_EQ(rig.runUntilQuit(), 1);
+    EXPECT_EQ(rig.services.clock.today(), "01-01-1980");
+    EXPECT_EQ(rig.at(27, 38, 26), "What-if? Date = 12-31-2099");
+    DebtModel atStart;
+    atStart.computeFromDate(rig.program.figures, "12-31-2099", 86398.0f);
+    EXPECT_EQ(rig.program.loop.startDebt, atStart.runningDebt);
+    EXPECT_NEAR(rig.ticksSinceStart(), std::round(rig.ticksSinceStart()), 1e-3);
+    EXPECT_EQ(rig.at(6, 8, 18), counterText(rig.program.model.runningDebt));
+}
+
+TEST(MainScreen, ARestartPastTheClocksLastDayShowsTheDateItsFiguresAreOf) {
+    // After the moment, every start shows a date the clock holds and the figures of that date.
+    struct Case {
+        const char* name;
+        const char* clock;
+        const char* script;
+        const char* dateShown;
+    };
+    const Case cases[] = {
+        {"D typed after the moment", "12-31-2099 23:59:58.00", "wait 3\nkeys d\nwait 0.5\nkeys q",
+         "01-01-1980"},
+        {"the graph after the menu", "12-31-2099 23:59:58.00",
+         "wait 3\nkeys m\nwait 0.2\nkeys g\nwait 0.5\nkeys q", "01-01-1980"},
+        {"asleep across the moment", "12-31-2099 12:00:00.00", "wait 2\nsuspend 86400\nwait 0.5\nkeys q",
+         "01-01-1980"},
+        {"a what-if date running past it", "01-15-1994 23:59:58.00",
+         "wait 0.5\nkeys c2099\\r12\\r31\\r\nwait 3\nkeys d\nwait 0.5\nkeys q", "01-01-1980"},
+        {"started past it", "01-01-2100 00:00:05.00", "wait 0.5\nkeys q", "01-01-1980"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRig rig(c.clock, c.script);
+        EXPECT_GE(rig.runUntilQuit(), 1);
+        EXPECT_EQ(rig.services.clock.today(), c.dateShown);
+        EXPECT_EQ(rig.at(27, 38, 26), std::string("What-if? Date = ") + c.dateShown);
+        DebtModel ofDateShown;
+        ofDateShown.computeFromDate(rig.program.figures, c.dateShown, rig.services.clock.seconds());
+        const DebtModel& model = rig.program.model;
+        EXPECT_NEAR(model.runningDebt, ofDateShown.runningDebt, model.tickIncrement);
+        EXPECT_EQ(rig.at(6, 8, 18), counterText(model.runningDebt));
+    }
+}
+
 TEST(MainScreen, QuitSetsTheStartDateBackAndShowsOnlyIt) {
     TestRig rig("01-15-1994 12:00:00.00");
     Startup::prepare(rig.program);

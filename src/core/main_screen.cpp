@@ -35,6 +35,13 @@ void resetCarGrid(Program& program, float now) {
     program.cars.carCount = 0;
 }
 
+// The next tick may start `hundredths` after the clock's reading now.
+void scheduleTick(Program& program, long hundredths) {
+    Clock::Reading now = program.services.clock.read();
+    program.loop.nextTick = Clock::secondsAfter(now.seconds, hundredths);
+    program.loop.nextTickDay = now.day;
+}
+
 }  // namespace
 
 void start(Program& program) {
@@ -77,7 +84,7 @@ void start(Program& program) {
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
 
-    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
+    scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
     program.loop.startDebt = program.model.runningDebt;
 }
@@ -88,19 +95,22 @@ namespace {
 // the process was stopped, the clock was set.
 constexpr double lateSeconds = 1.0;
 
-// Waits for the tick's deadline; true when the wait ended more than lateSeconds past it. A
-// deadline taken shortly before midnight, which the clock restarting at 0 would never reach,
-// moves to just past midnight. A deadline more than a second ahead was taken on another day or
-// before the clock was set back: it has passed.
+// Waits for the tick's deadline; true when the wait ended more than lateSeconds past it. The
+// time is measured on the date and the time of day together: a sleep of a whole number of
+// days ends at the time of day it began, and is no shorter for it. A deadline taken shortly
+// before midnight moves to just past midnight, as the clock restarting at 0 has it. A deadline
+// more than a second ahead was taken before the clock was set back: it has passed.
 bool waitForTick(Program& program) {
     Services& io = program.services;
+    MainLoop& loop = program.loop;
     for (;;) {
-        float now = io.clock.seconds();
-        double ahead = static_cast<double>(program.loop.nextTick) - now;
+        Clock::Reading now = io.clock.read();
+        double ahead = -Clock::secondsUntil(loop.nextTickDay, loop.nextTick, now);
         if (ahead <= 0) return -ahead > lateSeconds;
-        if (float deadline = deadlineAt(now, program.loop.nextTick); deadline != program.loop.nextTick) {
-            program.loop.nextTick = deadline;
-            ahead = static_cast<double>(deadline) - now;
+        if (float deadline = deadlineAt(now.seconds, loop.nextTick); deadline != loop.nextTick) {
+            loop.nextTick = deadline;
+            loop.nextTickDay = now.day;
+            ahead = static_cast<double>(deadline) - now.seconds;
         } else if (ahead > lateSeconds) {
             return true;
         }
@@ -117,14 +127,14 @@ void repaintAfterMenu(Program& program) {
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
     GdpGraph::draw(io.screen, program.numberLabels);
     drawWhatIfPanel(io.screen, io.clock);
-    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
+    scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
 }
 
 void afterHomes(Program& program) {
     Services& io = program.services;
     program.cars.carCount = 0;
-    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), 1);
+    scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
     drawWhatIfPanel(io.screen, io.clock);
     drawCarPanel(io.screen, program.model);
@@ -158,7 +168,7 @@ Next tick(Program& program) {
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
     // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
     // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
-    program.loop.nextTick = Clock::secondsAfter(io.clock.seconds(), DebtModel::tickHundredths);
+    scheduleTick(program, DebtModel::tickHundredths);
     ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
 
     screen.locate(12, 13);

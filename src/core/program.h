@@ -23,6 +23,7 @@ namespace klok {
 struct MainLoop {
     std::string pendingKey;  // the key of this tick; the menu and the car animation may set it
     float nextTick = 0;      // clock seconds when the next tick may start
+    long nextTickDay = 0;    // the day (Clock::Reading) whose clock seconds nextTick counts
     double startDebt = 0;    // runningDebt when the main screen last started
 };
 

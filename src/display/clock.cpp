@@ -15,9 +15,31 @@ float secondsOfHundredths(long hundredths) {
     return static_cast<float>(static_cast<double>(hundredths) / 100.0);
 }
 
+// The days the clock holds, 01-01-1980 to 12-31-2099: 120 years, 43830 days.
+long firstDayHeld() { return daysFromCivil({1980, 1, 1}); }
+long daysHeld() { return daysFromCivil({2100, 1, 1}) - firstDayHeld(); }
+
+// The day the clock shows for `day`: the calendar goes round, the day after its last is its
+// first, and a date outside it is the day it comes to on that round.
+long dayHeld(long day) {
+    long intoRange = (day - firstDayHeld()) % daysHeld();
+    if (intoRange < 0) intoRange += daysHeld();
+    return firstDayHeld() + intoRange;
+}
+
 }  // namespace
 
 float Clock::seconds() { return secondsOfHundredths(host_.now().hundredths); }
+
+Clock::Reading Clock::read() {
+    LocalTime now = host_.now();
+    return {daysFromCivil(now.date), secondsOfHundredths(now.hundredths)};
+}
+
+double Clock::secondsUntil(long day, float seconds, Reading later) {
+    return static_cast<double>(later.day - day) * 86400.0 + static_cast<double>(later.seconds) -
+           static_cast<double>(seconds);
+}
 
 float Clock::secondsAfter(float reading, long hundredths) {
     // A single holds a day's seconds to better than half a hundredth, so rounding gives back
@@ -28,8 +50,7 @@ float Clock::secondsAfter(float reading, long hundredths) {
 
 std::string Clock::today() {
     LocalTime now = host_.now();
-    long days = daysFromCivil(now.date) + offsetDays_;
-    return formatDate(civilFromDays(days));
+    return formatDate(civilFromDays(dayHeld(daysFromCivil(now.date) + offsetDays_)));
 }
 
 void Clock::setToday(std::string_view text) {

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/program_entry.h"
+#include "core/main_screen.h"
 #include "core/startup.h"
 #include "display/code_page_437.h"
 #include "display/page_text.h"
@@ -94,6 +95,14 @@ void TestRig::computeModel() {
     startMainScreen();
     program.model.computeFromDate(program.figures, services.clock.today(), services.clock.seconds());
     services.screen.setColor(14);
+}
+
+int TestRig::runUntilQuit() {
+    Startup::prepare(program);
+    for (int starts = 1;; ++starts) {
+        Startup::loadFigures(program);
+        if (MainScreen::run(program) == MainScreen::Next::quit) return starts;
+    }
 }
 
 ScratchFolder::ScratchFolder() {

@@ -42,6 +42,9 @@ struct TestRig {
     // The defaults and the model at the rig's date (or the what-if date set before), with the
     // text colour the main screen leaves for every command (14).
     void computeModel();
+    // Start-up's preparation, then the main screen, restarts included, until the script's Q;
+    // the number of main-screen starts.
+    int runUntilQuit();
     // The increments the counter has gained since the main screen last started.
     double ticksSinceStart() const {
         return (program.model.runningDebt - program.loop.startDebt) / program.model.tickIncrement;
