@@ -238,7 +238,8 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             if (keys->empty()) return fail("keys wants at least one key");
             entry.kind = ScriptLine::Kind::keys;
             entry.from = static_cast<std::uint32_t>(script.strings.size());
-            for (const std::string& key : *keys) script.strings += key == std::string(1, '\0') ? nulKey : key;
+            for (const std::string& key : *keys)
+                script.strings += key == std::string_view("\0", 1) ? nulKey : key;
             entry.size = static_cast<std::uint32_t>(script.strings.size() - entry.from);
         } else if (word == "snapshot" || word == "text") {
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
