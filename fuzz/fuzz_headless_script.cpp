@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/clock.h"
 #include "platform/headless_host.h"
@@ -45,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t keyCount = 0;
     std::erase_if(script->lines, [&](const ScriptLine& line) {
         if (line.kind == ScriptLine::Kind::keys) {
-            if (line.keys.empty()) fuzz::fail("a keys line without keys");
-            keyCount += line.keys.size();
+            std::vector<std::string> keys = script->keys(line);
+            if (keys.empty()) fuzz::fail("a keys line without keys");
+            keyCount += keys.size();
         }
         if (line.kind == ScriptLine::Kind::wait && line.hundredths < 0) fuzz::fail("a negative wait");
-        return line.kind == ScriptLine::Kind::snapshot || line.kind == ScriptLine::Kind::text;
+        return line.kind == ScriptLine::Kind::snapshot || line.kind == ScriptLine::Kind::text ||
+               line.kind == ScriptLine::Kind::record;
     });
     if (script->start) checkTime(*script->start);
 

@@ -1,7 +1,7 @@
 // The headless host's recordings: the GIF decodes (giflib) to frames on the 16-colour palette,
 // each holding only the rectangle that changed, whose delays add up to the recorded time, and
-// whose last frame is the page a snapshot takes at the end; a minute of the main screen stays
-// under a megabyte.
+// whose last frame is the page a snapshot takes at the end, also when a suspension passes the
+// end; a minute of the main screen stays under a megabyte.
 #include <gtest/gtest.h>
 #include <gif_lib.h>
 
@@ -148,6 +148,46 @@ TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
     EXPECT_EQ(failed.exitCode, 1);
     EXPECT_NE(failed.error.find("line 2: cannot write no/such/folder/x.gif"), std::string::npos)
         << failed.error;
+}
+
+// A suspension is time the page holds still: inside a recording it is the last frame's hold
+// (split over copies past GIF's longest delay, 655.35 s), and one that passes the recording's
+// end ends the recording at its end, on the page shown before it, whatever follows.
+TEST(GifRecording, ARecordingLastsItsSecondsAcrossASuspension) {
+    struct Case {
+        const char* name;
+        const char* script;
+        int total;  // hundredths
+    };
+    const Case cases[] = {
+        {"a suspension past the end",
+         "record film.gif 30\nwait 2\nsnapshot before.png\nsuspend 100\nwait 5\n", 3000},
+        {"a suspension inside",
+         "record film.gif 30\nwait 2\nsuspend 10\nwait 18\nsnapshot after.png\nwait 1\n", 3000},
+        {"a suspension past the longest delay",
+         "record film.gif 2000\nwait 1\nsuspend 1500\nwait 499\nsnapshot after.png\nwait 1\n", 200000},
+        {"a suspension far past the end", "record film.gif 10\nsnapshot before.png\nsuspend 1000\nwait 1\n",
+         1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        ScriptResult result =
+            runScript(folder, std::string("clock 01-15-1994 12:00:00.00\nwait 1\n") + c.script);
+        ASSERT_EQ(result.exitCode, 0) << result.error;
+        Film film;
+        ASSERT_TRUE(decode(folder.file("film.gif"), film));
+        int total = 0;
+        for (int delay : film.delays) total += delay;
+        EXPECT_EQ(total, c.total);
+        // the last frame is the page the snapshot took before the suspension, or at the end
+        const std::string snapshot =
+            std::filesystem::exists(folder.file("before.png")) ? "before.png" : "after.png";
+        Page page;
+        std::string error;
+        ASSERT_TRUE(readPng(folder.file(snapshot), page, error)) << error;
+        EXPECT_TRUE(std::equal(page.pixels().begin(), page.pixels().end(), film.frames.back().begin()));
+    }
 }
 
 }  // namespace

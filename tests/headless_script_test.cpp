@@ -29,14 +29,20 @@ TEST(HeadlessScript, ParsesEveryInstruction) {
     EXPECT_EQ(rounded->lines[3].hundredths, 700);
     const std::vector<std::string> keys = {"a",  "b",  " ", "\r",     "\x1b",
                                            "\b", "\\", "A", Keys::up, Keys::function(10)};
-    EXPECT_EQ(script->lines[2].keys, keys);
-    EXPECT_EQ(script->lines[3].path, "out/a b.png");
+    EXPECT_EQ(script->keys(script->lines[2]), keys);
+    EXPECT_EQ(script->path(script->lines[3]), "out/a b.png");
     EXPECT_EQ(script->lines[5].kind, ScriptLine::Kind::quit);
+    // a 0 byte typed is a key of its own, not the start of a key without a character
+    auto zero = HeadlessScript::parse("keys \\x00H\\x00{up}\\x00\nkeys \\x00", error);
+    ASSERT_TRUE(zero) << error;
+    const std::string nul(1, '\0');
+    EXPECT_EQ(zero->keys(zero->lines[0]), (std::vector<std::string>{nul, "H", nul, Keys::up, nul}));
+    EXPECT_EQ(zero->keys(zero->lines[1]), std::vector<std::string>{nul});
     std::string recordError;
     auto record = HeadlessScript::parse("record my film.gif 2.5", recordError);
     ASSERT_TRUE(record) << recordError;
     EXPECT_EQ(record->lines[0].kind, ScriptLine::Kind::record);
-    EXPECT_EQ(record->lines[0].path, "my film.gif");
+    EXPECT_EQ(record->path(record->lines[0]), "my film.gif");
     EXPECT_EQ(record->lines[0].hundredths, 250);
 }
 
@@ -61,10 +67,10 @@ TEST(HeadlessScript, ABlankAndAHashStartACommentOnEveryLine) {
     EXPECT_EQ(script->lines[2].hundredths, 200);
     EXPECT_EQ(script->lines[3].kind, ScriptLine::Kind::suspend);
     EXPECT_EQ(script->lines[3].hundredths, 360000);
-    EXPECT_EQ(script->lines[4].keys, std::vector<std::string>{"d"});
-    EXPECT_EQ(script->lines[5].keys, (std::vector<std::string>{"a", " ", "#", "b"}));
-    EXPECT_EQ(script->lines[6].keys, (std::vector<std::string>{"x", "#", "y"}));
-    EXPECT_EQ(script->lines[7].path, "main.png");
+    EXPECT_EQ(script->keys(script->lines[4]), std::vector<std::string>{"d"});
+    EXPECT_EQ(script->keys(script->lines[5]), (std::vector<std::string>{"a", " ", "#", "b"}));
+    EXPECT_EQ(script->keys(script->lines[6]), (std::vector<std::string>{"x", "#", "y"}));
+    EXPECT_EQ(script->path(script->lines[7]), "main.png");
     EXPECT_EQ(script->lines[8].kind, ScriptLine::Kind::quit);
     // an exponent is a number of seconds too
     auto exponent = HeadlessScript::parse("wait 2.5e1", error);
@@ -115,6 +121,14 @@ TEST(HeadlessScript, ErrorsNameTheLine) {
         std::string error;
         EXPECT_FALSE(HeadlessScript::parse(c.script, error)) << c.script;
         EXPECT_EQ(error, c.error) << c.script;
+    }
+    // a file name with a NUL byte is refused, never cut short at it
+    using namespace std::string_literals;
+    for (const std::string& line :
+         {"snapshot KLOKFY93.DAT\0.png"s, "text KLOKFY93.DAT\0.txt"s, "record KLOKFY93.DAT\0.gif 2"s}) {
+        std::string error;
+        EXPECT_FALSE(HeadlessScript::parse("wait 1\n" + line, error)) << line;
+        EXPECT_EQ(error, "line 2: a file name cannot hold a NUL byte") << line;
     }
 }
 

@@ -106,6 +106,13 @@ TEST(PlainFile, AScriptComesFromAPlainFileOrAPipeButNeverADevice) {
     EXPECT_EQ(readScriptFile(folder.path, 100).status, Status::unreadable);
     EXPECT_EQ(readScriptFile(folder.file("none"), 100).status, Status::missing);
 
+    // a standard input that cannot be read (closed, a folder) is no empty script
+    EXPECT_EQ(readDescriptor(-1, 100).status, Status::unreadable);
+    int opened = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(opened, 0);
+    EXPECT_EQ(readDescriptor(opened, 100).status, Status::unreadable);
+    close(opened);
+
     // standard input, or any descriptor: up to the bound, and whether it went on
     int fd = open("/dev/zero", O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -1,5 +1,7 @@
 #include "app/program_entry.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "app/print_figures.h"
@@ -27,10 +29,13 @@ constexpr std::size_t scriptLimit = 16 * 1024 * 1024;
 bool readScript(const std::string& path, const std::string& name, std::string& text, std::string& error) {
     FileBytes file = path == "-" ? readDescriptor(0, scriptLimit) : readScriptFile(path, scriptLimit);
     if (file.status != FileBytes::Status::read) {
-        error =
-            "cannot read the script " + name +
-            (file.status == FileBytes::Status::unreadable ? " (only a file, a pipe or standard input is read)"
-                                                          : "");
+        if (path == "-")  // closed, or a folder: not an empty script
+            error = "cannot read the script from standard input (" + std::string(std::strerror(errno)) + ")";
+        else
+            error = "cannot read the script " + name +
+                    (file.status == FileBytes::Status::unreadable
+                         ? " (only a file, a pipe or standard input is read)"
+                         : "");
         return false;
     }
     if (file.cut) {

@@ -1,14 +1,13 @@
 #include "platform/gif_recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "display/palette.h"
+#include "platform/output_file.h"
 
 namespace klok {
 
@@ -16,8 +15,7 @@ namespace {
 
 GifFileType* gif(void* handle) { return static_cast<GifFileType*>(handle); }
 
-// GIF's delays are 16-bit hundredths; a longer hold is split over repeated frames by the
-// caller, so this only guards the field.
+// GIF's delays are 16-bit hundredths: a longer hold is split over repeated frames.
 constexpr long long longestDelay = 65535;
 
 }  // namespace
@@ -25,11 +23,8 @@ constexpr long long longestDelay = 65535;
 std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const Page& page, long long now,
                                                 long hundredths, std::string& error) {
     // Made as any other file the program writes (giflib's own open makes it private).
-    int handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (handle < 0) {
-        error = "cannot write " + path + " (" + std::strerror(errno) + ")";
-        return nullptr;
-    }
+    int handle = openOutputFile(path, error);
+    if (handle < 0) return nullptr;
     int code = 0;
     GifFileType* file = EGifOpenFileHandle(handle, &code);
     if (!file) {
@@ -102,35 +97,42 @@ void GifRecorder::take(const Page& page, long long now, bool whole) {
 void GifRecorder::writePending(long long until) {
     if (pending_.pixels.empty() || !file_) return;
     GifFileType* file = gif(file_);
-    // A frame is held at least a hundredth: a delay of 0 is shown by viewers as a tenth.
-    long long delay = std::clamp(until - pending_.shownAt, 1LL, longestDelay);
-    GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay), NO_TRANSPARENT_COLOR};
-    GifByteType extension[4];
-    EGifGCBToExtension(&control, extension);
-    bool ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
-              EGifPutImageDesc(file, pending_.x, pending_.y, pending_.width, pending_.height, false,
-                               nullptr) == GIF_OK;
-    for (int row = 0; ok && row < pending_.height; ++row) {
-        ok = EGifPutLine(file, pending_.pixels.data() + static_cast<std::size_t>(row) * pending_.width,
-                         pending_.width) == GIF_OK;
+    // A frame is held at least a hundredth: a delay of 0 is shown by viewers as a tenth. A hold
+    // longer than GIF's longest delay goes on in copies of the same frame.
+    for (long long left = std::max(until - pending_.shownAt, 1LL); left > 0 && error_.empty();) {
+        long long delay = std::min(left, longestDelay);
+        left -= delay;
+        GraphicsControlBlock control{DISPOSE_DO_NOT, false, static_cast<int>(delay), NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        bool ok = EGifPutExtension(file, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension) == GIF_OK &&
+                  EGifPutImageDesc(file, pending_.x, pending_.y, pending_.width, pending_.height, false,
+                                   nullptr) == GIF_OK;
+        for (int row = 0; ok && row < pending_.height; ++row) {
+            ok = EGifPutLine(file, pending_.pixels.data() + static_cast<std::size_t>(row) * pending_.width,
+                             pending_.width) == GIF_OK;
+        }
+        if (!ok) error_ = "cannot write " + path_;
     }
-    if (!ok && error_.empty()) error_ = "cannot write " + path_;
     pending_.pixels.clear();
 }
 
 bool GifRecorder::sample(const Page& page, long long now) {
     if (done_) return true;
+    // The recording ends at its end, however far past it this sample comes (a suspension may
+    // have passed it): what the page shows from then on is not in it.
+    if (now >= end_) {
+        finish(end_);
+        return true;
+    }
     if (page.generation() != seenGeneration_) take(page, now, false);
-    // A hold longer than GIF's longest delay goes on in a copy of the same frame.
-    if (now - pending_.shownAt >= longestDelay && !pending_.pixels.empty()) take(page, now, true);
-    if (now >= end_) finish(now);
-    return done_;
+    return false;
 }
 
 void GifRecorder::finish(long long now) {
     if (done_) return;
     done_ = true;
-    writePending(std::max(now, pending_.shownAt + 1));
+    writePending(std::max(std::min(now, end_), pending_.shownAt + 1));
     int code = 0;
     if (EGifCloseFile(gif(file_), &code) != GIF_OK && error_.empty())
         error_ = "cannot write " + path_ + " (" + GifErrorString(code) + ")";

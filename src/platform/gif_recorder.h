@@ -25,10 +25,11 @@ public:
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
 
-    // The page as it is at hundredth `now`: a change becomes a frame. At the end of the
-    // recording the file is finished; true from then on.
+    // The page as it is at hundredth `now`: a change becomes a frame. Once `now` reaches the
+    // end of the recording the file is finished, ending at that end; true from then on.
     bool sample(const Page& page, long long now);
-    // Ends the recording now (the program ended before its time); the file is finished.
+    // Ends the recording now, or at its end if that came first (the program ended before its
+    // time); the file is finished.
     void finish(long long now);
     // The first write error met, if any.
     const std::string& error() const { return error_; }

@@ -1,10 +1,10 @@
 #include "platform/headless_host.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "display/civil_date.h"
 #include "display/page_text.h"
+#include "platform/output_file.h"
 #include "platform/png_file.h"
 
 namespace klok {
@@ -63,7 +63,8 @@ void HeadlessHost::noteError(const std::string& error) {
 
 void HeadlessHost::startRecording(const ScriptLine& line) {
     std::string error;
-    auto recording = GifRecorder::start(line.path, shownPage(), state_.elapsed, line.hundredths, error);
+    auto recording =
+        GifRecorder::start(state_.script.path(line), shownPage(), state_.elapsed, line.hundredths, error);
     if (!recording) {
         noteError("line " + std::to_string(line.lineNumber) + ": " + error);
         return;
@@ -91,7 +92,7 @@ void HeadlessHost::runDueLines() {
                 state_.elapsed += line.hundredths;
                 break;
             case ScriptLine::Kind::keys:
-                for (const std::string& key : line.keys) state_.keys.push(key);
+                for (std::string& key : state_.script.keys(line)) state_.keys.push(std::move(key));
                 break;
             case ScriptLine::Kind::snapshot:
             case ScriptLine::Kind::text:
@@ -113,16 +114,11 @@ void HeadlessHost::runDueLines() {
 
 void HeadlessHost::write(const ScriptLine& line) {
     const Page& page = shownPage();
+    const std::string path = state_.script.path(line);
     std::string error;
-    if (line.kind == ScriptLine::Kind::snapshot) {
-        if (!writePng(page, line.path, error) && state_.writeError.empty())
-            state_.writeError = "line " + std::to_string(line.lineNumber) + ": " + error;
-        return;
-    }
-    std::ofstream out(line.path, std::ios::binary);
-    out << readText(page);
-    if (!out && state_.writeError.empty())
-        state_.writeError = "line " + std::to_string(line.lineNumber) + ": cannot write " + line.path;
+    bool written = line.kind == ScriptLine::Kind::snapshot ? writePng(page, path, error)
+                                                           : writeOutputFile(path, readText(page), error);
+    if (!written) noteError("line " + std::to_string(line.lineNumber) + ": " + error);
 }
 
 bool HeadlessHost::finish(std::string& error) {

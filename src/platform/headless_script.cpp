@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "display/clock.h"
 #include "display/keyboard.h"
@@ -165,8 +166,32 @@ std::optional<std::vector<std::string>> HeadlessScript::parseKeys(std::string_vi
     return keys;
 }
 
+std::vector<std::string> HeadlessScript::keys(const ScriptLine& line) const {
+    std::string_view held = std::string_view(strings).substr(line.from, line.size);
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (held[i] != '\0' || i + 1 == held.size()) keys.emplace_back(1, held[i]);
+        else if (held[++i] == '\0') keys.emplace_back(1, '\0');  // the 0 byte itself (\x00)
+        else keys.push_back(Keys::extended(static_cast<unsigned char>(held[i])));
+    }
+    return keys;
+}
+
 std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::string& error) {
+    // The lines hold 32-bit places in the strings, which are at most twice as long as the text
+    // (a 0 byte typed is kept as two).
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() / 2) {
+        error = "the script is larger than 2 GB";
+        return std::nullopt;
+    }
+    static const std::string nulKey(2, '\0');
+    static const std::string nulInName = "a file name cannot hold a NUL byte";
     HeadlessScript script;
+    auto keep = [&](ScriptLine& entry, std::string_view path) {
+        entry.from = static_cast<std::uint32_t>(script.strings.size());
+        entry.size = static_cast<std::uint32_t>(path.size());
+        script.strings += path;
+    };
     bool waited = false;
     int number = 0;
     while (!text.empty() || number == 0) {
@@ -194,10 +219,11 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
         entry.lineNumber = number;
         if (word == "clock") {
             if (waited) return fail("clock comes only before the first wait");
-            std::string problem = localTimeProblem(argument, "clock", entry.start);
+            LocalTime start;
+            std::string problem = localTimeProblem(argument, "clock", start);
             if (!problem.empty()) return fail(problem);
             entry.kind = ScriptLine::Kind::clock;
-            script.start = entry.start;
+            script.start = start;
         } else if (word == "wait" || word == "suspend") {
             std::string problem;
             auto hundredths = parseSeconds(word, argument, problem);
@@ -211,13 +237,15 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             if (!keys) return fail(keyError);
             if (keys->empty()) return fail("keys wants at least one key");
             entry.kind = ScriptLine::Kind::keys;
-            entry.keys = std::move(*keys);
+            entry.from = static_cast<std::uint32_t>(script.strings.size());
+            for (const std::string& key : *keys)
+                script.strings += key == std::string_view("\0", 1) ? nulKey : key;
+            entry.size = static_cast<std::uint32_t>(script.strings.size() - entry.from);
         } else if (word == "snapshot" || word == "text") {
             if (argument.empty()) return fail(std::string(word) + " wants a file name");
-            if (argument.find('\0') != std::string_view::npos)
-                return fail("a file name cannot hold a NUL byte");
+            if (argument.find('\0') != std::string_view::npos) return fail(nulInName);
             entry.kind = word == "snapshot" ? ScriptLine::Kind::snapshot : ScriptLine::Kind::text;
-            entry.path = std::string(argument);
+            keep(entry, argument);
         } else if (word == "record") {
             std::size_t last = argument.find_last_of(" \t");
             if (last == std::string_view::npos)
@@ -226,9 +254,11 @@ std::optional<HeadlessScript> HeadlessScript::parse(std::string_view text, std::
             auto hundredths = parseSeconds(word, argument.substr(last + 1), problem);
             if (!hundredths) return fail(problem);
             if (*hundredths == 0) return fail("record wants a file name and a number of seconds");
+            std::string_view path = trim(argument.substr(0, last));
+            if (path.find('\0') != std::string_view::npos) return fail(nulInName);
             entry.hundredths = *hundredths;
             entry.kind = ScriptLine::Kind::record;
-            entry.path = std::string(trim(argument.substr(0, last)));
+            keep(entry, path);
         } else if (word == "quit") {
             if (!argument.empty()) return fail("quit takes nothing");
             entry.kind = ScriptLine::Kind::quit;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,21 +24,43 @@ struct Descriptor {
     int fd;
 };
 
-// The bytes of `fd` up to `limit`, and whether more followed. A read that fails ends the file
-// there, as the end of a stream would.
-void readUpTo(int fd, std::size_t limit, FileBytes& file) {
+// The bytes of `fd` up to `limit`, and whether more followed. False when a read failed, which
+// ends the bytes there (errno says why).
+bool readUpTo(int fd, std::size_t limit, FileBytes& file) {
     file.status = FileBytes::Status::read;
     char chunk[65536];
+    bool whole = true;
     // One byte more than the limit tells a file that goes on from one that ends there.
     while (file.bytes.size() <= limit) {
         std::size_t want = std::min(sizeof chunk, limit + 1 - file.bytes.size());
         ssize_t n = ::read(fd, chunk, want);
-        if (n > 0) file.bytes.append(chunk, static_cast<std::size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else break;
+        if (n > 0) {
+            file.bytes.append(chunk, static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // a descriptor set not to wait (standard input shared with such a program): wait here
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+            whole = false;
+            break;
+        } else {
+            whole = n == 0;
+            break;
+        }
     }
     file.cut = file.bytes.size() > limit;
     if (file.cut) file.bytes.resize(limit);
+    return whole;
+}
+
+// A script read in part is no script: it is unreadable, not shorter.
+void refuseUnlessWhole(bool whole, FileBytes& file) {
+    if (whole) return;
+    int why = errno;
+    file = FileBytes{};
+    file.status = FileBytes::Status::unreadable;
+    errno = why;
 }
 
 int openRetrying(const char* path, int flags) {
@@ -73,6 +96,8 @@ int openChecked(const std::string& path, int flags, bool pipes) {
     return openRetrying(path.c_str(), O_RDONLY | O_NOCTTY | flags);
 }
 
+// The file at `path` up to `limit`. A script (`pipes`: it may be a pipe) is unreadable when a
+// read fails; the data file's bytes end there, as at the end of a stream.
 FileBytes readOpened(const std::string& path, std::size_t limit, int flags, bool pipes) {
     FileBytes file;
     int fd = openChecked(path, flags, pipes);
@@ -87,7 +112,8 @@ FileBytes readOpened(const std::string& path, std::size_t limit, int flags, bool
         // A plain file never waits; the flag only kept the open from waiting on a pipe.
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
-    readUpTo(fd, limit, file);
+    bool whole = readUpTo(fd, limit, file);
+    if (pipes) refuseUnlessWhole(whole, file);
     return file;
 }
 
@@ -103,7 +129,7 @@ FileBytes readScriptFile(const std::string& path, std::size_t limit) {
 
 FileBytes readDescriptor(int fd, std::size_t limit) {
     FileBytes file;
-    readUpTo(fd, limit, file);
+    refuseUnlessWhole(readUpTo(fd, limit, file), file);
     return file;
 }
 

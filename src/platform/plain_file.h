@@ -16,10 +16,13 @@ namespace klok {
 FileBytes readPlainFile(const std::string& path, std::size_t limit);
 
 // A script's reading: a plain file or a pipe (a shell's process substitution), waiting for the
-// pipe's writer as any command that reads one does; a device or a folder is `unreadable`.
+// pipe's writer as any command that reads one does; a device or a folder is `unreadable`, and
+// so is a file whose reading fails part way.
 FileBytes readScriptFile(const std::string& path, std::size_t limit);
 
-// Up to `limit` bytes of the open descriptor `fd` (standard input), `cut` when it had more.
+// Up to `limit` bytes of the open descriptor `fd` (standard input), `cut` when it had more;
+// `unreadable`, with errno saying why, when it cannot be read (closed, a folder) or its
+// reading fails part way.
 FileBytes readDescriptor(int fd, std::size_t limit);
 
 }  // namespace klok

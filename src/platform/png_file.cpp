@@ -1,12 +1,14 @@
 #include "platform/png_file.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "display/palette.h"
+#include "platform/output_file.h"
 
 namespace klok {
 
@@ -22,8 +24,11 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 bool writePng(const Page& page, const std::string& path, std::string& error) {
-    File file(std::fopen(path.c_str(), "wb"));
+    int fd = openOutputFile(path, error);
+    if (fd < 0) return false;
+    File file(::fdopen(fd, "wb"));
     if (!file) {
+        ::close(fd);
         error = "cannot write " + path;
         return false;
     }
@@ -62,7 +67,7 @@ bool writePng(const Page& page, const std::string& path, std::string& error) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fflush(file.get()) != 0) {
+    if (std::fclose(file.release()) != 0) {
         error = "cannot write " + path;
         return false;
     }

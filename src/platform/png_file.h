@@ -8,7 +8,8 @@
 
 namespace klok {
 
-// False, with the reason in `error`, when the file cannot be written.
+// False, with the reason in `error`, when the file cannot be written; only a plain file or a
+// new one is (see output_file.h).
 bool writePng(const Page& page, const std::string& path, std::string& error);
 // False when the file cannot be read, is not 640x480, or holds a colour off the palette.
 bool readPng(const std::string& path, Page& page, std::string& error);

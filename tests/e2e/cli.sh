@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The command line of the real binary: help, version, unknown options, bad scripts, and a
-# headless run that writes a snapshot and a text read-back, also from standard input.
+# The command line of the real binary: help, version, unknown options, bad scripts, what a
+# script may write to, and a headless run that writes a snapshot and a text read-back, also
+# from standard input.
 set -u
 bin=$(realpath "$1")
 dir=$(mktemp -d)
@@ -46,6 +47,57 @@ printf 'text a\0b\n' > "$dir/nul.txt"
 (cd "$dir" && check "a NUL in a file name" 2 "$bin" --headless nul.txt)
 contains "a NUL in a file name is refused" "$dir/err" "line 1: a file name cannot hold a NUL byte"
 [ ! -e "$dir/a" ] && echo "ok   nothing written for a name with a NUL" || { echo "FAIL a file 'a' was written"; fail=1; }
+# A standard input that cannot be read is no empty script.
+check "a closed standard input" 2 sh -c '"$1" --headless - <&-' sh "$bin"
+contains "a closed standard input is refused" "$dir/err" "cannot read the script from standard input (Bad file descriptor)"
+check "a folder as standard input" 2 sh -c '"$1" --headless - < "$2"' sh "$bin" "$dir"
+contains "a folder as standard input is refused" "$dir/err" "cannot read the script from standard input (Is a directory)"
+
+# What a script writes to: a plain file (through a link too) or a new one. A name with a NUL
+# byte is a script error; a pipe, a device, a folder or a folder it may not write in is a
+# file it cannot write, refused at once (a pipe with no reader is never waited on), and the
+# data file beside them is left as it was. As root, the run goes without the right to write
+# anywhere, so that a folder closed to writing is closed to it too.
+runs="$dir/runs"
+mkdir -p "$runs/sub" "$runs/ro"
+printf '7000000000,8000000000000,9000000\r\n' > "$runs/KLOKFY93.DAT"
+cp "$runs/KLOKFY93.DAT" "$dir/figures"
+mkfifo "$runs/pipe"
+ln -s pipe "$runs/to-pipe"
+ln -s /dev/zero "$runs/to-zero"
+: > "$runs/kept"
+ln -s kept "$runs/to-kept"
+chmod 555 "$runs/ro"
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
+output_case() {  # instruction name status message
+  local what=$1 name=$2 status=$3 message=$4 args=$2
+  [ "$what" = record ] && args="$name 2"
+  printf 'wait 1\n%s %b\nwait 1\n' "$what" "$args" > "$runs/script"
+  (cd "$runs" && check "$what to $name" "$status" timeout 10 "${as_user[@]}" "$bin" --headless script)
+  if [ -n "$message" ]; then contains "$what to $name: its message" "$dir/err" "$message"; fi
+  cmp -s "$runs/KLOKFY93.DAT" "$dir/figures" && echo "ok   $what to $name: the data file as it was" ||
+    { echo "FAIL $what to $name changed the data file"; fail=1; cp "$dir/figures" "$runs/KLOKFY93.DAT"; }
+}
+for what in snapshot text record; do
+  output_case $what 'KLOKFY93.DAT\0.out' 2 "line 2: a file name cannot hold a NUL byte"
+  output_case $what pipe 1 "line 2: cannot write pipe (a pipe, not a plain file)"
+  output_case $what to-pipe 1 "line 2: cannot write to-pipe (a pipe, not a plain file)"
+  output_case $what sub 1 "line 2: cannot write sub (a folder, not a plain file)"
+  output_case $what /dev/null 1 "line 2: cannot write /dev/null (a device, not a plain file)"
+  output_case $what to-zero 1 "line 2: cannot write to-zero (a device, not a plain file)"
+  output_case $what ro/out 1 "line 2: cannot write ro/out (Permission denied)"
+  output_case $what none/out 1 "line 2: cannot write none/out (No such file or directory)"
+  output_case $what to-kept 0 ""
+  [ -L "$runs/to-kept" ] && [ -s "$runs/kept" ] && echo "ok   $what through a link writes the file it names" ||
+    { echo "FAIL $what through a link"; fail=1; }
+  : > "$runs/kept"
+  output_case $what "new $what" 0 ""
+  [ -s "$runs/new $what" ] && echo "ok   $what makes a new file" || { echo "FAIL $what made no new file"; fail=1; }
+done
+[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && echo "ok   nothing written into the pipe or the folders" ||
+  { echo "FAIL something was written into the pipe or the folders"; fail=1; }
+
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
 check "bad script line" 2 "$bin" --headless "$dir/bad.txt"
 contains "bad script names the line" "$dir/err" "line 3: unknown instruction 'frobnicate'"
