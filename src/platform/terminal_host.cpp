@@ -65,6 +65,7 @@ struct SignalContext {
     volatile std::sig_atomic_t resized = 0;
     volatile std::sig_atomic_t stopRequested = 0;
     volatile std::sig_atomic_t continued = 0;
+    bool stopIgnored = false;  // the program was started with SIGTSTP ignored: Ctrl+Z stops nothing
     const char* volatile cleanup = nullptr;  // written before `leaveSequence`: kitty's images away
     int output = STDOUT_FILENO;              // the terminal, written without blocking (see openOutput)
     int outputFlags = -1;                    // standard output's own flags, when they had to be changed
@@ -180,6 +181,15 @@ void install(int signal, void (*handler)(int)) {
     sigaction(signal, &action, &context.previous[signal]);
 }
 
+// A signal the program was started with ignored stays ignored, as it would have; true when
+// it was.
+bool keepIgnored(int signal) {
+    struct sigaction current {};
+    if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_IGN) return false;
+    context.previous[signal] = current;
+    return true;
+}
+
 template <typename Action>
 void forEachFatalSignal(Action action) {
     for (int signal : fatalSignals) action(signal);
@@ -189,15 +199,13 @@ void forEachFatalSignal(Action action) {
 void installHandlers() {
     for (int signal : closeSignals) install(signal, onClose);
     forEachFatalSignal([](int signal) {
-        // A signal the program was started with ignored stays ignored, as it would have.
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
-            context.previous[signal] = current;
-            return;
-        }
-        install(signal, onFatal);
+        if (!keepIgnored(signal)) install(signal, onFatal);
     });
-    for (int signal : otherSignals) install(signal, onOther);
+    // Whoever started the program with SIGTSTP ignored does not want it stopped (nor the job
+    // it belongs to).
+    context.stopIgnored = keepIgnored(SIGTSTP);
+    for (int signal : otherSignals)
+        if (signal != SIGTSTP || !context.stopIgnored) install(signal, onOther);
 }
 
 void removeHandlers() {
@@ -205,6 +213,35 @@ void removeHandlers() {
     for (int signal : closeSignals) back(signal);
     forEachFatalSignal(back);
     for (int signal : otherSignals) back(signal);
+}
+
+// Whether stopping the program's process group hands the terminal to a shell that can continue
+// it: not when the program was started with SIGTSTP ignored, nor when its group is the
+// session's first (the program started as a terminal's or an SSH session's own command, or by
+// a shell that has no job control there). Nothing is above such a group to take the terminal
+// back, and the system throws a stop sent to it away.
+bool jobCanStop() { return !context.stopIgnored && ::getpgrp() != ::getsid(0); }
+
+// Stops the program's whole process group as Ctrl+Z in the shell would: the program and
+// whatever started it and waits for it (a script, make, `sh -c`), so that the job-control
+// shell that runs the job sees it stopped and takes the terminal back. Returns once the job
+// is continued. Async-signal-safe.
+void stopJob() {
+    struct sigaction standard {
+    }, ours{};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &ours);
+    // The stop must come here, not when a wait lets the signals in again; SIGCONT's handler
+    // runs before kill() returns.
+    sigset_t let, previous;
+    sigemptyset(&let);
+    sigaddset(&let, SIGTSTP);
+    sigaddset(&let, SIGCONT);
+    pthread_sigmask(SIG_UNBLOCK, &let, &previous);
+    ::kill(0, SIGTSTP);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
 }
 
 // The terminal as a descriptor of the program's own, non-blocking, so that no write can hold
@@ -754,18 +791,14 @@ void TerminalHost::readInput(int timeoutMilliseconds, const sigset_t* signalMask
 }
 
 void TerminalHost::suspend() {
-    // Ctrl+Z: the terminal back to the shell, stopped as any job would be, then taken over
-    // again and drawn afresh.
+    // Ctrl+Z or SIGTSTP: the terminal back to the shell and the job stopped, then, on `fg`,
+    // the terminal taken over again and drawn afresh. Where no shell could take the terminal
+    // back, the clock goes on.
+    if (!jobCanStop()) return;
     giveBack();
-    struct sigaction standard {
-    }, ours{};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGTSTP, &standard, &ours);
     restoreOutputFlags();  // the shell's while the program is stopped
-    std::raise(SIGTSTP);
+    stopJob();
     if (context.outputFlags >= 0) ::fcntl(STDOUT_FILENO, F_SETFL, context.outputFlags | O_NONBLOCK);
-    sigaction(SIGTSTP, &ours, nullptr);
     context.continued = 0;
     context.stopRequested = 0;
     takeOver();

@@ -4,7 +4,9 @@
 // that changed are written. Keys come from the terminal in raw mode. Whatever way the program
 // ends - Q, Ctrl+C, a hang-up, SIGTERM, any other signal whose default ends it (which then
 // ends it as it would have) - the terminal is given back as it was, and on a normal end the
-// text of the last page (the date Q writes) is left on the normal screen. Output never blocks
+// text of the last page (the date Q writes) is left on the normal screen. Ctrl+Z gives the
+// terminal back and stops the whole job, whatever started the program, and `fg` draws the
+// page afresh. Output never blocks
 // for long: a terminal that stops reading has frames dropped until it reads again, and the way
 // out is bounded in time whatever the terminal does. A terminal that can show images (kitty's graphics protocol or sixel, see
 // terminal_graphics.h) is shown the page pixel for pixel instead, at a whole scale that fits,
@@ -76,6 +78,7 @@ private:
     // Waits up to the timeout (-1: no limit) for input, with `signalMask` in force while it
     // sleeps (null: the current one), and takes in the keys that came.
     void readInput(int timeoutMilliseconds, const sigset_t* signalMask = nullptr);
+    // Ctrl+Z or SIGTSTP: the terminal given back and the job stopped until it is continued.
     void suspend();
     void measure();
     void askTerminal(bool cellSize);

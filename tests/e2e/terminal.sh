@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # klok94 --terminal in a real terminal (tmux): the main screen's texts on their rows and
 # columns at 80x30 and centred at 120x40, the facts page and back, a terminal too small and
-# resized, the terminal left as it was after Q, Ctrl+C, SIGTERM and a crash signal, and the
-# main screen with the graphs' scales read the same on the Linux console, a monochrome
-# terminal and in an ASCII locale.
+# resized, Ctrl+Z and fg with the clock alone and under `sh -c`, the terminal left as it was
+# after Q, Ctrl+C, SIGTERM and a crash signal, and the main screen with the graphs' scales
+# read the same on the Linux console, a monochrome terminal and in an ASCII locale.
 # $1 is the klok94 binary. Exit 77 (skipped) without tmux.
 set -u
 bin=$(realpath "$1")
@@ -78,9 +78,8 @@ wait_file() {  # seconds file
 }
 klok_pid() { pgrep -n -P "$(tm display -p -t k '#{pane_pid}')" -x klok94; }
 
-# A shell in a terminal of the given size; klok94 started from it the way a user would, with
-# the terminal's modes written down before and after.
-start() {  # columns rows [environment...]
+# An interactive shell in a terminal of the given size, klok94 on its PATH.
+shell() {  # columns rows [environment...]
   local columns=$1 rows=$2
   shift 2
   [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
@@ -88,9 +87,14 @@ start() {  # columns rows [environment...]
   socket="$dir/tmux-$runs"  # a server of its own for each run, its socket in the scratch folder
   rm -f "$dir"/before "$dir"/after "$dir"/status
   tm new-session -d -s k -x "$columns" -y "$rows" -c "$dir" \
-    "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
+    "env PS1='$ ' PATH='$dir:$PATH' $* bash --norc --noprofile" \; set -g status off
   tm resize-window -t k -x "$columns" -y "$rows"
   sleep 0.3
+}
+# klok94 started from the shell the way a user would, with the terminal's modes written down
+# before and after.
+start() {  # columns rows [environment...]
+  shell "$@"
   tm send-keys -t k "stty -g > before; ./klok94 --terminal; echo \$? > status; stty -g > after" Enter
   wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
   sleep 1  # a few ticks
@@ -176,6 +180,76 @@ for kind in "TERM=linux" "TERM=xterm-mono" "LC_ALL=C LANG=C"; do
     ended "$kind: Q" 0
   fi
 done
+
+# Ctrl+Z stops the whole job, whatever started the clock, and gives the shell its prompt back;
+# fg brings the clock back drawn afresh and counting. The clock started straight from the shell
+# (its job's only process) and under `sh -c`, which waits for it; SIGTSTP from outside acts as
+# Ctrl+Z, and a hang-up of the terminal ends a stopped clock.
+session() { tm display -p -t k '#{pane_pid}'; }  # the shell leads the terminal's session
+job_states() { ps -o stat=,comm= -s "$(session)" | grep -v ' bash$' | cut -c1 | sort -u | tr -d '\n'; }
+last_line() { screen | grep -v '^ *$' | tail -n 1; }
+stop_job() {  # name how(ctrl-z|sigtstp) processes-in-the-job
+  local tries=50
+  if [ "$2" = ctrl-z ]; then tm send-keys -t k C-z; else kill -TSTP "$(pgrep -s "$(session)" -x klok94)"; fi
+  if wait_for 5 "Stopped"; then ok "$1: the shell says the job stopped"; else bad "$1: no 'Stopped'"; screen; fi
+  while [ "$(last_line)" != '$' ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  [ "$(last_line)" = '$' ] && ok "$1: the prompt is back" || { bad "$1: no prompt"; screen; }
+  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen while stopped" ||
+    bad "$1: still on the alternate screen"
+  [ "$(ps -o pid= -s "$(session)" | wc -l)" = $((1 + $3)) ] && [ "$(job_states)" = T ] &&
+    ok "$1: all $3 processes of the job stopped" || { bad "$1: the job's processes"; ps -o pid,pgid,stat,comm -s "$(session)"; }
+}
+resume_job() {  # name
+  tm send-keys -t k clear Enter  # nothing of the clock is left on the screen
+  sleep 0.3
+  tm send-keys -t k fg Enter
+  if wait_for 10 "U.S. NATIONAL DEBT - 1994"; then main_screen "$1: after fg" 0 0; else bad "$1: fg brings the clock back"; screen; return; fi
+  local first
+  first=$(at 6 8 18)
+  sleep 1.2
+  [ "$(at 6 8 18)" != "$first" ] && ok "$1: the counter counts after fg" || bad "$1: the counter stands at $first after fg"
+}
+job_ended() {  # name
+  local tries=50
+  while [ "$(last_line)" != '$' ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  [ -z "$(pgrep -s "$(session)" -x klok94)" ] && ok "$1: the clock ended" || bad "$1: the clock still runs"
+  tm send-keys -t k "stty -g > after" Enter
+  wait_file 5 "$dir/after"
+  cmp -s "$dir/before" "$dir/after" && ok "$1: terminal modes as before" || bad "$1: terminal modes changed"
+  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen" || bad "$1: still on the alternate screen"
+  [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ] && ok "$1: cursor shown" || bad "$1: cursor hidden"
+}
+start_job() {  # command
+  shell 80 30
+  tm send-keys -t k "stty -g > before" Enter
+  sleep 0.2
+  tm send-keys -t k "$1" Enter
+  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up for $1"; screen; return 1; }
+  sleep 0.5
+}
+if start_job "sh -c 'klok94 --terminal; echo back'"; then
+  stop_job "sh -c, Ctrl+Z" ctrl-z 2
+  resume_job "sh -c, Ctrl+Z"
+  tm send-keys -t k q
+  job_ended "sh -c, Ctrl+Z, q"
+  screen | grep -qx 'back' && ok "sh -c, Ctrl+Z, q: 'back' is printed" || { bad "sh -c, Ctrl+Z, q: no 'back'"; screen; }
+fi
+if start_job "klok94 --terminal"; then
+  stop_job "alone, Ctrl+Z" ctrl-z 1
+  resume_job "alone, Ctrl+Z"
+  tm send-keys -t k C-c
+  job_ended "alone, Ctrl+Z, Ctrl+C"
+  date_printed "alone, Ctrl+Z, Ctrl+C"
+fi
+if start_job "sh -c 'klok94 --terminal; echo back'"; then
+  stop_job "sh -c, SIGTSTP" sigtstp 2
+  clock=$(pgrep -s "$(session)" -x klok94)
+  tm kill-server  # the terminal hangs up
+  tries=50
+  while kill -0 "$clock" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
+  kill -0 "$clock" 2>/dev/null && bad "sh -c, SIGTSTP: a hang-up ends the stopped clock" || ok "sh -c, SIGTSTP: a hang-up ends the stopped clock"
+  socket=
+fi
 
 # SIGTERM ends as Q does; a crash signal restores the terminal and still dies of the signal.
 if start 80 30 TERM=xterm; then
