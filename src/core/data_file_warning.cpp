@@ -42,7 +42,9 @@ std::string reasons(const DebtFigures::Reading& reading) {
         why.push_back(std::string("the ") + ordinals[tooLarge] + " figure is too large" +
                       (tooLarge < 2 ? ", and the file is not read past it" : ""));
     else if (firstNotRead >= 0) {
-        std::string file = reading.cut ? "the first 64 KB of the file, all that is read," : "the file";
+        std::string file = reading.cut ? "the first " + std::to_string(DebtFigures::fileLimit / 1024) +
+                                             " KB of the file, all that is read,"
+                                       : "the file";
         if (firstNotRead == 0) why.push_back(file + (reading.cut ? " hold " : " holds ") + counts[0]);
         else why.push_back(file + (reading.cut ? " end after " : " ends after ") + counts[firstNotRead]);
     }
