@@ -11,7 +11,7 @@ TEST_FLAGS = -DKLOK_WERROR=ON
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$' -e '^src/platform/window_icon.cpp$$')
 
 .PHONY: all deps test-deps build compile run test test-normal test-asan test-clang test-clang-asan bench fuzz web \
-        clean install deb format format-check
+        clean install uninstall deb format format-check
 
 all: build
 
@@ -77,6 +77,18 @@ web:
 install: compile
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
+# What the last `make install` from $(BUILD) put, as its install_manifest.txt lists it, under
+# the same DESTDIR; then the program's own folders (libexec/klok94) if that left them empty.
+# The shared folders (bin, the icon theme's) stay.
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@while IFS= read -r file || [ -n "$$file" ]; do \
+	    [ -n "$$file" ] || continue; \
+	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then echo "removing $(DESTDIR)$$file"; rm -f -- "$(DESTDIR)$$file" || exit 1; fi; \
+	    folder=$$(dirname -- "$(DESTDIR)$$file"); \
+	    if [ "$$(basename -- "$$folder")" = klok94 ]; then rmdir -- "$$folder" 2>/dev/null || true; fi; \
+	done < $(BUILD)/install_manifest.txt
+
 # .clang-format: `make format` rewrites the sources, `make format-check` fails on a difference.
 format:
 	@bash scripts/install-deps.sh format
@@ -92,6 +104,8 @@ deb:
 	@bash scripts/install-deps.sh deb
 	bash scripts/build-deb.sh $(BUILD)-deb
 
+# Every build folder the targets above and the scripts make (bench/soak.sh makes the soak's,
+# fuzz/run.sh build-fuzz).
 clean:
 	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) $(CLANG_BUILD)-asan build-fuzz \
-	       $(WEB) $(WEB)-cmake
+	       build-soak build-soak-asan $(WEB) $(WEB)-cmake

@@ -1,5 +1,6 @@
 // The data-file reader over any bytes, against a plain reference reader of the same syntax:
-// the same figures take effect, the same figure fails, and no figure is ever inf or nan.
+// the same figures take effect, the same figure fails, each figure's outcome (read, no digits,
+// too large, not read) is the same, and no figure is ever inf or nan.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,18 @@ bool isDigit(int c) { return c >= '0' && c <= '9'; }
 struct Reference {
     double values[3] = {1, 2, 3};
     int read = 0;
+    DebtFigures::Outcomes outcomes{DebtFigures::Outcome::notRead, DebtFigures::Outcome::notRead,
+                                   DebtFigures::Outcome::notRead};
 };
+
+// True when the number at the start of the figure has a digit before or after its point.
+bool hasDigits(const std::string& figure) {
+    std::size_t i = 0, n = figure.size();
+    if (i < n && (figure[i] == '+' || figure[i] == '-')) ++i;
+    if (i < n && isDigit(figure[i])) return true;
+    if (i < n && figure[i] == '.') ++i;
+    return i < n && isDigit(figure[i]);
+}
 
 std::string numberPrefix(const std::string& figure) {
     std::size_t i = 0, n = figure.size();
@@ -84,9 +96,13 @@ Reference readReference(const std::string& text) {
         // taxpayers are rounded once, straight from the text to single precision
         std::string number = numberPrefix(figure);
         double value = k == 2 ? std::strtof(number.c_str(), nullptr) : std::strtod(number.c_str(), nullptr);
-        if (!std::isfinite(value)) return ref;
+        if (!std::isfinite(value)) {
+            ref.outcomes[k] = DebtFigures::Outcome::tooLarge;
+            return ref;
+        }
         ref.values[k] = value;
         ref.read = k + 1;
+        ref.outcomes[k] = hasDigits(figure) ? DebtFigures::Outcome::read : DebtFigures::Outcome::noDigits;
     }
     return ref;
 }
@@ -97,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data), size);
     std::istringstream in(text);
     DebtFigures figures{1, 2, 3};
-    bool complete = ErrorPolicy::attempt([&] { figures.read(in); });
+    DebtFigures::Outcomes outcomes;
+    bool complete = ErrorPolicy::attempt([&] { figures.read(in, outcomes); });
 
     if (!std::isfinite(figures.deficit) || !std::isfinite(figures.debtAtYearStart) ||
         !std::isfinite(figures.taxpayers))
@@ -109,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (figures.debtAtYearStart != ref.values[1]) fuzz::fail("debt differs from the reference");
     if (static_cast<double>(figures.taxpayers) != ref.values[2])
         fuzz::fail("taxpayers differ from the reference");
+    if (outcomes != ref.outcomes) fuzz::fail("a figure's outcome differs from the reference");
     return 0;
 }

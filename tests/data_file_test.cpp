@@ -3,8 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+#include <vector>
 
+#include "app/options.h"
+#include "app/print_figures.h"
+#include "app/program_entry.h"
 #include "core/debt_figures.h"
 #include "core/startup.h"
 #include "display/runtime_failure.h"
@@ -164,6 +169,172 @@ TEST(DataFile, ANamedFileIsReadAgainAtEveryRestart) {
     Startup::loadFigures(rig.program);
     EXPECT_EQ(rig.program.figures.deficit, DebtFigures::defaultDeficit);
     EXPECT_EQ(rig.program.figures.debtAtYearStart, DebtFigures::defaultDebtAtYearStart);
+}
+
+}  // namespace
+}  // namespace klok
+
+namespace klok {
+namespace {
+
+// What the clock writes on standard error before a host starts, as klok94 with these
+// arguments does.
+std::string clockWarning(const std::vector<std::string>& arguments) {
+    std::ostringstream err;
+    std::streambuf* previous = std::cerr.rdbuf(err.rdbuf());
+    warnAboutDataFile(Options::parse(arguments));
+    std::cerr.rdbuf(previous);
+    return err.str();
+}
+
+// A file that gives no figures, or not all three, says so in one line that names the file and
+// what is missing; the figures are those the failure rules leave, as before: 0 at the first
+// start, the previous reading's after it.
+TEST(DataFile, AFileWithoutTheFiguresSaysWhatIsMissing) {
+    const std::string all = "the deficit, the debt on 1 October 1993 and the number of taxpayers are missing";
+    const std::string two = "the debt on 1 October 1993 and the number of taxpayers are missing";
+    const std::string taxpayers = "the number of taxpayers is missing";
+    const std::string them = "; they are 0 until the file gives them\n",
+                      it = "; it is 0 until the file gives it\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string warning;  // after "klok94: KLOKFY93.DAT: "
+        Figures first, afterGood;
+    };
+    const Case cases[] = {
+        {"empty", "", all + " (the file holds no figures)" + them, {0, 0, 0}, {1, 2, 3}},
+        {"blank lines", " \r\n\n\t\n", all + " (the file holds no figures)" + them, {0, 0, 0}, {1, 2, 3}},
+        {"a word",
+         "hello",
+         all + " (the first figure has no digits; the file ends after one figure)" + them,
+         {0, 0, 0},
+         {0, 2, 3}},
+        {"words", "figures: none here\n", all + " (no figure has digits)" + them, {0, 0, 0}, {0, 0, 0}},
+        {"binary garbage",
+         "\x89PNG\r\n\x1a\n",
+         all + " (the first and second figures have no digits; the file ends after two figures)" + them,
+         {0, 0, 0},
+         {0, 0, 3}},
+        {"only one figure",
+         "325000000000\n",
+         two + " (the file ends after one figure)" + them,
+         {325e9, 0, 0},
+         {325e9, 2, 3}},
+        {"two figures",
+         "325000000000, 4351000000000\r\n",
+         taxpayers + " (the file ends after two figures)" + it,
+         {325e9, 4351e9, 0},
+         {325e9, 4351e9, 3}},
+        {"cut in the second figure",
+         "325000000000, 43510",
+         taxpayers + " (the file ends after two figures)" + it,
+         {325e9, 43510, 0},
+         {325e9, 43510, 3}},
+        {"cut in an exponent",
+         "325000000000, 4.351E",
+         taxpayers + " (the file ends after two figures)" + it,
+         {325e9, 4.351, 0},
+         {325e9, 4.351, 3}},
+        {"cut after a sign",
+         "325000000000, 4351000000000, -",
+         taxpayers + " (the third figure has no digits)" + it,
+         {325e9, 4351e9, 0},
+         {325e9, 4351e9, 0}},
+        {"deficit too large",
+         "1E400, 2, 3",
+         all + " (the first figure is too large, and the file is not read past it)" + them,
+         {0, 0, 0},
+         {1, 2, 3}},
+        {"taxpayers too large",
+         "10, 20, 1E39",
+         taxpayers + " (the third figure is too large)" + it,
+         {10, 20, 0},
+         {10, 20, 3}},
+        {"nothing in the part read",
+         std::string(DebtFigures::fileLimit, ' ') + "1, 2, 3",
+         all + " (the first 64 KB of the file, all that is read, hold no figures)" + them,
+         {0, 0, 0},
+         {1, 2, 3}},
+        {"every figure",
+         "325000000000, 4351000000000, 112492218\n",
+         "",
+         {325e9, 4351e9, 112492216.0f},
+         {325e9, 4351e9, 112492216.0f}},
+        {"zero taxpayers is a figure", "10, 20, 0", "", {10, 20, 0}, {10, 20, 0}},
+    };
+    testing::ScratchFolder folder;
+    testing::InFolder inFolder(folder);
+    for (const Case& c : cases) {
+        folder.write("KLOKFY93.DAT", c.content);
+        EXPECT_EQ(clockWarning({}), c.warning.empty() ? "" : "klok94: KLOKFY93.DAT: " + c.warning) << c.name;
+        for (bool atFirstStart : {true, false}) {
+            testing::TestRig rig;
+            if (!atFirstStart) rig.program.figures = {1, 2, 3};
+            Startup::loadFigures(rig.program);
+            const Figures& expected = atFirstStart ? c.first : c.afterGood;
+            EXPECT_EQ(rig.program.figures.deficit, expected.deficit) << c.name << " " << atFirstStart;
+            EXPECT_EQ(rig.program.figures.debtAtYearStart, expected.debt) << c.name << " " << atFirstStart;
+            EXPECT_EQ(rig.program.figures.taxpayers, expected.taxpayers) << c.name << " " << atFirstStart;
+        }
+    }
+}
+
+// The file named with --data is named in full; KLOKFY93.DAT missing is the usual case and says
+// nothing, a named file missing says so; a file that cannot be read says so whatever its name.
+// --print writes the same lines without the "until", as it reads the file once.
+TEST(DataFile, TheWarningNamesTheFileItIsAbout) {
+    testing::ScratchFolder folder;
+    testing::InFolder inFolder(folder);
+    EXPECT_EQ(clockWarning({}), "");
+    EXPECT_EQ(clockWarning({"--data", "no such.dat"}),
+              "klok94: no such.dat does not exist: the built-in figures are used until it does\n");
+    std::filesystem::create_directory("KLOKFY93.DAT");
+    EXPECT_EQ(clockWarning({}),
+              "klok94: cannot read the figures from KLOKFY93.DAT: they are 0 until it can be read\n");
+    folder.write("kiosk.dat", "400000000000\n");
+    EXPECT_EQ(
+        clockWarning({"--terminal", "--data", folder.file("kiosk.dat")}),
+        "klok94: " + folder.file("kiosk.dat") + ": " +
+            "the debt on 1 October 1993 and the number of taxpayers are missing (the file ends after one "
+            "figure); they are 0 until the file gives them\n");
+
+    auto printed = [](const std::vector<std::string>& arguments, std::string& err) {
+        std::vector<std::string> withPrint{"--print", "--at", "01-15-1994 12:00:00"};
+        withPrint.insert(withPrint.end(), arguments.begin(), arguments.end());
+        std::ostringstream out, errors;
+        int status = printFigures(Options::parse(withPrint), out, errors);
+        err = errors.str();
+        return status;
+    };
+    std::string err;
+    EXPECT_EQ(printed({"--data", "kiosk.dat"}, err), 0);
+    EXPECT_EQ(
+        err,
+        "klok94: kiosk.dat: the debt on 1 October 1993 and the number of taxpayers are missing (the file "
+        "ends after one figure); they are 0\n");
+    EXPECT_EQ(printed({}, err), 1);
+    EXPECT_EQ(err, "klok94: cannot read the figures from KLOKFY93.DAT\n");
+    EXPECT_EQ(printed({"--data", "none.dat"}, err), 0);
+    EXPECT_EQ(err, "klok94: none.dat does not exist: the built-in figures are used\n");
+}
+
+// The browser has no standard error of its own before the program runs: start-up tells it what
+// the first reading found, once a run, not at the restarts that read the file again.
+TEST(DataFile, StartUpTellsTheFirstReadingOnce) {
+    testing::ScratchFolder folder;
+    testing::InFolder inFolder(folder);
+    folder.write("KLOKFY93.DAT", "325000000000\n");
+    testing::TestRig rig("01-15-1994 12:00:00.00",
+                         "wait 1\nkeys f\nwait 1\nkeys \\r\nwait 1\nkeys r\nwait 1\nkeys x\nwait 1\nquit\n");
+    std::vector<DebtFigures::Reading> told;
+    Startup::run(rig.services, DebtFigures::fileName,
+                 [&](const DebtFigures::Reading& reading) { told.push_back(reading); });
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].source, DebtFigures::Source::file);
+    EXPECT_EQ(told[0].figures[0], DebtFigures::Outcome::read);
+    EXPECT_EQ(told[0].figures[1], DebtFigures::Outcome::notRead);
+    EXPECT_FALSE(told[0].gaveEveryFigure());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/options.h"
+#include "core/data_file_warning.h"
 #include "core/debt_model.h"
 #include "core/error_policy.h"
 #include "core/main_screen.h"
@@ -43,9 +44,10 @@ float secondsAt(long long h) { return static_cast<float>(static_cast<double>(h %
 // The cars-per-hour figure of the car panel: the main screen started at hundredth `start`
 // ticks on (each tick's wait as the tick loop does it, on a clock that reads hundredths) and
 // puts a car whenever the debt passes the threshold, until its second grid of 20 cars is full
-// (the first grid also holds the start's wait for the first car). None when no car comes.
-std::optional<float> secondGridRate(const DebtModel& model, long long start) {
-    if (!(model.tickIncrement > 0)) return std::nullopt;  // a debt that does not grow puts no car
+// (the first grid also holds the start's wait for the first car). 0 when no car comes: a debt
+// that does not grow puts none, and the car panel stays empty.
+float secondGridRate(const DebtModel& model, long long start) {
+    if (!(model.tickIncrement > 0)) return 0;
     constexpr int carsPerGrid = 20, gridsShown = 2, tickLimit = 100000;
     long long h = start, panelStart = start;
     float nextTick = Clock::secondsAfter(secondsAt(h), 1);
@@ -66,11 +68,10 @@ std::optional<float> secondGridRate(const DebtModel& model, long long start) {
         panelStart = h;
         if (++grids < gridsShown) continue;
         float rate = 0;
-        if (!ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / toSingle(panelSeconds))); }))
-            return std::nullopt;
+        ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / toSingle(panelSeconds))); });
         return rate;
     }
-    return std::nullopt;
+    return 0;
 }
 
 // A figure through the main screen's template, without the blanks that pad its field.
@@ -124,7 +125,7 @@ std::string ShownFigures::asText() const {
     text += "debt: " + shown("$#,###,###,###,###", asDouble(debt)) + "\n";
     text += "per taxpayer: " + shown("$##,###", perTaxpayer) + "\n";
     text += "per head: " + shown("$##,###", asSingle(perHead)) + "\n";
-    text += "cars per hour: " + (carsPerHour ? shown("##,###", asSingle(*carsPerHour)) : "-") + "\n";
+    text += "cars per hour: " + shown("##,###", asSingle(carsPerHour)) + "\n";
     text += "millions per hour: " + shown("$##", asDouble(millionPerHour)) + "\n";
     text += "date: " + date + "\n";
     return text;
@@ -135,7 +136,7 @@ std::string ShownFigures::asJson() const {
     json += "\"debt\": " + cents(debt);
     json += ", \"per_taxpayer\": " + plainNumber(perTaxpayer.value);
     json += ", \"per_head\": " + plainNumber(perHead);
-    json += ", \"cars_per_hour\": " + (carsPerHour ? plainNumber(*carsPerHour) : "null");
+    json += ", \"cars_per_hour\": " + plainNumber(carsPerHour);
     json += ", \"millions_per_hour\": " + plainNumber(millionPerHour);
     json += ", \"date\": \"" + date + "\"}\n";
     return json;
@@ -177,19 +178,13 @@ int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    std::string path = options.dataFilePath();
+    const std::string path = options.dataFilePath();
     DebtFigures figures;
-    switch (figures.load(readPlainFile(path, DebtFigures::fileLimit))) {
-        case DebtFigures::Source::file:
-            break;
-        case DebtFigures::Source::defaults:
-            if (!options.dataFile.empty())
-                err << "klok94: " << path << " does not exist: the built-in figures are used\n";
-            break;
-        case DebtFigures::Source::unreadable:
-            err << "klok94: cannot read the figures from " << path << "\n";
-            return 1;
-    }
+    DebtFigures::Reading reading = figures.loadReading(readPlainFile(path, DebtFigures::fileLimit));
+    std::string warning =
+        DataFileWarning::about(path, reading, !options.dataFile.empty(), DataFileWarning::Reader::print);
+    if (!warning.empty()) err << warning << "\n";
+    if (reading.source == DebtFigures::Source::unreadable) return 1;
     ShownFigures shown = ShownFigures::at(figures, moment);
     out << (options.json ? shown.asJson() : shown.asText()) << std::flush;
     return out ? 0 : 1;

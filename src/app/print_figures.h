@@ -5,7 +5,6 @@
 #pragma once
 
 #include <iosfwd>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,12 +17,12 @@ namespace klok {
 struct Options;
 
 struct ShownFigures {
-    double debt = 0;                   // the counter of row 6 (to the cent here)
-    Number perTaxpayer;                // row 12: rounded down, or the start's figure
-    float perHead = 0;                 // row 25, "Debt Burden per Capita"
-    std::optional<float> carsPerHour;  // row 22 once the second grid of cars is full; none without cars
-    double millionPerHour = 0;         // row 23
-    std::string date;                  // row 27, "What-if? Date"
+    double debt = 0;            // the counter of row 6 (to the cent here)
+    Number perTaxpayer;         // row 12: rounded down, or the start's figure
+    float perHead = 0;          // row 25, "Debt Burden per Capita"
+    float carsPerHour = 0;      // row 22 once the second grid of cars is full; 0 without cars
+    double millionPerHour = 0;  // row 23
+    std::string date;           // row 27, "What-if? Date"
 
     // What a main screen started at `moment` with these figures shows after its first tick;
     // the cars per hour are those its second full grid of cars shows.

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/print_figures.h"
+#include "core/data_file_warning.h"
 #include "core/startup.h"
 #include "platform/headless_host.h"
 #include "platform/plain_file.h"
@@ -101,17 +102,15 @@ std::optional<int> answerWithoutHost(const Options& options) {
     return std::nullopt;
 }
 
-// The clock runs on without the file (it reads it again at every restart) but shows other
-// figures than the user meant.
+// The clock runs on without the figures (it reads the file again at every restart) but shows
+// other figures than the user meant: said once, before a host takes the terminal.
 void warnAboutDataFile(const Options& options) {
-    if (options.dataFile.empty()) return;
-    const std::string& path = options.dataFile;
+    const std::string path = options.dataFilePath();
     DebtFigures figures;
-    DebtFigures::Source source = figures.load(readPlainFile(path, DebtFigures::fileLimit));
-    if (source == DebtFigures::Source::defaults)
-        std::cerr << "klok94: " << path << " does not exist: the built-in figures are used until it does\n";
-    else if (source == DebtFigures::Source::unreadable)
-        std::cerr << "klok94: cannot read the figures from " << path << "\n";
+    DebtFigures::Reading reading = figures.loadReading(readPlainFile(path, DebtFigures::fileLimit));
+    std::string warning =
+        DataFileWarning::about(path, reading, !options.dataFile.empty(), DataFileWarning::Reader::clock);
+    if (!warning.empty()) std::cerr << warning << "\n";
 }
 
 int run(Host& host, const std::string& dataFile) {

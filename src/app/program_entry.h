@@ -18,8 +18,8 @@ class Host;
 // to run.
 std::optional<int> answerWithoutHost(const Options& options);
 
-// A data file named with --data that is not there, or cannot be read, is worth a word before
-// the clock starts.
+// A data file that does not give the figures is worth a word before the clock starts: one
+// named with --data that is not there, or a file that cannot be read or lacks figures.
 void warnAboutDataFile(const Options& options);
 
 // The program on `host`, from start-up to the end; the exit status.
@@ -32,7 +32,7 @@ bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& e
                        const std::string& dataFile = DebtFigures::fileName);
 
 // The headless or the terminal host as the options ask; for the automatic choice the terminal,
-// or a word on why there is none. Warns first of a missing --data file.
+// or a word on why there is none. Warns first of a data file without the figures.
 int runWithoutWindow(const Options& options);
 
 }  // namespace klok

@@ -113,6 +113,7 @@ public:
     // precision; 0 when the figure had no digits.
     double value() const { return std::strtod(text().c_str(), nullptr); }
     float singleValue() const { return std::strtof(text().c_str(), nullptr); }
+    bool hasDigits() const { return anyDigit_; }
 
 private:
     // 0.d1d2... times ten to the power of (integerDigits + exponent)
@@ -181,6 +182,21 @@ NumberText readFigure(CharSource& source) {
     return number;
 }
 
+// Reads the next figure into `field`, held as `hold` makes it, and notes how it came out. The
+// end of the input leaves the outcome `notRead`; a value beyond the field's range makes it
+// `tooLarge`; either failure goes on to the caller.
+template <typename Field, typename Hold>
+void readInto(CharSource& source, Field& field, DebtFigures::Outcome& outcome, Hold hold) {
+    NumberText number = readFigure(source);
+    try {
+        field = hold(number);
+    } catch (const RuntimeFailure&) {
+        outcome = DebtFigures::Outcome::tooLarge;
+        throw;
+    }
+    outcome = number.hasDigits() ? DebtFigures::Outcome::read : DebtFigures::Outcome::noDigits;
+}
+
 }  // namespace
 
 void DebtFigures::setDefaults() {
@@ -190,22 +206,45 @@ void DebtFigures::setDefaults() {
 }
 
 void DebtFigures::read(std::istream& in) {
-    CharSource source(in);
-    deficit = checkedDouble(readFigure(source).value());
-    debtAtYearStart = checkedDouble(readFigure(source).value());
-    taxpayers = toSingle(readFigure(source).singleValue());
+    Outcomes outcomes;
+    read(in, outcomes);
 }
 
-DebtFigures::Source DebtFigures::load(const FileBytes& file) {
+void DebtFigures::read(std::istream& in, Outcomes& outcomes) {
+    outcomes.fill(Outcome::notRead);
+    CharSource source(in);
+    auto inDouble = [](const NumberText& number) { return checkedDouble(number.value()); };
+    readInto(source, deficit, outcomes[0], inDouble);
+    readInto(source, debtAtYearStart, outcomes[1], inDouble);
+    readInto(source, taxpayers, outcomes[2],
+             [](const NumberText& number) { return toSingle(number.singleValue()); });
+}
+
+bool DebtFigures::Reading::gaveEveryFigure() const {
+    if (source != Source::file) return false;
+    for (Outcome outcome : figures)
+        if (outcome != Outcome::read) return false;
+    return true;
+}
+
+DebtFigures::Source DebtFigures::load(const FileBytes& file) { return loadReading(file).source; }
+
+DebtFigures::Reading DebtFigures::loadReading(const FileBytes& file) {
+    Reading reading;
     if (file.status == FileBytes::Status::missing) {
         setDefaults();
-        return Source::defaults;
+        reading.source = Source::defaults;
+        return reading;
     }
-    if (file.status == FileBytes::Status::unreadable) return Source::unreadable;
+    if (file.status == FileBytes::Status::unreadable) {
+        reading.source = Source::unreadable;
+        return reading;
+    }
+    reading.cut = file.cut;
     BytesBuffer buffer(file.bytes);
     std::istream in(&buffer);
-    ErrorPolicy::attempt([&] { read(in); });
-    return Source::file;
+    ErrorPolicy::attempt([&] { read(in, reading.figures); });
+    return reading;
 }
 
 DebtFigures::Source DebtFigures::load(const std::string& path) {

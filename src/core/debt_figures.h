@@ -4,6 +4,7 @@
 // size, any bytes, a bounded time.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <istream>
 #include <string>
@@ -29,17 +30,37 @@ struct DebtFigures {
 
     void setDefaults();
 
+    // How a figure came out of a reading: read with digits; read as 0 because it has none;
+    // too large for its field (the reading stops there); or not read at all, because the file
+    // ended before it or the reading stopped at a figure before it.
+    enum class Outcome { read, noDigits, tooLarge, notRead };
+    using Outcomes = std::array<Outcome, 3>;  // deficit, debtAtYearStart, taxpayers
+
     // Reads the three figures in order, each taking effect as soon as it is read. The end of
     // the input before a figure, or a figure beyond its field's range, raises RuntimeFailure;
     // the figures after it keep their values.
     void read(std::istream& in);
+    // The same, noting in `outcomes` how each figure came out, also when the reading fails.
+    void read(std::istream& in, Outcomes& outcomes);
 
     enum class Source { file, defaults, unreadable };
+    // What one loading of the figures found: the file, the defaults or nothing readable, and
+    // how each figure came out of the file.
+    struct Reading {
+        Source source = Source::file;
+        Outcomes figures{Outcome::notRead, Outcome::notRead, Outcome::notRead};
+        bool cut = false;  // the file goes on past the bytes read
+        // True when the file was read and gave all three figures with digits.
+        bool gaveEveryFigure() const;
+    };
+
     // Loads the figures from what reading the data file found: a missing file selects the
     // defaults; a file that cannot be read (a folder, a pipe or a device is not read at all),
     // or ends early, leaves the figures not read as they were. The bytes past the limit read
     // count as the end of the file.
     Source load(const FileBytes& file);
+    // The same, saying how each figure came out.
+    Reading loadReading(const FileBytes& file);
     // The same for the file at `path`, read with the standard library's reading.
     Source load(const std::string& path = fileName);
 };

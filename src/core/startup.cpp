@@ -26,8 +26,9 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(screen, program.numberLabels);
 }
 
-void Startup::loadFigures(Program& program) {
-    program.figures.load(program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
+DebtFigures::Reading Startup::loadFigures(Program& program) {
+    return program.figures.loadReading(
+        program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
 }
 
 void Startup::quit(Program& program) {
@@ -38,13 +39,14 @@ void Startup::quit(Program& program) {
     io.host.present(io.page);
 }
 
-void Startup::run(Services& services, const std::string& dataFile) {
+void Startup::run(Services& services, const std::string& dataFile, const FirstReading& firstReading) {
     Program program(services);
     program.dataFile = dataFile;
     try {
         prepare(program);
-        for (;;) {
-            loadFigures(program);
+        for (bool first = true;; first = false) {
+            DebtFigures::Reading reading = loadFigures(program);
+            if (first && firstReading) firstReading(reading);
             if (MainScreen::run(program) == MainScreen::Next::quit) break;
         }
     } catch (const QuitRequested&) {

@@ -230,6 +230,29 @@ async function main() {
         else fail(`the data file was fetched ${server.dataRequests} times for a start and four restarts`);
         await rig.typeKeys(page, '\r');
 
+        // --- A data file that lacks figures says which on the console, once a start of the
+        // program (not at the restarts that read it again), as the other hosts say it on
+        // standard error.
+        const consoleLines = [];
+        page.on((message) => {
+            if (message.method !== 'Runtime.consoleAPICalled') return;
+            const line = message.params.args.map((arg) => arg.value).join(' ');
+            if (line.startsWith('klok94:')) consoleLines.push(line);
+        });
+        await page.send('Runtime.enable');
+        server.dataFile = { status: 200, body: '325000000000\n' };
+        await page.navigate(address(server.origin));
+        await expectText(page, 'a one-figure data file: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+        await rig.typeKeys(page, 'f');
+        await expectText(page, 'a one-figure data file: the facts', (rows) => rows[4].includes('Billion per Year'));
+        await rig.typeKeys(page, '\r');
+        await expectText(page, 'a one-figure data file: the main screen again', (rows) => rows[30].startsWith('Press [M]enu'));
+        await sleep(500);
+        const warning = 'klok94: KLOKFY93.DAT: the debt on 1 October 1993 and the number of taxpayers are missing ' +
+            '(the file ends after one figure); they are 0 until the file gives them';
+        if (consoleLines.length === 1 && consoleLines[0] === warning) ok('a one-figure data file: the console says what is missing, once');
+        else fail(`a one-figure data file: the console says ${JSON.stringify(consoleLines)}`);
+
         // --- No taxpayers: the division of every tick fails and is abandoned, as the program's
         // error policy says, so the browser's build must catch what the program throws.
         server.dataFile = { status: 200, body: fs.readFileSync(ref('zerotaxpayers', 'KLOKFY93.DAT')) };

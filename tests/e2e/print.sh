@@ -121,6 +121,46 @@ check("headless --data good", r.returncode == 0 and figure(open("page.txt").read
 r = run("--headless", "c.txt", "--data", "none.dat")
 check("headless --data missing", r.returncode == 0 and "none.dat does not exist" in r.stderr and
       figure(open("page.txt").read().split("\n"), 6, 8) == "$4,445,828,768,257", r.stderr)
+# A debt that does not grow (no deficit) puts no car: the car panel stays empty and the main
+# screen shows no rate line, and --print and --json say 0 for both rates.
+with open("flat.dat", "w") as f:
+    f.write("0, 4351000000000, 112492218\n")
+flat = json.loads(run("--json", "--data", "flat.dat", "--at", "01-15-1994 12:00:00").stdout)
+flat_text = run("--print", "--data", "flat.dat", "--at", "01-15-1994 12:00:00").stdout
+later = screen("01-15-1994 12:00:00", ["--data", "flat.dat"], 45)
+check("a debt that does not grow: no cars, no rates on the screen",
+      not any("Cars per hour" in row or "Million per Hour" in row for row in later), "\n".join(later))
+check("a debt that does not grow: --json's rates are the number 0",
+      type(flat["cars_per_hour"]) is int and flat["cars_per_hour"] == 0 and flat["millions_per_hour"] == 0, str(flat))
+check("a debt that does not grow: --print's rates are 0",
+      "cars per hour: 0\n" in flat_text and "millions per hour: $0\n" in flat_text, flat_text)
+
+# A data file that gives no figures, or not all of them, shows 0 for the missing ones and says
+# so in one line on standard error, whichever way klok94 runs.
+def stderr_lines(args, cwd=None):
+    r = subprocess.run([bin, *args], capture_output=True, text=True, stdin=subprocess.DEVNULL, cwd=cwd,
+                       env={k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")})
+    return r, [line for line in r.stderr.split("\n") if line]
+os.mkdir("bad")
+with open("bad/KLOKFY93.DAT", "w") as f:
+    f.write("325000000000\n")
+missing = "KLOKFY93.DAT: the debt on 1 October 1993 and the number of taxpayers are missing (the file ends after one figure); they are 0"
+with open("bad/s.txt", "w") as f:  # two restarts: the warning is still one line
+    f.write("clock 01-15-1994 12:00:00.00\nwait 1\nkeys f\nwait 1\nkeys \\r\nwait 1\nkeys b\nwait 1\nkeys x\nwait 1\ntext page.txt\n")
+for args, status, extra in [(["--print", "--at", "01-15-1994 12:00:00"], 0, 0), (["--json"], 0, 0),
+                            (["--headless", "s.txt"], 0, 0), (["--terminal"], 2, 1), (["--window"], 2, 1)]:
+    r, lines = stderr_lines(args, cwd="bad")
+    check(f"a one-figure KLOKFY93.DAT: {args[0]} says what is missing, once",
+          r.returncode == status and len(lines) == 1 + extra and lines[0] == "klok94: " + missing +
+          ("" if args[0] in ("--print", "--json") else " until the file gives them"), r.stderr)
+r, _ = stderr_lines(["--json", "--at", "01-15-1994 12:00:00"], cwd="bad")
+check("a one-figure KLOKFY93.DAT: its figures, the others 0 (the debt grows from 0 on 10-01-1993)",
+      json.loads(r.stdout)["debt"] == round(325000000000 / 31536000 * (106 * 86400 + 43200 + 0.11), 2), r.stdout)
+with open("bad/KLOKFY93.DAT", "w") as f:
+    f.write("325000000000, 4351000000000, 112492218\n")
+r, lines = stderr_lines(["--headless", "s.txt"], cwd="bad")
+check("a good KLOKFY93.DAT: nothing on standard error", r.returncode == 0 and lines == [], r.stderr)
+
 for args, message in [(["--print", "--window"], "--print shows no clock"), (["--at", "01-15-1994 12:00:00"], "--at goes with --print"),
                       (["--scale", "0"], "--scale needs"), (["--scale", "x"], "--scale needs"), (["--terminal", "--fullscreen"], "for the window"),
                       (["--data"], "--data needs a FILE")]:

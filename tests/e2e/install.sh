@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# make install and make uninstall: cmake --install (what make install runs) of the build under
+# test into a scratch DESTDIR, then make uninstall from the same build folder and DESTDIR removes
+# every file it put and the program's own folder, and nothing else: a file of someone else's in
+# a shared folder stays, and so does what lies outside DESTDIR.
+#   tests/e2e/install.sh path/to/klok94
+set -u
+bin=$(realpath "${1:?usage: $0 path/to/klok94}")
+build=$(dirname "$bin")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+command -v make >/dev/null 2>&1 || { echo "SKIPPED: make not installed"; exit 77; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+ok() { echo "ok   $1"; }
+fail() { echo "FAIL $1"; failures=$((failures + 1)); }
+
+stage="$scratch/stage"
+mkdir -p "$stage/usr/local/bin"
+echo "another program" >"$stage/usr/local/bin/other"
+if DESTDIR="$stage" cmake --install "$build" --prefix /usr/local >"$scratch/install.log" 2>&1; then
+    ok "cmake --install into DESTDIR"
+else
+    cat "$scratch/install.log"; fail "cmake --install"
+fi
+[ -x "$stage/usr/local/bin/klok94" ] && [ -x "$stage/usr/local/libexec/klok94/klok94-window" ] &&
+    [ -f "$stage/usr/local/share/man/man1/klok94.1" ] && ok "the binaries and the man page are installed" ||
+    fail "make install did not put the binaries and the man page"
+installed=$(find "$stage" -type f ! -path "$stage/usr/local/bin/other" | wc -l)
+listed=$(grep -c . "$build/install_manifest.txt")
+[ "$installed" -eq "$listed" ] && ok "the manifest lists the $listed files installed" ||
+    fail "$installed files installed, $listed listed"
+
+if make -s -C "$root" uninstall BUILD="$build" DESTDIR="$stage" >"$scratch/uninstall.log" 2>&1; then
+    ok "make uninstall"
+else
+    cat "$scratch/uninstall.log"; fail "make uninstall"
+fi
+left=$(find "$stage" -type f | sed "s|^$stage||")
+[ "$left" = /usr/local/bin/other ] && ok "every installed file is gone, the other program's stays" ||
+    fail "files left: $left"
+[ ! -e "$stage/usr/local/libexec/klok94" ] && ok "the program's own folder is gone" || fail "libexec/klok94 is left"
+[ -d "$stage/usr/local/share/icons/hicolor/16x16/apps" ] && ok "the shared folders stay" || fail "a shared folder was removed"
+grep -q "removing $stage/usr/local/bin/klok94" "$scratch/uninstall.log" && ok "it says what it removes" ||
+    fail "make uninstall did not say what it removed"
+
+# A second uninstall finds nothing to remove and succeeds; a build folder that never installed
+# is refused with a message.
+make -s -C "$root" uninstall BUILD="$build" DESTDIR="$stage" >"$scratch/again.log" 2>&1 && [ ! -s "$scratch/again.log" ] &&
+    ok "a second make uninstall removes nothing" || { cat "$scratch/again.log"; fail "a second make uninstall"; }
+mkdir "$scratch/fresh"
+if make -s -C "$root" uninstall BUILD="$scratch/fresh" DESTDIR="$stage" >"$scratch/fresh.log" 2>&1; then
+    fail "make uninstall from a build folder with no manifest succeeded"
+else
+    grep -q "install_manifest.txt is missing" "$scratch/fresh.log" && ok "no manifest: a clear refusal" ||
+        { cat "$scratch/fresh.log"; fail "no manifest: no message"; }
+fi
+exit $((failures > 0))
