@@ -59,6 +59,25 @@ TEST(WindowPlacement, KeepsTheShapeByWholeFactorsThenShrinksBelowThePage) {
     }
 }
 
+TEST(WindowPlacement, OpensAtTheScaleAskedForOnlyWhenItFits) {
+    struct Case {
+        int width, height, scale;
+        WindowRect window;
+    };
+    for (Case c : std::vector<Case>{{1920, 1080, 1, {640, 300, 640, 480}},
+                                    {1920, 1080, 2, {320, 60, 1280, 960}},
+                                    {1920, 1080, 3, {320, 60, 1280, 960}},   // 1440 rows do not fit: 2
+                                    {1920, 1440, 3, {0, 0, 1920, 1440}},     // exactly
+                                    {1919, 1440, 3, {319, 240, 1280, 960}},  // one column short
+                                    {3840, 2160, 3, {960, 360, 1920, 1440}},
+                                    {1024, 768, 16, {192, 144, 640, 480}},
+                                    {600, 400, 1, {33, 0, 533, 400}},  // below the page: shrunk as by default
+                                    {1920, 1080, 0, {320, 60, 1280, 960}}}) {
+        EXPECT_EQ(openingWindow(c.width, c.height, c.scale), c.window)
+            << c.width << "x" << c.height << " scale " << c.scale;
+    }
+}
+
 // A page with a pattern that has no symmetry, so a shifted or flipped sample shows.
 std::vector<std::uint8_t> patternPage(unsigned seed) {
     std::vector<std::uint8_t> page(W * H);
@@ -221,8 +240,8 @@ TEST(WindowHostOpen, RefusesSdlsStandInDrivers) {
     for (const char* driver : {"offscreen", "dummy"}) {
         setenv("SDL_VIDEODRIVER", driver, 1);
         EXPECT_FALSE(WindowHost::displayAvailable()) << driver;
-        std::string error;
-        EXPECT_EQ(WindowHost::open(error), nullptr) << driver;
+        std::string error, notice;
+        EXPECT_EQ(WindowHost::open(error, notice), nullptr) << driver;
         EXPECT_NE(error.find("no display"), std::string::npos) << error;
         EXPECT_NE(error.find(driver), std::string::npos) << error;
     }

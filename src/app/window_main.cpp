@@ -15,12 +15,13 @@ using namespace klok;
 
 int runWindow(const Options& options) {
     warnAboutDataFile(options);
-    std::string error;
-    auto host = WindowHost::open(error, {options.fullscreen, options.scale});
+    std::string error, notice;
+    auto host = WindowHost::open(error, notice, {options.fullscreen, options.scale});
     if (!host) {
         std::cerr << "klok94: " << error << "\n";
         return 2;
     }
+    if (!notice.empty()) std::cerr << "klok94: " << notice << "\n";
     return run(*host, options.dataFilePath());
 }
 

@@ -49,6 +49,15 @@ WindowRect placePage(int windowWidth, int windowHeight) {
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
+WindowRect openingWindow(int usableWidth, int usableHeight, int scale) {
+    long long width = static_cast<long long>(pageWidth) * scale;
+    long long height = static_cast<long long>(pageHeight) * scale;
+    if (scale < 1 || width > usableWidth || height > usableHeight)
+        return placePage(usableWidth, usableHeight);
+    return {static_cast<int>((usableWidth - width) / 2), static_cast<int>((usableHeight - height) / 2),
+            static_cast<int>(width), static_cast<int>(height)};
+}
+
 WindowRect windowArea(const PageRect& area, const WindowRect& placement) {
     int left = firstShowing(area.x1, placement.width, pageWidth);
     int right = firstShowing(area.x2 + 1, placement.width, pageWidth);

@@ -31,6 +31,11 @@ int initialScale(int usableWidth, int usableHeight);
 // largest size of its 4:3 shape that fits.
 WindowRect placePage(int windowWidth, int windowHeight);
 
+// Where the window opens in a usable display area of the given size (relative to its top-left
+// corner), centred: at `scale` times the page when that fits, else (and for a scale of 0) as
+// placePage places the page in the whole area.
+WindowRect openingWindow(int usableWidth, int usableHeight, int scale);
+
 // The window pixels that show the page's `area` when the page lies at `placement`. Empty when
 // a shrunk page shows no pixel of it.
 WindowRect windowArea(const PageRect& area, const WindowRect& placement);

@@ -32,6 +32,12 @@ namespace {
 // Plain ASCII: SDL's X11 title goes through the C library's locale, and in the "C" locale the
 // program runs in, any other character garbles the title or loses it.
 constexpr const char* windowTitle = "klok94 - U.S. National Debt 1994";
+// The window's class on X11, which the desktop entry names as its StartupWMClass, so that docks
+// and task switchers put the window with its launcher (SDL would take the binary's name,
+// klok94-window). On Wayland the application id is the desktop entry's own name instead, which
+// is where compositors look for the entry there.
+constexpr const char* windowClass = "klok94";
+constexpr const char* waylandAppId = KLOK_APP_ID;
 using SteadyClock = std::chrono::steady_clock;
 // Events are taken in at least this often even when nothing wakes idle: a full-screen window
 // keeps the screen saver away through them (SDL resets it every 30 s as it takes them in).
@@ -47,6 +53,9 @@ constexpr int minimumHeight = Page::height / 4;
 void setHints() {
     chooseSessionBus();
     SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
+    // SDL reads these from the environment as its video starts; a user's own setting stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", waylandAppId, 0);
     // A window may blank with the screen like any other; full screen keeps the screen awake.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Without these Wayland has nowhere to look for a display, and its library would say so
@@ -84,15 +93,27 @@ std::string whyNoVideo() {
     return why;
 }
 
-// Where the window opens: at the largest whole scale that fits the display's usable area, or,
-// on a screen smaller than the page, as large as fits with the page's shape; centred on it.
-WindowRect openingPlace() {
+// The part of the first display that windows may take (without panels and docks).
+SDL_Rect usableArea() {
     SDL_Rect usable{0, 0, Page::width, Page::height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    WindowRect place = placePage(usable.w, usable.h);
-    place.x += usable.x;
-    place.y += usable.y;
-    return place;
+    return usable;
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// What the user is told when the scale asked for does not fit and the window opens at `place`.
+std::string scaleNotice(int scale, const SDL_Rect& usable, const WindowRect& place) {
+    std::string opening = sizeText(place.width, place.height);
+    if (place.width >= Page::width) {
+        opening = "scale " + std::to_string(place.width / Page::width) + " (" + opening +
+                  "), the largest that fits";
+    } else {
+        opening += ", as large as fits";
+    }
+    return "--scale " + std::to_string(scale) + " (" + sizeText(Page::width * scale, Page::height * scale) +
+           ") does not fit on the screen (" + sizeText(usable.w, usable.h) +
+           " usable); the window opens at " + opening;
 }
 
 // The 32-bit buffer the page is drawn into: the framebuffer itself, or the staging copy.
@@ -294,6 +315,55 @@ void toggleFullscreen(WindowState& s) {
     s.displayTouched = true;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's handlers are plain functions with no place for the host's state: the window they
+// watch and the error handler that was there before live here.
+struct WindowWatch {
+    unsigned long window = 0;
+    XErrorHandler previous = nullptr;
+};
+WindowWatch watch;
+
+// Another program destroyed the window (xdotool windowclose, for one). The program ends as
+// when the display is lost, and as directly: SDL and Xlib would go on making requests about the
+// vanished window while shutting down, each failing again, and nothing of the machine needs
+// restoring.
+[[noreturn]] void windowGone() {
+    std::fputs("klok94: the window was closed by another program; the clock ends\n", stderr);
+    std::_Exit(WindowHost::windowLostStatus);
+}
+
+// Once the window is destroyed, every request about it fails, and Xlib's default handler would
+// print the raw protocol error and end with status 1. Errors about anything else go to the
+// handler that was there before (SDL's, then Xlib's).
+int windowErrors(Display* display, XErrorEvent* error) {
+    bool gone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                error->resourceid == watch.window;
+    if (gone) windowGone();
+    return watch.previous ? watch.previous(display, error) : 0;
+}
+
+// The X server went away (it stopped, the session ended, the connection broke). Xlib would end
+// the program with status 1 after its own message; Xlib cannot go on after this handler, so it
+// ends the program itself, with a message that says what happened and the status the manual
+// gives. Nothing of the machine was changed by the window (the what-if date is the program's
+// own), so there is nothing to restore.
+int displayLost(Display*) {
+    std::fputs("klok94: the connection to the X display was lost; the clock ends\n", stderr);
+    std::_Exit(WindowHost::windowLostStatus);
+}
+
+// Ends the program when the X server says the window was destroyed: while a screen waits for
+// a key no request about the window may come to fail.
+void endIfDestroyed(const WindowState& s, const SDL_SysWMmsg* message) {
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+        message->msg.x11.event.xdestroywindow.window == s.x11Window)
+        windowGone();
+}
+#else
+void endIfDestroyed(const WindowState&, const SDL_SysWMmsg*) {}
+#endif
+
 void takeKeyPress(WindowState& s, const SDL_KeyboardEvent& event) {
     KeyMeaning meaning =
         interpretKeyPress(event.keysym.sym, event.keysym.scancode, event.keysym.mod, event.repeat != 0);
@@ -319,6 +389,9 @@ void takeEvent(WindowState& s, const SDL_Event& event) {
             break;
         case SDL_KEYDOWN:
             takeKeyPress(s, event.key);
+            break;
+        case SDL_SYSWMEVENT:
+            endIfDestroyed(s, event.syswm.msg);
             break;
         case SDL_TEXTINPUT:
             for (char c : codePage437FromUtf8(event.text.text)) s.keys.push(std::string(1, c));
@@ -389,17 +462,27 @@ void setIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+// From the window's first frame to its end, the program ends with windowLostStatus if the
+// display or the window is lost.
+void watchWindow(WindowState& s) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-// The X server went away (it stopped, the session ended, the connection broke). Xlib would end
-// the program with status 1 after its own message; Xlib cannot go on after this handler, so it
-// ends the program itself, with a message that says what happened and the status the manual
-// gives. Nothing of the machine was changed by the window (the what-if date is the program's
-// own), so there is nothing to restore.
-int displayLost(Display*) {
-    std::fputs("klok94: the connection to the X display was lost; the clock ends\n", stderr);
-    std::_Exit(WindowHost::displayLostStatus);
-}
+    if (s.x11Connection < 0) return;
+    XSetIOErrorHandler(displayLost);
+    watch.window = s.x11Window;
+    watch.previous = XSetErrorHandler(windowErrors);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's own events, for DestroyNotify
+#else
+    (void)s;
 #endif
+}
+
+void unwatchWindow() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!watch.previous) return;
+    XSetErrorHandler(watch.previous);
+    watch = {};
+#endif
+}
 
 // The X server connection, the window and a graphics context to draw with, on X11.
 void takeX11(WindowState& s) {
@@ -446,7 +529,8 @@ bool WindowHost::displayAvailable() {
     return available;
 }
 
-std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart start) {
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error, std::string& notice, WindowStart start) {
+    notice.clear();
     setHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = "no display to open a window on (" + whyNoVideo() + ")";
@@ -461,11 +545,12 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    WindowRect place = openingPlace();
-    if (start.scale > 0) {  // the scale asked for, centred where the page would have opened
-        int width = Page::width * start.scale, height = Page::height * start.scale;
-        place = {place.x + (place.width - width) / 2, place.y + (place.height - height) / 2, width, height};
-    }
+    SDL_Rect usable = usableArea();
+    WindowRect place = openingWindow(usable.w, usable.h, start.scale);
+    if (start.scale > 0 && place.width != Page::width * start.scale)
+        notice = scaleNotice(start.scale, usable, place);
+    place.x += usable.x;
+    place.y += usable.y;
     s.window =
         SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
     if (s.window) takeX11(s);
@@ -480,9 +565,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
         SDL_EventState(type, SDL_IGNORE);
     }
     SDL_StartTextInput();
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (s.x11Connection >= 0) XSetIOErrorHandler(displayLost);
-#endif
+    watchWindow(s);
     takeEvents(s);
     if (start.fullscreen) toggleFullscreen(s);
     return host;
@@ -491,6 +574,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, WindowStart sta
 WindowHost::~WindowHost() {
     if (state_.staging) SDL_FreeSurface(state_.staging);
     releaseX11(state_);
+    unwatchWindow();
     if (state_.window) SDL_DestroyWindow(state_.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();

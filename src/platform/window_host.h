@@ -58,19 +58,22 @@ struct WindowState {
 // How the window starts.
 struct WindowStart {
     bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
-    int scale = 0;            // 640x480 times this; 0: the largest whole scale that fits
+    int scale = 0;            // 640x480 times this if it fits; 0: the largest whole scale that fits
 };
 
 class WindowHost : public Host {
 public:
-    // The exit status when the connection to the X display is lost while the window runs.
-    static constexpr int displayLostStatus = 3;
+    // The exit status when the window is lost while it runs: the connection to the X display
+    // broke, or another program destroyed the window.
+    static constexpr int windowLostStatus = 3;
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
     // Opens the window (by default at the largest whole scale that fits the display) with the
-    // program's icon, or returns null with a message in `error` (no display, or SDL failed).
-    static std::unique_ptr<WindowHost> open(std::string& error, WindowStart start = {});
+    // program's icon and the window class the desktop entry names, or returns null with a
+    // message in `error` (no display, or SDL failed). A scale asked for that does not fit the
+    // display gives way to the default, and `notice` says so; otherwise it is left empty.
+    static std::unique_ptr<WindowHost> open(std::string& error, std::string& notice, WindowStart start = {});
 
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;

@@ -209,6 +209,28 @@ expect_exit() {  # moment
     fi
 }
 
+# Waits for the program to end after its window was destroyed by another program, and checks
+# that it ends as the manual says: status 3, a message that says what happened, and none of
+# Xlib's raw error text.
+expect_window_lost() {  # moment
+    local deadline=$((SECONDS + 10))
+    while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        fail "$1: klok94 still runs 10s after its window was destroyed"
+        kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
+        return 1
+    fi
+    wait "$app_pid"
+    local status=$?
+    app_pid=""
+    if [ "$status" -eq 3 ] && grep -qx "klok94: the window was closed by another program; the clock ends" "$app_log" &&
+        ! grep -q -e "X Error" -e "BadWindow" -e "BadDrawable" "$app_log"; then
+        ok "$1: klok94 ends with status 3 and says the window was closed by another program"
+    else
+        fail "$1: status $status, expected 3 with the message alone:"; tail -n 10 "$app_log"
+    fi
+}
+
 keys() { xdotool type --window "$window" --delay 30 "$1"; }
 key() { xdotool key --window "$window" "$@"; }
 # The key that ends the program closes the window before its release is sent: xdotool's
@@ -376,6 +398,20 @@ else
 fi
 app_pid=""
 
+# --- The window destroyed by another program (xdotool windowclose), on the counting main
+# screen and on the facts screen, which waits for a key and draws nothing meanwhile.
+run=destroyed
+headless "$scratch/$run" "wait 2" "snapshot main.png" "keys f" "wait 1" "snapshot facts.png"
+start_x 1024x768
+for screen in main facts; do
+    start_window "$run-$screen"
+    expect_page "main screen (for windowclose on the $screen screen)" "$scratch/$run/main.png"
+    [ "$screen" = facts ] && keys f && expect_page "the facts screen before windowclose" "$scratch/$run/facts.png"
+    xdotool windowclose "$window"
+    expect_window_lost "windowclose on the $screen screen"
+done
+stop_x
+
 # --- Under a window manager (Openbox, when installed), which carries out full screen itself.
 if command -v openbox >/dev/null 2>&1; then
     run=openbox
@@ -398,6 +434,10 @@ if command -v openbox >/dev/null 2>&1; then
     expect_size "F11 again under Openbox" 1280 960 && expect_page "back from full screen under Openbox" "$scratch/$run/main.png"
     close_window "$window" || fail "the close button's request could not be sent"
     expect_exit "the close button under Openbox"
+    start_window "$run-destroyed"
+    expect_page "main screen under Openbox before windowclose" "$scratch/$run/main.png"
+    xdotool windowclose "$window"
+    expect_window_lost "windowclose under Openbox"
     stop_x
 else
     echo "note: openbox is not installed; full screen under a window manager is not tried"

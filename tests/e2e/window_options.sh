@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The window's start options on a virtual X server (Xvfb, 1920x1080, no window manager):
-# --scale N opens it at N x 640x480, --fullscreen covers the display, and the window carries
-# the program's 64-pixel icon. The server never resets (-noreset): between two windows it has
-# no client, and a reset then could refuse the next one.
+# The window's start options on virtual X servers (Xvfb, no window manager): --scale N opens it
+# at N x 640x480 where that fits and otherwise at the largest scale that does, saying so on
+# standard error; --fullscreen covers the display; the window carries the program's 64-pixel
+# icon and the window class the desktop entry names, so that docks put it with its launcher.
+# The servers never reset (-noreset): between two windows a server has no client, and a reset
+# then could refuse the next one.
 #   tests/e2e/window_options.sh path/to/klok94      exit 77: skipped, a tool is missing
 set -u
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
+desktop_entry=$(dirname "$(realpath "$0")")/../../data/io.github.klok94.klok94.desktop
 for tool in Xvfb xdotool xprop; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool not installed"; exit 77; }
 done
@@ -21,19 +24,33 @@ cleanup() {
 trap cleanup EXIT
 printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
+unset WAYLAND_DISPLAY WAYLAND_SOCKET SDL_VIDEO_X11_WMCLASS
 export SDL_VIDEODRIVER=x11
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$scratch/display")
 failures=0
+ok() { echo "ok   $*"; }
+fail() { echo "FAIL $*"; failures=$((failures + 1)); }
+
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
+[ -n "$startup_class" ] || fail "the desktop entry $desktop_entry names no StartupWMClass"
+
+# A virtual X server of the given size in place of the one before.
+start_x() {  # WIDTHxHEIGHT
+    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
+    : >"$scratch/display"
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+    [ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+    DISPLAY=:$(head -n1 "$scratch/display")
+    export DISPLAY
+    screen=$1
+}
 
 # Starts the window with the options, waits until it shows the expected size (up to 20 s, for
-# sanitizer builds), and checks its icon.
-check() {  # name expected-geometry options...
-    local name=$1 expected=$2; shift 2
+# sanitizer builds), and checks its icon, its class and what it said on standard error: the
+# notice given (a scale that does not fit) or none.
+check() {  # name expected-geometry notice options...
+    local name="$1 on $screen" expected=$2 notice=$3; shift 3
     (cd "$scratch" && exec "$bin" "$@") >/dev/null 2>"$scratch/err" &
     app_pid=$!
     local window="" geometry=""
@@ -45,17 +62,44 @@ check() {  # name expected-geometry options...
         fi
         sleep 0.1
     done
-    if [ "$geometry" = "$expected" ]; then echo "ok   $name: $geometry"; else echo "FAIL $name: $geometry, expected $expected"; cat "$scratch/err"; failures=$((failures + 1)); fi
+    if [ "$geometry" = "$expected" ]; then ok "$name: $geometry"; else fail "$name: $geometry, expected $expected"; cat "$scratch/err"; fi
     if [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)'; then
-        echo "ok   $name: the window shows the 64-pixel icon"
+        ok "$name: the window shows the 64-pixel icon"
     else
-        echo "FAIL $name: no icon"; failures=$((failures + 1))
+        fail "$name: no icon"
+    fi
+    # WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass names.
+    local class
+    class=$(xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+    if [ -n "$class" ] && [ "$class" = "$startup_class" ]; then
+        ok "$name: the window's class \"$class\" is the desktop entry's StartupWMClass"
+    else
+        fail "$name: the window's class \"$class\" is not the desktop entry's StartupWMClass \"$startup_class\""
+    fi
+    if [ -n "$notice" ]; then
+        if grep -qxF "klok94: $notice" "$scratch/err"; then ok "$name: says \"$notice\""; else fail "$name: no notice \"$notice\":"; cat "$scratch/err"; fi
+    elif grep -q 'does not fit' "$scratch/err"; then
+        fail "$name: a notice for a scale that fits:"; cat "$scratch/err"
     fi
     kill "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
     app_pid=""
 }
-check "--scale 1" 640x480 --window --scale 1
-check "--scale 3" 1920x1440 --window --scale 3
-check "--fullscreen" 1920x1080 --fullscreen
+
+start_x 1920x1080
+check "--scale 1" 640x480 "" --window --scale 1
+check "--scale 3" 1280x960 \
+    "--scale 3 (1920x1440) does not fit on the screen (1920x1080 usable); the window opens at scale 2 (1280x960), the largest that fits" \
+    --window --scale 3
+check "--fullscreen" 1920x1080 "" --fullscreen
+start_x 3840x2160
+check "--scale 3" 1920x1440 "" --window --scale 3
+start_x 1024x768
+check "--scale 16" 640x480 \
+    "--scale 16 (10240x7680) does not fit on the screen (1024x768 usable); the window opens at scale 1 (640x480), the largest that fits" \
+    --window --scale 16
+start_x 600x400
+check "--scale 1" 533x400 \
+    "--scale 1 (640x480) does not fit on the screen (600x400 usable); the window opens at 533x400, as large as fits" \
+    --scale 1
 exit $((failures > 0))
