@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/debt_figures.h"
-#include "platform/plain_file.h"
+#include "model/debt_figures.h"
+#include "posix/plain_file.h"
 
 namespace {
 

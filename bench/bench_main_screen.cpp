@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
-#include "platform/headless_host.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
+#include "headless/headless_host.h"
 
 using namespace klok;
 using Wall = std::chrono::steady_clock;

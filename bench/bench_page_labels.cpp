@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/page_labels.h"
 #include "display/page_text.h"
-#include "platform/headless_host.h"
+#include "headless/headless_host.h"
 
 using namespace klok;
 using Wall = std::chrono::steady_clock;

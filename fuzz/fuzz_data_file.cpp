@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/debt_figures.h"
-#include "core/error_policy.h"
+#include "model/debt_figures.h"
+#include "model/error_policy.h"
 #include "fuzz_host.h"
 
 using namespace klok;

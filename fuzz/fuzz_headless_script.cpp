@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "display/clock.h"
-#include "platform/headless_host.h"
-#include "platform/headless_script.h"
+#include "headless/headless_host.h"
+#include "headless/headless_script.h"
 #include "fuzz_host.h"
 
 using namespace klok;

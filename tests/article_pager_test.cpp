@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/runtime_failure.h"
-#include "platform/png_file.h"
+#include "headless/png_file.h"
 #include "screens/article_pager.h"
 #include "support/test_rig.h"
 

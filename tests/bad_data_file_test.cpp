@@ -13,8 +13,8 @@
 #include <functional>
 #include <string>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/page_text.h"
 #include "support/test_rig.h"
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -2,8 +2,8 @@
 // counter, the graph after the command and the start-up date after quitting.
 #include <gtest/gtest.h>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"

@@ -10,8 +10,8 @@
 #include "app/options.h"
 #include "app/print_figures.h"
 #include "app/program_entry.h"
-#include "core/debt_figures.h"
-#include "core/startup.h"
+#include "model/debt_figures.h"
+#include "program/startup.h"
 #include "display/runtime_failure.h"
 #include "support/test_rig.h"
 

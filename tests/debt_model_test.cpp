@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/debt_model.h"
+#include "model/debt_model.h"
 #include "display/numeric.h"
 #include "display/runtime_failure.h"
 

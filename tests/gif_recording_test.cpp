@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "display/palette.h"
-#include "platform/png_file.h"
-#include "platform/window_frame.h"
+#include "headless/png_file.h"
+#include "window/window_frame.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -13,7 +13,7 @@
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "pictures/number_labels.h"
-#include "platform/png_file.h"
+#include "headless/png_file.h"
 #include "support/test_rig.h"
 
 namespace klok {

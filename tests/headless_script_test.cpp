@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/keyboard.h"
-#include "platform/headless_script.h"
+#include "headless/headless_script.h"
 
 namespace klok {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <utility>
 
-#include "core/main_screen.h"
-#include "pictures/homes_screen.h"
-#include "platform/png_file.h"
+#include "program/main_screen.h"
+#include "screens/homes_screen.h"
+#include "headless/png_file.h"
 #include "support/test_rig.h"
 
 namespace klok {

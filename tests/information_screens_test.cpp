@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/main_panels.h"
-#include "core/main_screen.h"
-#include "platform/png_file.h"
+#include "model/main_panels.h"
+#include "program/main_screen.h"
+#include "headless/png_file.h"
 #include "screens/about_screen.h"
 #include "screens/background_screen.h"
 #include "screens/facts_screen.h"

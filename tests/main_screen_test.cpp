@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/main_screen.h"
-#include "platform/png_file.h"
+#include "program/main_screen.h"
+#include "headless/png_file.h"
 #include "screens/menu_screen.h"
 #include "support/test_rig.h"
 

@@ -18,9 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
-#include "platform/plain_file.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
+#include "posix/plain_file.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/page_text.h"
 #include "display/runtime_failure.h"
-#include "platform/headless_host.h"
+#include "headless/headless_host.h"
 #include "support/test_rig.h"
 
 #if defined(__SANITIZE_ADDRESS__)

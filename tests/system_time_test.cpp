@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "platform/system_time.h"
+#include "posix/system_time.h"
 
 namespace klok {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal_capabilities.h"
+#include "terminal/terminal_capabilities.h"
 
 namespace klok {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "platform/terminal_cells.h"
+#include "terminal/terminal_cells.h"
 
 namespace klok {
 namespace {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "display/palette.h"
-#include "platform/png_file.h"
-#include "platform/terminal_graphics.h"
+#include "headless/png_file.h"
+#include "terminal/terminal_graphics.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "display/keyboard.h"
-#include "platform/terminal_input.h"
+#include "terminal/terminal_input.h"
 
 namespace klok {
 namespace {

@@ -8,11 +8,11 @@
 #include <ostream>
 #include <vector>
 
-#include "core/main_panels.h"
+#include "model/main_panels.h"
 #include "display/page_labels.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
-#include "platform/terminal_labels.h"
+#include "terminal/terminal_labels.h"
 #include "support/test_rig.h"
 
 namespace klok {

@@ -2,8 +2,8 @@
 // debt's real pace (the increment is sized for 0.11 s) at night as at noon.
 #include <gtest/gtest.h>
 
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "support/test_rig.h"
 
 namespace klok {

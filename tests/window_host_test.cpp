@@ -10,10 +10,10 @@
 
 #include "display/keyboard.h"
 #include "display/page.h"
-#include "platform/window_frame.h"
-#include "platform/window_host.h"
-#include "platform/window_keys.h"
-#include "platform/window_session_bus.h"
+#include "window/window_frame.h"
+#include "window/window_host.h"
+#include "window/window_keys.h"
+#include "window/window_session_bus.h"
 
 namespace klok {
 namespace {

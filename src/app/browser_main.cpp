@@ -3,10 +3,10 @@
 #include <iostream>
 #include <memory>
 
-#include "core/data_file_warning.h"
-#include "core/startup.h"
+#include "model/data_file_warning.h"
+#include "program/startup.h"
 #include "display/services.h"
-#include "platform/browser_host.h"
+#include "browser/browser_host.h"
 
 int main() {
     using namespace klok;

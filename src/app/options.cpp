@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "core/debt_figures.h"
+#include "model/debt_figures.h"
 
 namespace klok {
 

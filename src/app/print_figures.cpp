@@ -7,15 +7,15 @@
 #include <ostream>
 
 #include "app/options.h"
-#include "core/data_file_warning.h"
-#include "core/debt_model.h"
-#include "core/error_policy.h"
-#include "core/main_screen.h"
+#include "model/data_file_warning.h"
+#include "model/debt_model.h"
+#include "model/error_policy.h"
+#include "program/main_screen.h"
 #include "display/clock.h"
 #include "display/local_time_text.h"
 #include "display/numeric.h"
-#include "platform/plain_file.h"
-#include "platform/system_time.h"
+#include "posix/plain_file.h"
+#include "posix/system_time.h"
 #include "whatif/change_date_command.h"
 
 namespace klok {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/debt_figures.h"
+#include "model/debt_figures.h"
 #include "display/host.h"
 #include "display/number_template.h"
 

@@ -5,12 +5,12 @@
 #include <iostream>
 
 #include "app/print_figures.h"
-#include "core/data_file_warning.h"
-#include "core/startup.h"
-#include "platform/headless_host.h"
-#include "platform/plain_file.h"
-#include "platform/system_time.h"
-#include "platform/terminal_host.h"
+#include "model/data_file_warning.h"
+#include "program/startup.h"
+#include "headless/headless_host.h"
+#include "posix/plain_file.h"
+#include "posix/system_time.h"
+#include "terminal/terminal_host.h"
 
 #ifndef KLOK_VERSION
 #define KLOK_VERSION "1.0"

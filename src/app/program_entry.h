@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/options.h"
-#include "core/debt_figures.h"
-#include "platform/headless_script.h"
+#include "model/debt_figures.h"
+#include "headless/headless_script.h"
 
 namespace klok {
 

@@ -7,7 +7,7 @@
 
 #include "app/options.h"
 #include "app/program_entry.h"
-#include "platform/window_host.h"
+#include "window/window_host.h"
 
 namespace {
 

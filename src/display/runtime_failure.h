@@ -1,6 +1,6 @@
 // The program's own run-time failure: a division by zero, an overflow of a 16-bit or
 // single-precision figure, a refused date, an invalid template or an illegal argument.
-// The error policy (core/error_policy.h) absorbs it and goes on with the next step.
+// The error policy (model/error_policy.h) absorbs it and goes on with the next step.
 #pragma once
 
 #include <stdexcept>

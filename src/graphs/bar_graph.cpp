@@ -1,6 +1,6 @@
 #include "graphs/bar_graph.h"
 
-#include "core/error_policy.h"
+#include "model/error_policy.h"
 
 namespace klok::BarGraph {
 

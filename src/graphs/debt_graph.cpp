@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "core/main_panels.h"
+#include "model/main_panels.h"
 #include "graphs/bar_graph.h"
 
 namespace klok {

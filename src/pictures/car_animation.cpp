@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "core/error_policy.h"
-#include "core/main_panels.h"
+#include "model/error_policy.h"
+#include "model/main_panels.h"
 #include "display/numeric.h"
 
 namespace klok {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/debt_model.h"
+#include "model/debt_model.h"
 #include "display/random.h"
 #include "display/services.h"
 #include "pictures/car_sprites.h"

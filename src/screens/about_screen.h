@@ -1,8 +1,8 @@
 // The about page: what the program does and the live automobile value; B leads on to the background page.
 #pragma once
 
-#include "core/debt_model.h"
-#include "core/home_figures.h"
+#include "model/debt_model.h"
+#include "model/home_figures.h"
 #include "display/services.h"
 
 namespace klok {

@@ -1,8 +1,8 @@
 // The background page: the sources, the growth rates of the projections and the debt as a line of homes.
 #pragma once
 
-#include "core/debt_model.h"
-#include "core/home_figures.h"
+#include "model/debt_model.h"
+#include "model/home_figures.h"
 #include "display/services.h"
 
 namespace klok {

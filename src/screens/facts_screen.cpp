@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/error_policy.h"
+#include "model/error_policy.h"
 #include "display/numeric.h"
 
 namespace klok {

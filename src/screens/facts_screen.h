@@ -1,7 +1,7 @@
 // The facts page: the debt's growth per year down to per second, and the cost of paying it off.
 #pragma once
 
-#include "core/debt_model.h"
+#include "model/debt_model.h"
 #include "display/services.h"
 
 namespace klok {

@@ -1,6 +1,6 @@
 #include "screens/regarding_screen.h"
 
-#include "core/main_panels.h"
+#include "model/main_panels.h"
 
 namespace klok {
 

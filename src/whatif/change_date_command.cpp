@@ -1,7 +1,7 @@
 #include "whatif/change_date_command.h"
 
-#include "core/error_policy.h"
-#include "core/main_panels.h"
+#include "model/error_policy.h"
+#include "model/main_panels.h"
 #include "display/numeric.h"
 #include "graphs/debt_graph.h"
 

@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "app/program_entry.h"
-#include "core/main_screen.h"
-#include "core/startup.h"
+#include "program/main_screen.h"
+#include "program/startup.h"
 #include "display/code_page_437.h"
 #include "display/page_text.h"
-#include "platform/png_file.h"
+#include "headless/png_file.h"
 
 namespace klok::testing {
 

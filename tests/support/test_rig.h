@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "core/program.h"
+#include "program/program.h"
 #include "display/page.h"
-#include "platform/headless_host.h"
+#include "headless/headless_host.h"
 
 namespace klok::testing {
 

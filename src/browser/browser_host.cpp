@@ -1,0 +1,169 @@
+#include "browser/browser_host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "display/code_page_437.h"
+#include "display/keyboard.h"
+#include "display/page_text.h"
+#include "display/palette.h"
+
+// The page's side of the boundary: web/page.js defines the functions these call on Module.
+// The bodies are JavaScript, which clang-format would take for C++.
+// clang-format off
+
+// A rectangle of the canvas from `rgba` (the whole 640x480 page, 4 bytes a pixel).
+EM_JS(void, klok_put_rect, (const void* rgba, int x, int y, int w, int h),
+      { Module.klokPutRect(HEAPU8, rgba, x, y, w, h); });
+// The next key: -1 for none, a Unicode code point, or 0x200000 plus a scan code.
+EM_JS(int, klok_next_key, (), { return Module.klokNextKey(); });
+EM_JS(int, klok_page_hidden, (), { return document.hidden ? 1 : 0; });
+// The page's start setting as a malloc'd string, or 0.
+EM_JS(char*, klok_start_setting, (), {
+    const value = Module.klokStartSetting();
+    if (!value) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+// Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
+// the page wakes the program.
+EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
+// Fetches `name` from beside the page, at most `limit` + 1 bytes of it: 0 missing, 1 fetched (a
+// malloc'd copy at *data, its size at *size), 2 failed.
+EM_ASYNC_JS(int, klok_fetch, (const char* name, double limit, void** data, int* size), {
+    const result = await Module.klokFetch(UTF8ToString(name), limit);
+    if (result.status !== 1) return result.status;
+    const copy = _malloc(Math.max(1, result.bytes.length));
+    HEAPU8.set(result.bytes, copy);
+    setValue(data, copy, 'i32');
+    setValue(size, result.bytes.length, 'i32');
+    return 1;
+});
+// Sleeps until a key or a tap comes after the program's end.
+EM_ASYNC_JS(void, klok_wait_for_restart, (), { await Module.klokWaitForRestart(); });
+// clang-format on
+
+namespace klok {
+
+namespace {
+
+BrowserHost* current = nullptr;  // the host the page's read-back asks
+
+}  // namespace
+
+void BrowserHost::takeStartSetting() {
+    char* start = klok_start_setting();
+    if (!start) return;
+    setenv("KLOK94_START", start, 1);
+    std::free(start);
+}
+
+BrowserHost::BrowserHost() : pixels_(Page::width * Page::height, 0) {
+    for (std::size_t i = 0; i < colors_.size(); ++i) {
+        std::uint32_t rgb = vgaPalette[i];
+        // RGBA in memory order on a little-endian machine: R first, alpha opaque.
+        colors_[i] = 0xFF000000u | ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    }
+    current = this;
+}
+
+BrowserHost::~BrowserHost() {
+    if (current == this) current = nullptr;
+}
+
+void BrowserHost::present(const Page& page) {
+    if (page_ != &page) drawWhole_ = true;
+    page_ = &page;
+    // A hidden page draws nothing; it is drawn whole when it is shown again.
+    if (klok_page_hidden()) {
+        drawWhole_ = true;
+    } else if (drawWhole_) {
+        drawWhole_ = false;
+        putArea(page, {0, 0, Page::width - 1, Page::height - 1});
+    } else {
+        for (const PageRect& area : page.changes()) putArea(page, area);
+    }
+    page.dropChanges();
+}
+
+void BrowserHost::putArea(const Page& page, const PageRect& area) {
+    for (int y = area.y1; y <= area.y2; ++y) {
+        const std::uint8_t* row = page.row(y);
+        std::uint32_t* out = &pixels_[static_cast<std::size_t>(y) * Page::width];
+        for (int x = area.x1; x <= area.x2; ++x) out[x] = colors_[row[x] & 15];
+    }
+    klok_put_rect(pixels_.data(), area.x1, area.y1, area.width(), area.height());
+}
+
+std::string BrowserHost::pollKey() {
+    for (;;) {
+        int key = klok_next_key();
+        if (key < 0) return {};
+        if (key >= 0x200000) return Keys::extended(key - 0x200000);
+        switch (key) {
+            case Keys::enter:
+            case Keys::escape:
+            case Keys::backspace:
+            case Keys::tab:
+                return std::string(1, static_cast<char>(key));
+            default:
+                break;
+        }
+        if (auto byte = codePage437ByteOf(static_cast<char32_t>(key)))
+            return std::string(1, static_cast<char>(*byte));
+        // a character the code page lacks types nothing
+    }
+}
+
+void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
+
+void BrowserHost::idle() { sleep(time_.millisecondsToNextHundredth()); }
+
+void BrowserHost::waitForEvent() { klok_sleep(-1); }
+
+void BrowserHost::idleFor(double seconds) {
+    // One sleep up to the hundredth in which the deadline falls.
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    sleep(time_.millisecondsFor(hundredths));
+}
+
+FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {
+    void* data = nullptr;
+    int size = 0;
+    FileBytes file;
+    switch (klok_fetch(path.c_str(), static_cast<double>(limit), &data, &size)) {
+        case 0:
+            file.status = FileBytes::Status::missing;
+            break;
+        case 1: {
+            file.status = FileBytes::Status::read;
+            std::size_t length = static_cast<std::size_t>(size);
+            file.bytes.assign(static_cast<const char*>(data), std::min(length, limit));
+            file.cut = length > limit;
+            std::free(data);
+            break;
+        }
+        default:
+            file.status = FileBytes::Status::unreadable;
+            break;
+    }
+    return file;
+}
+
+void BrowserHost::waitForRestart() { klok_wait_for_restart(); }
+
+std::string BrowserHost::text() const { return page_ ? readText(*page_) : std::string(); }
+
+}  // namespace klok
+
+// The text read-back for the page's script (and its tests): 30 lines of 80 characters.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* klok_page_text() {
+    static std::string text;
+    text = klok::current ? klok::current->text() : std::string();
+    return text.c_str();
+}

@@ -1,0 +1,70 @@
+// The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
+// canvas that the page's script scales (see web/page.js); the host puts only the page's changed
+// areas into it, takes the keys the page's script collected, tells the time from the
+// browser's local clock, and lets time pass by sleeping in the browser's event loop
+// (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
+// fetched from beside the page each time the program reads it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/file_reading.h"
+#include "display/host.h"
+#include "display/page.h"
+#include "posix/system_time.h"
+
+namespace klok {
+
+class BrowserHost : public Host {
+public:
+    // The start setting of the page's address (?start=MM-DD-YYYY HH:MM:SS.hh) becomes the hidden
+    // KLOK94_START setting the clock reads; called before the first host is made.
+    static void takeStartSetting();
+
+    BrowserHost();
+    ~BrowserHost() override;
+    BrowserHost(const BrowserHost&) = delete;
+    BrowserHost& operator=(const BrowserHost&) = delete;
+
+    // Puts the changed parts of the page into the canvas; nothing while the tab is hidden (the
+    // changes are put in when it is shown again). The page must outlive the host's use of it.
+    void present(const Page& page) override;
+    // The oldest key the page collected, as code page 437 or a 0 byte and the scan code.
+    std::string pollKey() override;
+    // A page is closed with its tab: the program is never asked to close.
+    bool closeRequested() override { return false; }
+    // The browser's local date and time, or the start setting's, moving on in real time.
+    LocalTime now() override { return time_.now(); }
+    // Sleeps until the clock shows the next hundredth, or an event comes (while the page is
+    // hidden: until it is shown).
+    void idle() override;
+    // Sleeps up to `seconds` (at most one), ending early for an event (as idle when hidden).
+    void idleFor(double seconds) override;
+    // Sleeps until a key or a tap comes, or the page is shown again: no wake-up meanwhile.
+    void waitForEvent() override;
+    // The file fetched from beside the page, never from a cache: a 404 (or a page opened from
+    // the disk, with no server beside it) is a missing file, any other failure one that cannot
+    // be read.
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
+
+    // After the program has ended: sleeps until a key or a tap asks for a new run.
+    void waitForRestart();
+    // The text of the page last presented, as the headless host's text line writes it.
+    std::string text() const;
+
+private:
+    void sleep(double milliseconds);
+    // One rectangle of the page into the canvas.
+    void putArea(const Page& page, const PageRect& area);
+
+    SystemTime time_;
+    const Page* page_ = nullptr;
+    bool drawWhole_ = true;              // the canvas does not show the page: put all of it
+    std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order
+    std::array<std::uint32_t, 16> colors_{};
+};
+
+}  // namespace klok

@@ -1,0 +1,147 @@
+#include "headless/headless_host.h"
+
+#include <algorithm>
+
+#include "display/civil_date.h"
+#include "display/page_text.h"
+#include "headless/output_file.h"
+#include "headless/png_file.h"
+
+namespace klok {
+
+HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
+    LocalTime start = script.start.value_or(localNow);
+    state_.script = std::move(script);
+    state_.startDays = daysFromCivil(start.date);
+    state_.startHundredths = start.hundredths;
+    runDueLines();
+}
+
+void HeadlessHost::present(const Page& page) {
+    state_.page = &page;
+    page.dropChanges();  // nothing is sent anywhere: the snapshot and text lines read the page whole
+}
+
+std::string HeadlessHost::pollKey() { return state_.keys.pop(); }
+
+bool HeadlessHost::closeRequested() { return state_.closed; }
+
+LocalTime HeadlessHost::now() {
+    long long total = state_.startHundredths + state_.elapsed;
+    CivilDate date = civilFromDays(state_.startDays + static_cast<long>(total / 8640000));
+    return {date, static_cast<long>(total % 8640000)};
+}
+
+const Page& HeadlessHost::shownPage() const {
+    static const Page blank;  // before the program has shown a page
+    return state_.page ? *state_.page : blank;
+}
+
+void HeadlessHost::idle() {
+    ++state_.elapsed;
+    auto& recordings = state_.recordings;
+    for (auto& recording : recordings) {
+        if (!recording->sample(shownPage(), state_.elapsed)) continue;
+        noteError(recording->error());
+        recording.reset();
+    }
+    recordings.erase(std::remove(recordings.begin(), recordings.end(), nullptr), recordings.end());
+    runDueLines();
+}
+
+void HeadlessHost::waitForEvent() {
+    // Hundredth after hundredth, as idle() passes them, but without the program's poll in
+    // between: nothing can come before the next script line falls due.
+    do {
+        idle();
+    } while (!state_.closed && state_.keys.empty() && state_.elapsed < state_.waitUntil);
+}
+
+void HeadlessHost::noteError(const std::string& error) {
+    if (!error.empty() && state_.writeError.empty()) state_.writeError = error;
+}
+
+void HeadlessHost::startRecording(const ScriptLine& line) {
+    std::string error;
+    auto recording =
+        GifRecorder::start(state_.script.path(line), shownPage(), state_.elapsed, line.hundredths, error);
+    if (!recording) {
+        noteError("line " + std::to_string(line.lineNumber) + ": " + error);
+        return;
+    }
+    if (state_.closed) {  // after the program's end: the last page alone
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+        return;
+    }
+    state_.recordings.push_back(std::move(recording));
+}
+
+void HeadlessHost::runDueLines() {
+    auto& lines = state_.script.lines;
+    while (!state_.closed && state_.next < lines.size()) {
+        const ScriptLine& line = lines[state_.next];
+        switch (line.kind) {
+            case ScriptLine::Kind::wait:
+                if (state_.waitUntil < 0) state_.waitUntil = state_.elapsed + line.hundredths;
+                if (state_.elapsed < state_.waitUntil) return;
+                state_.waitUntil = -1;
+                break;
+            case ScriptLine::Kind::suspend:
+                // time passes inside this one idle step: the program does not run meanwhile
+                state_.elapsed += line.hundredths;
+                break;
+            case ScriptLine::Kind::keys:
+                for (std::string& key : state_.script.keys(line)) state_.keys.push(std::move(key));
+                break;
+            case ScriptLine::Kind::snapshot:
+            case ScriptLine::Kind::text:
+                write(line);
+                break;
+            case ScriptLine::Kind::record:
+                startRecording(line);
+                break;
+            case ScriptLine::Kind::quit:
+                state_.closed = true;
+                break;
+            case ScriptLine::Kind::clock:
+                break;
+        }
+        ++state_.next;
+    }
+    if (state_.next >= lines.size()) state_.closed = true;  // the script has run out
+}
+
+void HeadlessHost::write(const ScriptLine& line) {
+    const Page& page = shownPage();
+    const std::string path = state_.script.path(line);
+    std::string error;
+    bool written = line.kind == ScriptLine::Kind::snapshot ? writePng(page, path, error)
+                                                           : writeOutputFile(path, readText(page), error);
+    if (!written) noteError("line " + std::to_string(line.lineNumber) + ": " + error);
+}
+
+bool HeadlessHost::finish(std::string& error) {
+    // Recordings still running end with the program, on the page it left.
+    for (auto& recording : state_.recordings) {
+        recording->sample(shownPage(), state_.elapsed);
+        recording->finish(state_.elapsed);
+        noteError(recording->error());
+    }
+    state_.recordings.clear();
+    state_.closed = true;
+    auto& lines = state_.script.lines;
+    for (; state_.next < lines.size(); ++state_.next) {
+        const ScriptLine& line = lines[state_.next];
+        if (line.kind == ScriptLine::Kind::snapshot || line.kind == ScriptLine::Kind::text) write(line);
+        if (line.kind == ScriptLine::Kind::record) startRecording(line);
+    }
+    error = state_.writeError;
+    return error.empty();
+}
+
+FileBytes HeadlessHost::readFile(const std::string& path, std::size_t limit) {
+    return readPlainFile(path, limit);
+}
+
+}  // namespace klok

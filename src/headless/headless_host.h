@@ -1,0 +1,72 @@
+// The headless host: the program against a virtual clock, driven by a script of keys, waits
+// and snapshots. Every idle step lets 0.01 s of virtual time pass and carries out the script
+// lines that fall due; the run takes as long as the machine needs.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/host.h"
+#include "display/keyboard.h"
+#include "headless/gif_recorder.h"
+#include "headless/headless_script.h"
+#include "posix/plain_file.h"
+
+namespace klok {
+
+class HeadlessHost : public Host {
+public:
+    // `localNow` is the start when the script has no clock line.
+    HeadlessHost(HeadlessScript script, LocalTime localNow);
+
+    // Remembers the page, so that snapshot and text lines can write it, and drops its changes.
+    void present(const Page& page) override;
+    // The oldest scripted key that has fallen due, or "".
+    std::string pollKey() override;
+    // True after a quit line, or once the script has run out.
+    bool closeRequested() override;
+    // The virtual date and time.
+    LocalTime now() override;
+    // One hundredth of virtual time passes; recordings take the page as it then is, and the
+    // lines that fall due run.
+    void idle() override;
+    // Virtual time runs on to the next script line that falls due (at least one hundredth),
+    // which is what hundredth after hundredth of idle() would do while no key comes.
+    void waitForEvent() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
+
+    // After the program ended: the remaining snapshot and text lines write the last page.
+    // False when a file could not be written (the message is in `error`).
+    bool finish(std::string& error);
+    // A key into the buffer now, as a `keys` line would put it (for tests that drive the
+    // program step by step).
+    void pushKey(std::string key) { state_.keys.push(std::move(key)); }
+
+private:
+    // The page last presented, or a blank one before the first.
+    const Page& shownPage() const;
+    void runDueLines();
+    void write(const ScriptLine& line);
+    void startRecording(const ScriptLine& line);
+    void noteError(const std::string& error);
+
+    struct State {
+        HeadlessScript script;
+        std::size_t next = 0;      // the next script line to carry out
+        long long elapsed = 0;     // virtual hundredths since the start
+        long long waitUntil = -1;  // end of the wait in progress
+        long startDays = 0;
+        long startHundredths = 0;
+        bool closed = false;
+        const Page* page = nullptr;
+        KeyBuffer keys;
+        std::vector<std::unique_ptr<GifRecorder>> recordings;  // running alongside the lines
+        std::string writeError;
+    } state_;
+};
+
+}  // namespace klok

@@ -1,0 +1,90 @@
+#include "posix/system_time.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <iostream>
+#include <optional>
+
+#include "display/local_time_text.h"
+
+namespace klok {
+
+namespace {
+
+constexpr long long hundredthsPerDay = 8640000;
+constexpr long long microsecondsPerHundredth = 10000;
+
+// Hundredths since 1970-01-01 00:00 of a local date and time of day.
+long long hundredthsOf(CivilDate date, long long hundredths) {
+    return daysFromCivil(date) * hundredthsPerDay + hundredths;
+}
+
+// The hidden setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
+// time instead of the machine's, and it runs on in real time from there: the end-to-end test
+// of the window uses it to show the page a headless script with the same clock line shows.
+std::optional<LocalTime> startSetting() {
+    const char* start = std::getenv("KLOK94_START");
+    if (!start || !*start) return std::nullopt;
+    LocalTime time;
+    std::string problem = localTimeProblem(start, "KLOK94_START", time);
+    if (problem.empty()) return time;
+    std::cerr << "klok94: " << problem << "; the local time is used\n";
+    return std::nullopt;
+}
+
+}  // namespace
+
+WallReading SystemTime::localWallClock() {
+    auto wall = std::chrono::system_clock::now();
+    std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
+                           wall - std::chrono::system_clock::from_time_t(seconds))
+                           .count();
+    if (sinceSecond < 0) sinceSecond = 0;
+    if (sinceSecond > 999999) sinceSecond = 999999;
+    long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, daySeconds * 1000000 + sinceSecond};
+}
+
+SystemTime::SystemTime() : SystemTime(localWallClock) {}
+
+SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
+    if (auto start = startSetting()) {
+        WallReading wall = wall_();
+        offsetHundredths_ = hundredthsOf(start->date, start->hundredths) -
+                            hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth);
+    }
+}
+
+LocalTime SystemTime::now() const {
+    WallReading wall = wall_();
+    long long total =
+        hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth) + offsetHundredths_;
+    long long days = total / hundredthsPerDay;
+    long long hundredths = total % hundredthsPerDay;
+    if (hundredths < 0) {
+        hundredths += hundredthsPerDay;
+        --days;
+    }
+    CivilDate date = civilFromDays(static_cast<long>(days));
+    return {date, static_cast<long>(hundredths)};
+}
+
+std::chrono::microseconds SystemTime::untilNextHundredth() const {
+    long long into = wall_().microseconds % microsecondsPerHundredth;
+    return std::chrono::microseconds(microsecondsPerHundredth - into);
+}
+
+int SystemTime::millisecondsToNextHundredth() const {
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(untilNextHundredth()).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 1, 10));
+}
+
+int SystemTime::millisecondsFor(long hundredths) const {
+    return millisecondsToNextHundredth() + static_cast<int>(std::max(hundredths, 1L) - 1) * 10;
+}
+
+}  // namespace klok

@@ -1,0 +1,248 @@
+#include "program/main_screen.h"
+
+#include <cctype>
+
+#include "model/error_policy.h"
+#include "display/numeric.h"
+#include "graphs/debt_graph.h"
+#include "graphs/gdp_graph.h"
+#include "pictures/car_animation.h"
+#include "screens/homes_screen.h"
+#include "screens/about_screen.h"
+#include "screens/article_pager.h"
+#include "screens/facts_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/regarding_screen.h"
+#include "whatif/change_date_command.h"
+
+namespace klok::MainScreen {
+
+namespace {
+
+constexpr const char* commandLine =
+    "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
+
+void textAt(Screen& screen, int row, int column, std::string_view text) {
+    screen.locate(row, column);
+    screen.printLine(text);
+}
+
+// The car grid starts afresh: at every start, after the menu and after the homes scene.
+void resetCarGrid(Program& program, float now) {
+    program.cars.carY = 68;
+    program.cars.carX = 263;
+    program.cars.panelStart = now;
+    program.cars.carCount = 0;
+}
+
+// The next tick may start `hundredths` after the clock's reading now.
+void scheduleTick(Program& program, long hundredths) {
+    Clock::Reading now = program.services.clock.read();
+    program.loop.nextTick = Clock::secondsAfter(now.seconds, hundredths);
+    program.loop.nextTickDay = now.day;
+}
+
+}  // namespace
+
+void start(Program& program) {
+    Services& io = program.services;
+    Screen& screen = io.screen;
+    program.loop.pendingKey.clear();
+    ErrorPolicy::attempt([&] { program.random.seed(toInt32(io.clock.seconds()) / 3); });
+    drawCarPanel(screen, program.model);
+
+    screen.setColor(Color::lightGreen);
+    program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
+    textAt(screen, 9, 5, "Debt Burden per Taxpayer");
+    drawWhatIfPanel(screen, io.clock);
+    printCapitaLine(screen, program.model);
+    screen.locate(27, 38);
+    screen.print("What-if? Date = ");
+    screen.printLine(io.clock.today());
+    screen.setColor(Color::yellow);
+    printCapitaLine(screen, program.model);
+
+    textAt(screen, 22, 38, "Decreasing the Deficit does not");
+    textAt(screen, 23, 38, "      decrease the Debt.");
+
+    screen.setColor(Color::white);
+    textAt(screen, 1, 26, "U.S. NATIONAL DEBT - 1994");
+    screen.setColor(Color::lightGreen);
+    screen.locate(1, 53);
+    screen.print("by T.Vane");
+    textAt(screen, 3, 4, "Debt Increase in Real Time");
+    textAt(screen, 3, 35, "Debt Increase in Automobile Equivalents");
+
+    screen.locate(30, 1);
+    screen.setColor(Color::cyan);
+    screen.print(commandLine);
+
+    screen.setColor(Color::lightGreen);
+    drawCounterFrames(screen);
+
+    screen.setColor(Color::yellow);
+    screen.locate(12, 13);
+    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
+
+    scheduleTick(program, 1);
+    resetCarGrid(program, io.clock.seconds());
+    program.loop.startDebt = program.model.runningDebt;
+}
+
+namespace {
+
+// A wait that ends more than this past its deadline did not run all along: the machine slept,
+// the process was stopped, the clock was set.
+constexpr double lateSeconds = 1.0;
+
+// Waits for the tick's deadline; true when the wait ended more than lateSeconds past it. The
+// time is measured on the date and the time of day together: a sleep of a whole number of
+// days ends at the time of day it began, and is no shorter for it. A deadline taken shortly
+// before midnight moves to just past midnight, as the clock restarting at 0 has it. A deadline
+// more than a second ahead was taken before the clock was set back: it has passed.
+bool waitForTick(Program& program) {
+    Services& io = program.services;
+    MainLoop& loop = program.loop;
+    for (;;) {
+        Clock::Reading now = io.clock.read();
+        double ahead = -Clock::secondsUntil(loop.nextTickDay, loop.nextTick, now);
+        if (ahead <= 0) return -ahead > lateSeconds;
+        if (float deadline = deadlineAt(now.seconds, loop.nextTick); deadline != loop.nextTick) {
+            loop.nextTick = deadline;
+            loop.nextTickDay = now.day;
+            ahead = static_cast<double>(deadline) - now.seconds;
+        } else if (ahead > lateSeconds) {
+            return true;
+        }
+        io.idleFor(ahead);
+    }
+}
+
+// After the menu: the panels under the box come back and the GDP graph fills the graph panel.
+void repaintAfterMenu(Program& program) {
+    Services& io = program.services;
+    drawCarPanel(io.screen, program.model);
+    drawCounterFrames(io.screen);
+    printDebtWithCents(io.screen, program.model);
+    textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
+    GdpGraph::draw(io.screen, program.numberLabels);
+    drawWhatIfPanel(io.screen, io.clock);
+    scheduleTick(program, 1);
+    resetCarGrid(program, io.clock.seconds());
+}
+
+void afterHomes(Program& program) {
+    Services& io = program.services;
+    program.cars.carCount = 0;
+    scheduleTick(program, 1);
+    resetCarGrid(program, io.clock.seconds());
+    drawWhatIfPanel(io.screen, io.clock);
+    drawCarPanel(io.screen, program.model);
+    textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
+}
+
+// The program did not run for a while inside the wait: the counter would show a debt minutes or
+// hours behind the time. The figures are recomputed from the date and time as a restart does;
+// a key read before the wait is still carried out.
+Next catchUp(Program& program) {
+    Next next = program.loop.pendingKey.empty() ? Next::tick : dispatch(program);
+    return next == Next::quit ? Next::quit : Next::restart;
+}
+
+}  // namespace
+
+Next run(Program& program) {
+    start(program);
+    for (;;) {
+        Next next = tick(program);
+        if (next != Next::tick) return next;
+    }
+}
+
+Next tick(Program& program) {
+    Services& io = program.services;
+    Screen& screen = io.screen;
+    DebtModel& model = program.model;
+    program.loop.pendingKey = io.keyboard.poll();
+    if (waitForTick(program)) return catchUp(program);
+    // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
+    // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
+    // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
+    scheduleTick(program, DebtModel::tickHundredths);
+    ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
+
+    screen.locate(12, 13);
+    ErrorPolicy::attempt([&] {
+        screen.printUsing("$##,###",
+                          asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers)));
+    });
+    screen.printLine();
+    screen.locate(6, 8);
+    ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###", asDouble(model.runningDebt)); });
+    screen.printLine();
+
+    if (model.runningDebt > model.nextCarDebt)
+        CarAnimation::step(io, program.random, program.carSprites, model, program.cars,
+                           program.loop.pendingKey, program.loop.startDebt);
+    if (program.loop.pendingKey.empty()) return Next::tick;
+    return dispatch(program);
+}
+
+float deadlineAt(float now, float deadline) { return now < 0.3f ? Clock::secondsAfter(now, 10) : deadline; }
+
+Next dispatch(Program& program) {
+    Services& io = program.services;
+    const NumberLabelImages& labels = program.numberLabels;
+    for (;;) {
+        const std::string& key = program.loop.pendingKey;
+        if (key.size() != 1) return Next::tick;  // keys without a character are no command
+        switch (std::toupper(static_cast<unsigned char>(key[0]))) {
+            case 'Q':
+                return Next::quit;
+            case 'H':
+            case 'M':
+                program.loop.pendingKey = MenuScreen::show(io);
+                repaintAfterMenu(program);
+                continue;  // the key that closed the menu is dispatched as if typed here
+            case 'D':
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'G':
+                GdpGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'P':
+                ArticlePager::show(io, porkBarrelArticle());
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'S':
+                ArticlePager::show(io, savingsAndLoanArticle());
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'B':
+                AboutScreen::show(io, program.model, program.homes);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'F':
+                FactsScreen::show(io, program.model);
+                io.screen.clear();
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            case 'T':
+                HomesScreen::show(io, program.random, program.model, program.homes, program.globe);
+                afterHomes(program);
+                return Next::restart;
+            case 'C':
+                ChangeDateCommand::run(io, labels);
+                return Next::restart;
+            case 'R':
+                RegardingScreen::show(io);
+                DebtGraph::draw(io.screen, labels);
+                return Next::restart;
+            default:
+                return Next::tick;
+        }
+    }
+}
+
+}  // namespace klok::MainScreen

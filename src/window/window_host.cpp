@@ -1,0 +1,658 @@
+#include "window/window_host.h"
+
+#include <SDL.h>
+#include <poll.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include "display/code_page_437.h"
+#include "display/palette.h"
+#include "window/window_icon.h"
+#include "window/window_keys.h"
+#include "window/window_session_bus.h"
+
+// Last: it brings in Xlib, whose macros (KeyPress, None, Status...) would clash with names above.
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
+
+namespace klok {
+
+namespace {
+
+// Plain ASCII: SDL's X11 title goes through the C library's locale, and in the "C" locale the
+// program runs in, any other character garbles the title or loses it.
+constexpr const char* windowTitle = "klok94 - U.S. National Debt 1994";
+// The window's class on X11, which the desktop entry names as its StartupWMClass, so that docks
+// and task switchers put the window with its launcher (SDL would take the binary's name,
+// klok94-window). On Wayland the application id is the desktop entry's own name instead, which
+// is where compositors look for the entry there.
+constexpr const char* windowClass = "klok94";
+constexpr const char* waylandAppId = KLOK_APP_ID;
+using SteadyClock = std::chrono::steady_clock;
+// Events are taken in at least this often even when nothing wakes idle: a full-screen window
+// keeps the screen saver away through them (SDL resets it every 30 s as it takes them in).
+// Not every tick: taking them in costs more than drawing the tick's digits.
+constexpr auto eventInterval = std::chrono::seconds(1);
+// The most pixels (64 Ki, 256 KiB) a drawing sends through the X connection itself; more go
+// through SDL's shared memory, whose wait for the server is then worth it.
+constexpr long largestQueuedUpdate = 256L * 256;
+// Below this the page would be too small to read; fractional scaling covers the rest.
+constexpr int minimumWidth = Page::width / 4;
+constexpr int minimumHeight = Page::height / 4;
+
+void setHints() {
+    chooseSessionBus();
+    SDL_SetHint(SDL_HINT_APP_NAME, "klok94");
+    // SDL reads these from the environment as its video starts; a user's own setting stands.
+    setenv("SDL_VIDEO_X11_WMCLASS", windowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", waylandAppId, 0);
+    // A window may blank with the screen like any other; full screen keeps the screen awake.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without these Wayland has nowhere to look for a display, and its library would say so
+    // on the terminal before the terminal host takes over; so SDL does not ask it then.
+    if (!std::getenv("XDG_RUNTIME_DIR") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("WAYLAND_SOCKET")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+    }
+}
+
+// Why the video driver SDL chose cannot show a window, or "" when it can. SDL quietly falls
+// back to drivers that draw nowhere when it finds no display; they count as none.
+std::string displayProblem() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::string_view name = driver ? driver : "";
+    if (name.empty() || name == "offscreen" || name == "dummy" || name == "evdev") {
+        return "no display to open a window on (SDL found only its \"" + std::string(name) +
+               "\" video driver)";
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+        return "no display to open a window on (the \"" + std::string(name) +
+               "\" video driver finds no screen)";
+    }
+    return {};
+}
+
+// Why SDL found no video driver at all, in the user's terms where it can be said.
+std::string whyNoVideo() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) return "DISPLAY is not set";
+    std::string why = std::string("SDL: ") + SDL_GetError();
+    if (x11) why += std::string("; DISPLAY=") + x11;
+    if (wayland) why += std::string("; WAYLAND_DISPLAY=") + wayland;
+    return why;
+}
+
+// The part of the first display that windows may take (without panels and docks).
+SDL_Rect usableArea() {
+    SDL_Rect usable{0, 0, Page::width, Page::height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    return usable;
+}
+
+std::string sizeText(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+// What the user is told when the scale asked for does not fit and the window opens at `place`.
+std::string scaleNotice(int scale, const SDL_Rect& usable, const WindowRect& place) {
+    std::string opening = sizeText(place.width, place.height);
+    if (place.width >= Page::width) {
+        opening = "scale " + std::to_string(place.width / Page::width) + " (" + opening +
+                  "), the largest that fits";
+    } else {
+        opening += ", as large as fits";
+    }
+    return "--scale " + std::to_string(scale) + " (" + sizeText(Page::width * scale, Page::height * scale) +
+           ") does not fit on the screen (" + sizeText(usable.w, usable.h) +
+           " usable); the window opens at " + opening;
+}
+
+// The 32-bit buffer the page is drawn into: the framebuffer itself, or the staging copy.
+SDL_Surface* drawingSurface(WindowState& s) { return s.staging ? s.staging : s.surface; }
+
+std::uint32_t* pixelsOf(SDL_Surface* surface) { return static_cast<std::uint32_t*>(surface->pixels); }
+
+int pitchOf(SDL_Surface* surface) { return surface->pitch / 4; }
+
+// Drops the image header over the framebuffer (not its pixels: they are SDL's).
+void releaseX11Image(WindowState& s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!s.x11Image) return;
+    auto* image = static_cast<XImage*>(s.x11Image);
+    image->data = nullptr;
+    XDestroyImage(image);
+#endif
+    s.x11Image = nullptr;
+}
+
+// On X11, an image header over the 32-bit framebuffer, so that drawn areas go to the server
+// straight; without it (another driver, a framebuffer of another depth) SDL sends them.
+void takeX11Image(WindowState& s) {
+    releaseX11Image(s);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!s.x11Display || !s.x11Gc || s.staging) return;
+    auto* display = static_cast<Display*>(s.x11Display);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, s.x11Window, &attributes)) return;
+    XImage* image =
+        XCreateImage(display, attributes.visual, static_cast<unsigned>(attributes.depth), ZPixmap, 0,
+                     static_cast<char*>(s.surface->pixels), static_cast<unsigned>(s.surface->w),
+                     static_cast<unsigned>(s.surface->h), 32, s.surface->pitch);
+    if (!image) return;
+    s.x11Image = image;
+    if (image->bits_per_pixel != 32) releaseX11Image(s);
+#endif
+}
+
+// Sends the framebuffer's rectangles to the screen. On X11 they are queued and flushed, never
+// waited for: the server takes the pixels from the request itself, so the framebuffer may be
+// drawn into again at once, and the program does not wake for a reply.
+bool showRects(WindowState& s, const SDL_Rect* rects, int count) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Large updates (the whole page after a resize or at the start) go through SDL's shared
+    // memory: through the connection, Xlib would copy them into a buffer it keeps for good.
+    long pixels = 0;
+    for (int i = 0; i < count; ++i) pixels += static_cast<long>(rects[i].w) * rects[i].h;
+    if (s.x11Image && pixels <= largestQueuedUpdate) {
+        auto* display = static_cast<Display*>(s.x11Display);
+        for (int i = 0; i < count; ++i) {
+            const SDL_Rect& r = rects[i];
+            XPutImage(display, s.x11Window, static_cast<GC>(s.x11Gc), static_cast<XImage*>(s.x11Image), r.x,
+                      r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
+        XFlush(display);
+        // A flush that had to wait for the server to take the requests may have read its
+        // events into Xlib's queue, where sleeping on the connection would not see them.
+        s.displayTouched = XQLength(display) > 0;
+        return true;
+    }
+#endif
+    return SDL_UpdateWindowSurfaceRects(s.window, rects, count) == 0;
+}
+
+// Takes the window's current framebuffer; a new one (after a resize or a change to full
+// screen) is redrawn whole. False when the window has none to give.
+bool takeSurface(WindowState& s) {
+    SDL_Surface* current = SDL_GetWindowSurface(s.window);
+    if (!current) return false;
+    if (current == s.surface && current->w == s.surfaceWidth && current->h == s.surfaceHeight) {
+        return true;
+    }
+    s.surface = current;
+    s.surfaceWidth = current->w;
+    s.surfaceHeight = current->h;
+    if (s.staging) SDL_FreeSurface(s.staging);
+    s.staging = nullptr;
+    if (current->format->BytesPerPixel != 4) {
+        s.staging = SDL_CreateRGBSurfaceWithFormat(0, current->w, current->h, 32, SDL_PIXELFORMAT_XRGB8888);
+        if (!s.staging) return false;
+    }
+    const SDL_PixelFormat* format = drawingSurface(s)->format;
+    for (std::size_t i = 0; i < vgaPalette.size(); ++i) {
+        std::uint32_t rgb = vgaPalette[i];
+        s.colors[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
+                                 static_cast<Uint8>(rgb));
+    }
+    s.placement = placePage(current->w, current->h);
+    s.redrawAll = true;
+    takeX11Image(s);
+    return true;
+}
+
+// Draws the page's areas into the 32-bit buffer; returns the window rectangles that changed.
+// At most the page's few changed areas, so no allocation.
+struct WindowRects {
+    std::array<SDL_Rect, ChangedAreas::capacity> rects{};
+    int count = 0;
+};
+
+WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, const PageRect* end) {
+    WindowRects changed;
+    SDL_Surface* target = drawingSurface(s);
+    bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return changed;
+    for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
+        drawPageArea(page.pixels().data(), *area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
+        WindowRect window = windowArea(*area, s.placement);
+        if (!window.empty())
+            changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
+    }
+    if (lock) SDL_UnlockSurface(target);
+    return changed;
+}
+
+void drawWholePage(WindowState& s, const Page& page) {
+    SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
+    PageRect whole{0, 0, Page::width - 1, Page::height - 1};
+    drawAreas(s, page, &whole, &whole + 1);
+    if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
+    SDL_Rect all{0, 0, s.surfaceWidth, s.surfaceHeight};
+    s.displayTouched = true;
+    s.redrawAll = !showRects(s, &all, 1);
+}
+
+void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& areas) {
+    WindowRects changed = drawAreas(s, page, areas.begin(), areas.end());
+    if (changed.count == 0) return;
+    if (s.staging) {
+        for (int i = 0; i < changed.count; ++i)
+            SDL_BlitSurface(s.staging, &changed.rects[i], s.surface, &changed.rects[i]);
+    }
+    s.displayTouched = true;
+    if (!showRects(s, changed.rects.data(), changed.count)) s.redrawAll = true;
+}
+
+// False on an X server where no window manager runs (a kiosk started with the clock alone):
+// SDL asks the window manager for full screen and then takes the window for the display's
+// size, though nothing ever resized it.
+bool windowManagerRuns(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+    Display* display = info.info.x11.display;
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* value = nullptr;
+    int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, AnyPropertyType,
+                                    &type, &format, &count, &remaining, &value);
+    if (value) XFree(value);
+    return status == Success && count == 1;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
+// Full screen without a window manager: the window itself moved and resized over the display.
+bool coverDisplay(WindowState& s) {
+    SDL_Rect bounds;
+    int display = SDL_GetWindowDisplayIndex(s.window);
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0) return false;
+    SDL_GetWindowPosition(s.window, &s.windowed.x, &s.windowed.y);
+    SDL_GetWindowSize(s.window, &s.windowed.width, &s.windowed.height);
+    SDL_SetWindowPosition(s.window, bounds.x, bounds.y);
+    SDL_SetWindowSize(s.window, bounds.w, bounds.h);
+    s.coversDisplay = true;
+    return true;
+}
+
+void uncoverDisplay(WindowState& s) {
+    SDL_SetWindowSize(s.window, s.windowed.width, s.windowed.height);
+    SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    s.coversDisplay = false;
+}
+
+void toggleFullscreen(WindowState& s) {
+    bool full = s.coversDisplay || (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (s.coversDisplay) {
+        uncoverDisplay(s);
+    } else if (!full && !windowManagerRuns(s.window)) {
+        if (!coverDisplay(s)) return;
+    } else if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        return;
+    }
+    // Full screen is for watching the clock: no pointer over it and no screen saver.
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    if (full) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+    s.redrawAll = true;
+    s.displayTouched = true;
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Xlib's handlers are plain functions with no place for the host's state: the window they
+// watch and the error handler that was there before live here.
+struct WindowWatch {
+    unsigned long window = 0;
+    XErrorHandler previous = nullptr;
+};
+WindowWatch watch;
+
+// Another program destroyed the window (xdotool windowclose, for one). The program ends as
+// when the display is lost, and as directly: SDL and Xlib would go on making requests about the
+// vanished window while shutting down, each failing again, and nothing of the machine needs
+// restoring.
+[[noreturn]] void windowGone() {
+    std::fputs("klok94: the window was closed by another program; the clock ends\n", stderr);
+    std::_Exit(WindowHost::windowLostStatus);
+}
+
+// Once the window is destroyed, every request about it fails, and Xlib's default handler would
+// print the raw protocol error and end with status 1. Errors about anything else go to the
+// handler that was there before (SDL's, then Xlib's).
+int windowErrors(Display* display, XErrorEvent* error) {
+    bool gone = (error->error_code == BadWindow || error->error_code == BadDrawable) &&
+                error->resourceid == watch.window;
+    if (gone) windowGone();
+    return watch.previous ? watch.previous(display, error) : 0;
+}
+
+// The X server went away (it stopped, the session ended, the connection broke). Xlib would end
+// the program with status 1 after its own message; Xlib cannot go on after this handler, so it
+// ends the program itself, with a message that says what happened and the status the manual
+// gives. Nothing of the machine was changed by the window (the what-if date is the program's
+// own), so there is nothing to restore.
+int displayLost(Display*) {
+    std::fputs("klok94: the connection to the X display was lost; the clock ends\n", stderr);
+    std::_Exit(WindowHost::windowLostStatus);
+}
+
+// Ends the program when the X server says the window was destroyed: while a screen waits for
+// a key no request about the window may come to fail.
+void endIfDestroyed(const WindowState& s, const SDL_SysWMmsg* message) {
+    if (message && message->subsystem == SDL_SYSWM_X11 && message->msg.x11.event.type == DestroyNotify &&
+        message->msg.x11.event.xdestroywindow.window == s.x11Window)
+        windowGone();
+}
+#else
+void endIfDestroyed(const WindowState&, const SDL_SysWMmsg*) {}
+#endif
+
+void takeKeyPress(WindowState& s, const SDL_KeyboardEvent& event) {
+    KeyMeaning meaning =
+        interpretKeyPress(event.keysym.sym, event.keysym.scancode, event.keysym.mod, event.repeat != 0);
+    switch (meaning.action) {
+        case KeyMeaning::Action::key:
+            s.keys.push(meaning.key);
+            break;
+        case KeyMeaning::Action::toggleFullscreen:
+            toggleFullscreen(s);
+            break;
+        case KeyMeaning::Action::close:
+            s.closeRequested = true;
+            break;
+        case KeyMeaning::Action::none:
+            break;
+    }
+}
+
+void takeEvent(WindowState& s, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            s.closeRequested = true;
+            break;
+        case SDL_KEYDOWN:
+            takeKeyPress(s, event.key);
+            break;
+        case SDL_SYSWMEVENT:
+            endIfDestroyed(s, event.syswm.msg);
+            break;
+        case SDL_TEXTINPUT:
+            for (char c : codePage437FromUtf8(event.text.text)) s.keys.push(std::string(1, c));
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    s.closeRequested = true;
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESTORED:
+                    s.redrawAll = true;
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Takes in every event waiting. SDL's events come from its own queue and, on X11, from the
+// connection's buffer, which a drawing request may have filled: events are taken in after
+// every drawing as well as when the connection wakes idle.
+void takeEvents(WindowState& s) {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(s, event);
+    s.displayTouched = false;
+    s.lastEvents = SteadyClock::now();
+}
+
+// Sleeps up to `milliseconds` or until an event comes, and takes the events in; true if any
+// came. On X11 it sleeps on the connection itself: one system call, where SDL's own wait
+// reads the connection many times over.
+bool sleepForEvents(WindowState& s, int milliseconds) {
+    if (s.x11Connection >= 0) {
+        pollfd connection{s.x11Connection, POLLIN, 0};
+        if (poll(&connection, 1, milliseconds) == 0) return false;  // a signal counts as an event
+        takeEvents(s);
+        return true;
+    }
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, milliseconds)) return false;
+    takeEvent(s, event);
+    takeEvents(s);
+    return true;
+}
+
+// Sleeps until the clock shows the next hundredth, so that a wait loop sees every reading of
+// the clock and no more, or until an event comes.
+void sleepForNextHundredth(WindowState& s) {
+    long shown = s.time.now().hundredths;
+    do {
+        if (sleepForEvents(s, s.time.millisecondsToNextHundredth())) return;
+    } while (s.time.now().hundredths == shown);
+}
+
+// The program's icon (the one the desktop entry names), for the title bar and the task list.
+void setIcon(SDL_Window* window) {
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(windowIcon.data()), windowIconSize,
+                                           windowIconSize, 32, windowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// From the window's first frame to its end, the program ends with windowLostStatus if the
+// display or the window is lost.
+void watchWindow(WindowState& s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (s.x11Connection < 0) return;
+    XSetIOErrorHandler(displayLost);
+    watch.window = s.x11Window;
+    watch.previous = XSetErrorHandler(windowErrors);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's own events, for DestroyNotify
+#else
+    (void)s;
+#endif
+}
+
+void unwatchWindow() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!watch.previous) return;
+    XSetErrorHandler(watch.previous);
+    watch = {};
+#endif
+}
+
+// The X server connection, the window and a graphics context to draw with, on X11.
+void takeX11(WindowState& s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(s.window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        Display* display = info.info.x11.display;
+        s.x11Connection = ConnectionNumber(display);
+        s.x11Display = display;
+        s.x11Window = info.info.x11.window;
+        s.x11Gc = XCreateGC(display, info.info.x11.window, 0, nullptr);
+    }
+#else
+    (void)s;
+#endif
+}
+
+void releaseX11(WindowState& s) {
+    releaseX11Image(s);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (s.x11Gc) XFreeGC(static_cast<Display*>(s.x11Display), static_cast<GC>(s.x11Gc));
+#endif
+    s.x11Gc = nullptr;
+}
+
+// The close signals SDL turns into its quit event.
+sigset_t closeSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    return set;
+}
+
+}  // namespace
+
+bool WindowHost::displayAvailable() {
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    bool available = displayProblem().empty();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+    return available;
+}
+
+std::unique_ptr<WindowHost> WindowHost::open(std::string& error, std::string& notice, WindowStart start) {
+    notice.clear();
+    setHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "no display to open a window on (" + whyNoVideo() + ")";
+        return nullptr;
+    }
+    std::unique_ptr<WindowHost> host(new WindowHost);  // from here on its destructor shuts SDL down
+    WindowState& s = host->state_;
+    error = displayProblem();
+    if (!error.empty()) return nullptr;
+    // X11 takes small updates of the framebuffer as they are (shared memory); SDL's own choice
+    // there, an OpenGL texture of the whole window, costs far more for a few changed digits.
+    if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    SDL_Rect usable = usableArea();
+    WindowRect place = openingWindow(usable.w, usable.h, start.scale);
+    if (start.scale > 0 && place.width != Page::width * start.scale)
+        notice = scaleNotice(start.scale, usable, place);
+    place.x += usable.x;
+    place.y += usable.y;
+    s.window =
+        SDL_CreateWindow(windowTitle, place.x, place.y, place.width, place.height, SDL_WINDOW_RESIZABLE);
+    if (s.window) takeX11(s);
+    if (!s.window || !takeSurface(s)) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(s.window, minimumWidth, minimumHeight);
+    setIcon(s.window);
+    // Events the program has no use for would only wake idle.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_KEYUP, SDL_FINGERMOTION}) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+    SDL_StartTextInput();
+    watchWindow(s);
+    takeEvents(s);
+    if (start.fullscreen) toggleFullscreen(s);
+    return host;
+}
+
+WindowHost::~WindowHost() {
+    if (state_.staging) SDL_FreeSurface(state_.staging);
+    releaseX11(state_);
+    unwatchWindow();
+    if (state_.window) SDL_DestroyWindow(state_.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
+void WindowHost::present(const Page& page) {
+    WindowState& s = state_;
+    if (s.page != &page) s.redrawAll = true;
+    s.page = &page;
+    // A hidden window draws nothing; it is drawn whole when it shows again.
+    if (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+        s.redrawAll = true;
+        page.dropChanges();
+        return;
+    }
+    if (!takeSurface(s)) return;
+    if (s.redrawAll) {
+        page.dropChanges();
+        drawWholePage(s, page);
+    } else if (!page.changes().empty()) {
+        drawChangedAreas(s, page, page.changes());
+        page.dropChanges();
+    }
+}
+
+std::string WindowHost::pollKey() { return state_.keys.pop(); }
+
+bool WindowHost::closeRequested() { return state_.closeRequested; }
+
+LocalTime WindowHost::now() { return state_.time.now(); }
+
+void WindowHost::idle() { idleFor(0); }
+
+void WindowHost::idleFor(double seconds) {
+    WindowState& s = state_;
+    if (s.page) present(*s.page);
+    if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    if (hundredths == 1) {
+        sleepForNextHundredth(s);
+    } else {
+        // One sleep up to the hundredth in which the deadline falls; an event ends it early,
+        // and the wait loop asks again for what is left.
+        sleepForEvents(s, s.time.millisecondsFor(hundredths));
+    }
+    // A resize, an exposure or a change to full screen wants the page drawn again at once.
+    if (s.page && s.redrawAll) present(*s.page);
+    if (s.displayTouched) takeEvents(s);
+}
+
+void WindowHost::waitForEvent() {
+    WindowState& s = state_;
+    if (s.page) present(*s.page);
+    // The close signals are held back from here to the sleep, which lets them in: one that
+    // comes in between still ends the sleep, and one that came before is taken in now.
+    sigset_t closing = closeSignals(), previous;
+    pthread_sigmask(SIG_BLOCK, &closing, &previous);
+    takeEvents(s);
+    // In full screen the screen saver is kept away by taking in events now and then.
+    int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
+    bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
+    if (!ready && s.x11Connection >= 0) {
+        pollfd connection{s.x11Connection, POLLIN, 0};
+        timespec limit{timeout / 1000, 0};
+        ::ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &previous);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (!ready && s.x11Connection < 0) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, timeout)) takeEvent(s, event);
+    }
+    takeEvents(s);
+    if (s.page && s.redrawAll) present(*s.page);
+    if (s.displayTouched) takeEvents(s);
+}
+
+FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) {
+    return readPlainFile(path, limit);
+}
+
+}  // namespace klok

@@ -1,0 +1,111 @@
+// The window host, the product's own host: the page in an SDL2 window, 640x480 scaled by a
+// whole factor with square nearest-neighbour pixels and black bars around it when the window
+// has another shape; F11 or Alt+Enter toggles full screen. It draws straight into the window's
+// framebuffer, and only the parts of the page that changed, so a counting clock costs next to
+// nothing. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q and the
+// window's close button ask the program to close.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "display/host.h"
+#include "posix/plain_file.h"
+#include "display/keyboard.h"
+#include "display/page.h"
+#include "posix/system_time.h"
+#include "window/window_frame.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+
+namespace klok {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    SDL_Surface* surface = nullptr;  // the window's framebuffer; SDL replaces it on a resize
+    SDL_Surface* staging = nullptr;  // a 32-bit copy, only when the framebuffer is not 32-bit
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    std::array<std::uint32_t, 16> colors{};  // the palette in the framebuffer's pixel format
+    WindowRect placement;                    // where the page lies in the window
+    bool redrawAll = true;       // the framebuffer is new or stale: clear it and draw the whole page
+    bool coversDisplay = false;  // full screen made by the host itself (no window manager)
+    WindowRect windowed;         // the window's place and size before that
+
+    const Page* page = nullptr;  // the page last presented; idle shows its changes
+
+    // On X11 the changed areas are sent to the server as they are drawn, without SDL's wait for
+    // the server's reply after each update: the window, a graphics context and an image header
+    // over the framebuffer's pixels (Xlib types, kept opaque here).
+    void* x11Display = nullptr;
+    unsigned long x11Window = 0;
+    void* x11Gc = nullptr;
+    void* x11Image = nullptr;  // null: updates go through SDL
+
+    KeyBuffer keys;
+    bool closeRequested = false;
+    int x11Connection = -1;       // the X server connection idle sleeps on; -1 on other drivers
+    bool displayTouched = false;  // drawn since events were last taken in
+    std::chrono::steady_clock::time_point lastEvents;  // when events were last taken in
+
+    SystemTime time;
+};
+
+// How the window starts.
+struct WindowStart {
+    bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
+    int scale = 0;            // 640x480 times this if it fits; 0: the largest whole scale that fits
+};
+
+class WindowHost : public Host {
+public:
+    // The exit status when the window is lost while it runs: the connection to the X display
+    // broke, or another program destroyed the window.
+    static constexpr int windowLostStatus = 3;
+    // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
+    // stand-in) with at least one screen; SDL is shut down again afterwards.
+    static bool displayAvailable();
+    // Opens the window (by default at the largest whole scale that fits the display) with the
+    // program's icon and the window class the desktop entry names, or returns null with a
+    // message in `error` (no display, or SDL failed). A scale asked for that does not fit the
+    // display gives way to the default, and `notice` says so; otherwise it is left empty.
+    static std::unique_ptr<WindowHost> open(std::string& error, std::string& notice, WindowStart start = {});
+
+    WindowHost(const WindowHost&) = delete;
+    WindowHost& operator=(const WindowHost&) = delete;
+    // Closes the window and shuts SDL down.
+    ~WindowHost() override;
+
+    // Shows the page if it changed since it was last shown (or the window needs it), drawing
+    // only the changed areas. The page must stay alive while the host is used: idle shows it.
+    void present(const Page& page) override;
+    // The oldest key from the buffer idle fills: "", one code page 437 character, or a 0 byte
+    // and the scan code.
+    std::string pollKey() override;
+    // True once Ctrl+Q, the close button or a termination signal asked to close; stays true.
+    bool closeRequested() override;
+    // The machine's local date and time as it is now.
+    LocalTime now() override;
+    // Shows a changed page, takes in window and keyboard events, and sleeps until an event
+    // comes or the clock shows the next hundredth (never longer than 10 ms).
+    void idle() override;
+    // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
+    // comes.
+    void idleFor(double seconds) override;
+    // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
+    // screen saver away, at most 10 s); returns at once when a key waits.
+    void waitForEvent() override;
+    // The data file through the machine's own calls: opened once, never waited on, a plain
+    // file only (see plain_file.h).
+    FileBytes readFile(const std::string& path, std::size_t limit) override;
+
+private:
+    WindowHost() = default;
+    WindowState state_;
+};
+
+}  // namespace klok
