@@ -36,10 +36,12 @@ foreach(name IN LISTS earlier)
   endif()
 endforeach()
 
+set(hash_length 10)  # hex digits, as the service worker and the tests' server expect
+
 # `text` written to OUT under NAME.HASH.EXTENSION; the name is left in `variable`.
 function(write_hashed variable name extension text)
   string(SHA256 hash "${text}")
-  string(SUBSTRING ${hash} 0 10 hash)
+  string(SUBSTRING ${hash} 0 ${hash_length} hash)
   set(file ${name}.${hash}.${extension})
   file(WRITE ${OUT}/${file} "${text}")
   set(${variable} ${file} PARENT_SCOPE)
@@ -57,7 +59,7 @@ endfunction()
 
 # The WebAssembly first, then the script that names it, then the page that names both.
 file(SHA256 ${WASM} hash)
-string(SUBSTRING ${hash} 0 10 hash)
+string(SUBSTRING ${hash} 0 ${hash_length} hash)
 set(wasm klok94.${hash}.wasm)
 file(COPY_FILE ${WASM} ${OUT}/${wasm})
 file(READ ${PROGRAM} program)
