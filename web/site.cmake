@@ -26,12 +26,14 @@ get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
 set(WASM ${program_dir}/${program_name}.wasm)
 
-# The files of an earlier build: only those this script writes, never anything else in OUT.
+# The files of an earlier build: only those this script writes (and the names without a hash
+# that builds wrote before), never anything else in OUT.
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB earlier RELATIVE ${OUT} ${OUT}/*)
 foreach(name IN LISTS earlier)
   if(name MATCHES "^(page|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
-     OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$")
+     OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$"
+     OR name MATCHES "^(page\\.js|klok94\\.js|klok94\\.wasm)$")
     file(REMOVE ${OUT}/${name})
   endif()
 endforeach()
