@@ -1,6 +1,9 @@
 #include "app/options.h"
 
 #include "model/debt_figures.h"
+#include "display/clock.h"
+#include "display/local_time_text.h"
+#include "whatif/change_date_command.h"
 
 namespace klok {
 
@@ -18,6 +21,10 @@ int scaleValue(const std::string& text) {
     }
     return value <= largestScale ? value : 0;
 }
+
+// --at: the hundredths may be left out, the year counts as the what-if date's does (below 94,
+// 1994), and the date must be one the clock holds.
+constexpr LocalTimeForm atForm{true, ChangeDateCommand::countedYear, Clock::firstYear, Clock::lastYear};
 
 }  // namespace
 
@@ -75,8 +82,13 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             print = true;
             options.json = true;
         } else if (named(argument, "--at")) {
-            if (!valueOf(i, "--at", options.at))
+            std::string value;
+            if (!valueOf(i, "--at", value))
                 return fail("--at needs a date and time, \"MM-DD-YYYY HH:MM:SS\"");
+            LocalTime moment;
+            std::string problem = localTimeProblem(value, "--at", moment, atForm);
+            if (!problem.empty()) return fail(problem);
+            options.at = moment;
         } else if (argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (named(argument, "--scale")) {
@@ -93,7 +105,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         if (options.fullscreen || options.scale)
             return fail("--fullscreen and --scale are for the window, not --print");
         options.action = Action::print;
-    } else if (!options.at.empty()) {
+    } else if (options.at) {
         return fail("--at goes with --print");
     }
     if ((options.fullscreen || options.scale) && options.host != Host::automatic &&
