@@ -1,12 +1,14 @@
 // --print against the main screen: the rates it writes are those the headless main screen shows
 // on rows 22 and 23 once its second grid of cars is full (a grid over midnight, the years'
-// factors, a debt that does not grow), and --at's reading of the date and time.
+// factors, a debt that does not grow), --at's reading of the date and time, and the moments of
+// --follow's lines.
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/follow_figures.h"
 #include "app/options.h"
 #include "app/print_figures.h"
 #include "program/main_screen.h"
@@ -163,6 +165,43 @@ TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
             EXPECT_EQ(options.at->hundredths, c.hundredths);
         }
     }
+}
+
+// --follow's lines fall on the whole seconds that are multiples of the interval counted from
+// midnight, the next one strictly after the moment it is, midnight at the latest; a wake late by
+// more than an interval writes the line of the time it is.
+TEST(PrintFigures, FollowLinesFallOnTheMultiplesOfTheInterval) {
+    struct Case {
+        LocalTime now;
+        int seconds;
+        LocalTime next, line;  // nextLine(now) and lineAt(now)
+    };
+    const CivilDate day{1994, 12, 31}, newYear{1995, 1, 1};
+    const std::vector<Case> cases = {
+        {{day, 4320000}, 1, {day, 4320100}, {day, 4320000}},
+        {{day, 4320099}, 1, {day, 4320100}, {day, 4320000}},
+        {{day, 4320050}, 60, {day, 4326000}, {day, 4320000}},
+        {{day, 4325999}, 60, {day, 4326000}, {day, 4320000}},
+        {{day, 4320400}, 7, {day, 4321100}, {day, 4320400}},  // 43204 is 7 x 6172
+        {{day, 8639950}, 1, {newYear, 0}, {day, 8639900}},
+        {{day, 8639400}, 7, {newYear, 0}, {day, 8639400}},  // 86394 is the day's last multiple of 7
+        {{day, 8639000}, 86400, {newYear, 0}, {day, 0}},
+        {{newYear, 0}, 60, {newYear, 6000}, {newYear, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.now.hundredths) + " every " + std::to_string(c.seconds));
+        LocalTime next = FollowSchedule::nextLine(c.now, c.seconds),
+                  line = FollowSchedule::lineAt(c.now, c.seconds);
+        EXPECT_EQ(next.date, c.next.date);
+        EXPECT_EQ(next.hundredths, c.next.hundredths);
+        EXPECT_EQ(line.date, c.line.date);
+        EXPECT_EQ(line.hundredths, c.line.hundredths);
+        EXPECT_GT(FollowSchedule::hundredthsBetween(c.now, next), 0);
+        EXPECT_LE(FollowSchedule::hundredthsBetween(c.now, next), c.seconds * 100L);
+    }
+    EXPECT_EQ(FollowSchedule::firstLine({day, 8639999}).hundredths, 8639900);
+    EXPECT_EQ(FollowSchedule::hundredthsBetween({day, 8639999}, {newYear, 1}), 2);
+    EXPECT_EQ(FollowSchedule::hundredthsBetween({newYear, 1}, {day, 8639999}), -2);
 }
 
 }  // namespace

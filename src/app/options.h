@@ -20,9 +20,11 @@ struct Options {
     std::string dataFilePath() const;
     bool json = false;            // --print --json
     std::optional<LocalTime> at;  // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
-    bool fullscreen = false;      // the window starts full screen
-    int scale = 0;                // the window's starting scale (0: the largest that fits)
-    std::string error;            // for Action::error
+    int followSeconds = 0;        // --print --follow: the seconds between two lines (0: once)
+    static constexpr int longestFollow = 86400;
+    bool fullscreen = false;  // the window starts full screen
+    int scale = 0;            // the window's starting scale (0: the largest that fits)
+    std::string error;        // for Action::error
 
     static Options parse(const std::vector<std::string>& arguments);
     static std::string usage();

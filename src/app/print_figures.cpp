@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "app/options.h"
 #include "model/data_file_warning.h"
@@ -83,16 +84,28 @@ ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     return shown;
 }
 
+std::vector<ShownFigures::Labelled> ShownFigures::labelled() const {
+    return {
+        {"debt", shown(MainScreen::debtTemplate, asDouble(debt))},
+        {"per taxpayer", shown(MainScreen::perTaxpayerTemplate, perTaxpayer)},
+        {"per head", shown(MainScreen::perCapitaTemplate, asSingle(perHead))},
+        {"cars per hour", shown(MainScreen::carsPerHourTemplate, asSingle(carsPerHour))},
+        {"millions per hour", shown(MainScreen::millionPerHourTemplate, asDouble(millionPerHour))},
+        {"date", date},
+    };
+}
+
 std::string ShownFigures::asText() const {
     std::string text;
-    text += "debt: " + shown(MainScreen::debtTemplate, asDouble(debt)) + "\n";
-    text += "per taxpayer: " + shown(MainScreen::perTaxpayerTemplate, perTaxpayer) + "\n";
-    text += "per head: " + shown(MainScreen::perCapitaTemplate, asSingle(perHead)) + "\n";
-    text += "cars per hour: " + shown(MainScreen::carsPerHourTemplate, asSingle(carsPerHour)) + "\n";
-    text +=
-        "millions per hour: " + shown(MainScreen::millionPerHourTemplate, asDouble(millionPerHour)) + "\n";
-    text += "date: " + date + "\n";
+    for (const Labelled& figure : labelled()) text += figure.label + ": " + figure.text + "\n";
     return text;
+}
+
+std::string ShownFigures::asLine() const {
+    std::string line;
+    for (const Labelled& figure : labelled())
+        line += (line.empty() ? "" : lineSeparator) + figure.label + ": " + figure.text;
+    return line + "\n";
 }
 
 std::string ShownFigures::asJson() const {
@@ -106,15 +119,19 @@ std::string ShownFigures::asJson() const {
     return json;
 }
 
-int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
-    LocalTime moment = options.at ? *options.at : SystemTime().now();
+bool loadShownFigures(const Options& options, DebtFigures& figures, std::ostream* err) {
     const std::string path = options.dataFilePath();
-    DebtFigures figures;
     DebtFigures::Reading reading = figures.loadReading(readPlainFile(path, DebtFigures::fileLimit));
     std::string warning =
         DataFileWarning::about(path, reading, !options.dataFile.empty(), DataFileWarning::Reader::print);
-    if (!warning.empty()) err << warning << "\n";
-    if (reading.source == DebtFigures::Source::unreadable) return 1;
+    if (err && !warning.empty()) *err << warning << "\n";
+    return reading.source != DebtFigures::Source::unreadable;
+}
+
+int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
+    LocalTime moment = options.at ? *options.at : SystemTime().now();
+    DebtFigures figures;
+    if (!loadShownFigures(options, figures, &err)) return 1;
     ShownFigures shown = ShownFigures::at(figures, moment);
     out << (options.json ? shown.asJson() : shown.asText()) << std::flush;
     return out ? 0 : 1;

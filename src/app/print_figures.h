@@ -7,7 +7,7 @@
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "model/debt_figures.h"
 #include "display/host.h"
@@ -29,11 +29,26 @@ struct ShownFigures {
     // the cars per hour are those its second full grid of cars shows.
     static ShownFigures at(const DebtFigures& figures, LocalTime moment);
 
-    // One labelled line a figure, each through the main screen's template.
+    // Each figure's label and its text through the main screen's template, in the order of
+    // the lines.
+    struct Labelled {
+        std::string label, text;
+    };
+    std::vector<Labelled> labelled() const;
+
+    // "label: text", one line a figure.
     std::string asText() const;
-    // One JSON object with plain numbers; the debt to the cent.
+    // The same on one line, the figures separated by lineSeparator: what --follow writes.
+    std::string asLine() const;
+    static constexpr const char* lineSeparator = "; ";
+    // One JSON object with plain numbers, on one line; the debt to the cent.
     std::string asJson() const;
 };
+
+// The figures from the data file as a start of the main screen loads them into `figures` (a
+// figure the file does not give keeps its value); the word about a file that does not give
+// them goes to `err` unless it is null. False when the file cannot be read.
+bool loadShownFigures(const Options& options, DebtFigures& figures, std::ostream* err);
 
 // --print: the figures now (or at --at) from the data file; 0, or 1 when the data file cannot
 // be read.
