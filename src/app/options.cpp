@@ -1,6 +1,9 @@
 #include "app/options.h"
 
 #include "model/debt_figures.h"
+#include "display/clock.h"
+#include "display/local_time_text.h"
+#include "whatif/change_date_command.h"
 
 namespace klok {
 
@@ -8,16 +11,22 @@ namespace {
 
 constexpr int largestScale = 16;
 
-// A whole number of 1 to largestScale digits only, or 0.
-int scaleValue(const std::string& text) {
-    if (text.empty() || text.size() > 2) return 0;
+// A whole number from 1 to `largest` written in digits only, or 0.
+int wholeNumber(const std::string& text, int largest) {
+    if (text.empty() || text.size() > std::to_string(largest).size()) return 0;
     int value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return 0;
         value = value * 10 + (c - '0');
     }
-    return value <= largestScale ? value : 0;
+    return value <= largest ? value : 0;
 }
+
+int scaleValue(const std::string& text) { return wholeNumber(text, largestScale); }
+
+// --at: the hundredths may be left out, the year counts as the what-if date's does (below 94,
+// 1994), and the date must be one the clock holds.
+constexpr LocalTimeForm atForm{true, ChangeDateCommand::countedYear, Clock::firstYear, Clock::lastYear};
 
 }  // namespace
 
@@ -74,9 +83,24 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         } else if (argument == "--json") {
             print = true;
             options.json = true;
+        } else if (named(argument, "--follow")) {
+            print = true;
+            // SECONDS is optional: the next argument when it is a number, else 1
+            std::string value = "1";
+            bool given = argument != "--follow" || (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                                                    arguments[i + 1][0] >= '0' && arguments[i + 1][0] <= '9');
+            if (given && !valueOf(i, "--follow", value)) value.clear();
+            if ((options.followSeconds = wholeNumber(value, longestFollow)) == 0)
+                return fail("--follow takes a whole number of seconds from 1 to " +
+                            std::to_string(longestFollow));
         } else if (named(argument, "--at")) {
-            if (!valueOf(i, "--at", options.at))
+            std::string value;
+            if (!valueOf(i, "--at", value))
                 return fail("--at needs a date and time, \"MM-DD-YYYY HH:MM:SS\"");
+            LocalTime moment;
+            std::string problem = localTimeProblem(value, "--at", moment, atForm);
+            if (!problem.empty()) return fail(problem);
+            options.at = moment;
         } else if (argument == "--fullscreen") {
             options.fullscreen = true;
         } else if (named(argument, "--scale")) {
@@ -92,8 +116,10 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             return fail("--print shows no clock: leave out --window, --terminal and --headless");
         if (options.fullscreen || options.scale)
             return fail("--fullscreen and --scale are for the window, not --print");
+        if (options.followSeconds && options.at)
+            return fail("--follow writes the figures as the clock goes: leave out --at");
         options.action = Action::print;
-    } else if (!options.at.empty()) {
+    } else if (options.at) {
         return fail("--at goes with --print");
     }
     if ((options.fullscreen || options.scale) && options.host != Host::automatic &&
@@ -106,6 +132,7 @@ std::string Options::usage() {
     return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT]\n"
            "              [--data FILE]\n"
            "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
+           "       klok94 --print --follow [SECONDS] [--json] [--data FILE]\n"
            "\n"
            "The U.S. national debt of fiscal year 1994, counting up in real time.\n"
            "\n"
@@ -125,6 +152,10 @@ std::string Options::usage() {
            "  --json             the same as one JSON object with plain numbers\n"
            "  --at \"MM-DD-YYYY HH:MM:SS\"\n"
            "                     with --print: the figures of that moment (a what-if date)\n"
+           "  --follow [SECONDS] with --print: the figures again every SECONDS (1 to 86400;\n"
+           "                     1 when left out) at the clock's whole seconds, each time on\n"
+           "                     one line (\"debt: ...; per taxpayer: ...; ...\"; --json: one\n"
+           "                     object a line), until it is ended\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"

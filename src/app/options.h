@@ -1,8 +1,11 @@
 // The command line: which host to run and with what.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "display/host.h"
 
 namespace klok {
 
@@ -15,8 +18,10 @@ struct Options {
     std::string dataFile;  // --data: the figures' file instead of KLOKFY93.DAT ("": that one)
     // The data file the program reads: --data's, else KLOKFY93.DAT.
     std::string dataFilePath() const;
-    bool json = false;        // --print --json
-    std::string at;           // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
+    bool json = false;            // --print --json
+    std::optional<LocalTime> at;  // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
+    int followSeconds = 0;        // --print --follow: the seconds between two lines (0: once)
+    static constexpr int longestFollow = 86400;
     bool fullscreen = false;  // the window starts full screen
     int scale = 0;            // the window's starting scale (0: the largest that fits)
     std::string error;        // for Action::error

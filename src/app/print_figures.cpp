@@ -5,73 +5,40 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <vector>
 
 #include "app/options.h"
 #include "model/data_file_warning.h"
-#include "model/debt_model.h"
 #include "model/error_policy.h"
+#include "model/main_panels.h"
 #include "program/main_screen.h"
-#include "display/clock.h"
-#include "display/local_time_text.h"
-#include "display/numeric.h"
+#include "program/program.h"
+#include "display/services.h"
+#include "headless/virtual_host.h"
 #include "posix/plain_file.h"
 #include "posix/system_time.h"
-#include "whatif/change_date_command.h"
 
 namespace klok {
 
 namespace {
 
-// A host that stands still at one moment: the clock reads the date and the seconds from it
-// exactly as the main screen's clock does.
-class MomentHost : public Host {
-public:
-    explicit MomentHost(LocalTime moment) : moment_(moment) {}
-    void present(const Page&) override {}
-    std::string pollKey() override { return {}; }
-    bool closeRequested() override { return false; }
-    LocalTime now() override { return moment_; }
-    void idle() override {}
+// Far beyond the ticks of two grids of cars (about 370 with the built-in figures; the first car
+// comes once the debt has grown by $15,000): a debt that grows so slowly that its second grid
+// is not full after these three hours (a deficit below about $43 million a year) is taken to
+// show no rate line, as a debt that does not grow shows none.
+constexpr int tickLimit = 100000;
+constexpr int gridsShown = 2;
 
-private:
-    LocalTime moment_;
-};
-
-// The clock's reading at virtual hundredth `h` (counted on past midnight), as Clock::seconds
-// gives it: single precision, 0 at midnight.
-float secondsAt(long long h) { return static_cast<float>(static_cast<double>(h % 8640000) / 100.0); }
-
-// The cars-per-hour figure of the car panel: the main screen started at hundredth `start`
-// ticks on (each tick's wait as the tick loop does it, on a clock that reads hundredths) and
-// puts a car whenever the debt passes the threshold, until its second grid of 20 cars is full
-// (the first grid also holds the start's wait for the first car). 0 when no car comes: a debt
-// that does not grow puts none, and the car panel stays empty.
-float secondGridRate(const DebtModel& model, long long start) {
-    if (!(model.tickIncrement > 0)) return 0;
-    constexpr int carsPerGrid = 20, gridsShown = 2, tickLimit = 100000;
-    long long h = start, panelStart = start;
-    float nextTick = Clock::secondsAfter(secondsAt(h), 1);
-    double runningDebt = model.runningDebt, nextCarDebt = model.nextCarDebt;
-    int cars = 0, grids = 0;
-    for (int tick = 0; tick < tickLimit; ++tick) {
-        // The tick's wait: a deadline taken just before midnight moves to just past it.
-        for (float now = secondsAt(h); static_cast<double>(nextTick) - now > 0; now = secondsAt(++h))
-            nextTick = MainScreen::deadlineAt(now, nextTick);
-        nextTick = Clock::secondsAfter(secondsAt(h), DebtModel::tickHundredths);
-        runningDebt += model.tickIncrement;
-        if (!(runningDebt > nextCarDebt)) continue;
-        nextCarDebt = model.nextCarDebtAfter(runningDebt);
-        if (++cars < carsPerGrid) continue;
-        cars = 0;
-        double panelSeconds = static_cast<double>(secondsAt(h)) - static_cast<double>(secondsAt(panelStart));
-        if (panelSeconds < 0) panelSeconds += 86400.0;
-        panelStart = h;
-        if (++grids < gridsShown) continue;
-        float rate = 0;
-        ErrorPolicy::attempt([&] { rate = toSingle(floorOf(72000.0f / toSingle(panelSeconds))); });
-        return rate;
-    }
-    return 0;
+// The main screen ticks on until its second grid of cars is full, and the rate line's cars per
+// hour are read then; 0 when it puts no car in time. A debt that does not grow puts none at
+// all, which is known without ticking.
+float secondGridRate(Program& program) {
+    if (!(program.model.tickIncrement > 0)) return 0;
+    for (int tick = 0; program.cars.fullPanels < gridsShown; ++tick)
+        if (tick == tickLimit || MainScreen::tick(program) != MainScreen::Next::tick) return 0;
+    float rate = 0;
+    ErrorPolicy::attempt([&] { rate = CarAnimation::carsPerHour(program.cars); });
+    return rate;
 }
 
 // A figure through the main screen's template, without the blanks that pad its field.
@@ -100,35 +67,45 @@ std::string cents(double value) {
 }  // namespace
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
-    MomentHost host(moment);
-    Clock clock(host);
-    DebtModel model;
-    // The start of the main screen, then its first tick.
-    model.computeFromDate(figures, clock.today(), clock.seconds());
+    VirtualHost host(moment);
+    Services services(host);
+    Program program(services);
+    program.figures = figures;
+    // The start of the main screen (which writes the date of row 27), then its first tick.
+    MainScreen::start(program);
     ShownFigures shown;
-    shown.carsPerHour = secondGridRate(model, moment.hundredths);
-    ErrorPolicy::attempt([&] { model.runningDebt = checkedDouble(model.runningDebt + model.tickIncrement); });
-    shown.debt = model.runningDebt;
-    // The tick writes the figure rounded down; when that fails the start's figure stays.
-    shown.perTaxpayer = asSingle(model.perTaxpayer);
-    ErrorPolicy::attempt([&] {
-        shown.perTaxpayer = asDouble(DebtModel::perTaxpayerNow(model.runningDebt, figures.taxpayers));
-    });
-    shown.perHead = model.perCapita;
-    ErrorPolicy::attempt([&] { shown.millionPerHour = model.millionPerHour(); });
-    shown.date = clock.today();
+    shown.date = services.clock.today();
+    MainScreen::tick(program);
+    shown.debt = program.model.runningDebt;
+    shown.perTaxpayer = program.loop.perTaxpayer;
+    shown.perHead = program.model.perCapita;
+    ErrorPolicy::attempt([&] { shown.millionPerHour = program.model.millionPerHour(); });
+    shown.carsPerHour = secondGridRate(program);
     return shown;
+}
+
+std::vector<ShownFigures::Labelled> ShownFigures::labelled() const {
+    return {
+        {"debt", shown(MainScreen::debtTemplate, asDouble(debt))},
+        {"per taxpayer", shown(MainScreen::perTaxpayerTemplate, perTaxpayer)},
+        {"per head", shown(MainScreen::perCapitaTemplate, asSingle(perHead))},
+        {"cars per hour", shown(MainScreen::carsPerHourTemplate, asSingle(carsPerHour))},
+        {"millions per hour", shown(MainScreen::millionPerHourTemplate, asDouble(millionPerHour))},
+        {"date", date},
+    };
 }
 
 std::string ShownFigures::asText() const {
     std::string text;
-    text += "debt: " + shown("$#,###,###,###,###", asDouble(debt)) + "\n";
-    text += "per taxpayer: " + shown("$##,###", perTaxpayer) + "\n";
-    text += "per head: " + shown("$##,###", asSingle(perHead)) + "\n";
-    text += "cars per hour: " + shown("##,###", asSingle(carsPerHour)) + "\n";
-    text += "millions per hour: " + shown("$##", asDouble(millionPerHour)) + "\n";
-    text += "date: " + date + "\n";
+    for (const Labelled& figure : labelled()) text += figure.label + ": " + figure.text + "\n";
     return text;
+}
+
+std::string ShownFigures::asLine() const {
+    std::string line;
+    for (const Labelled& figure : labelled())
+        line += (line.empty() ? "" : lineSeparator) + figure.label + ": " + figure.text;
+    return line + "\n";
 }
 
 std::string ShownFigures::asJson() const {
@@ -142,49 +119,19 @@ std::string ShownFigures::asJson() const {
     return json;
 }
 
-bool parseMoment(std::string_view text, LocalTime& moment, std::string& error) {
-    error = "--at wants \"MM-DD-YYYY HH:MM:SS\", not \"" + std::string(text) + "\"";
-    bool hundredthsGiven = text.size() == 22 && text[19] == '.';
-    if ((text.size() != 19 && !hundredthsGiven) || text[2] != '-' || text[5] != '-' || text[10] != ' ' ||
-        text[13] != ':' || text[16] != ':')
-        return false;
-    int hour, minute, second, hundredth = 0;
-    if (!digitsAt(text, 11, 2, hour) || !digitsAt(text, 14, 2, minute) || !digitsAt(text, 17, 2, second) ||
-        (hundredthsGiven && !digitsAt(text, 20, 2, hundredth)) || hour > 23 || minute > 59 || second > 59)
-        return false;
-    // The what-if date's year rule, then the clock's own check of the date.
-    std::string date = std::string(text.substr(0, 6)) + ChangeDateCommand::applyYearRule(text.substr(6, 4));
-    CivilDate civil;
-    try {
-        civil = Clock::parseDate(date);
-    } catch (const RuntimeFailure&) {
-        error = "--at: " + std::string(text.substr(0, 10)) +
-                " is no date the clock can hold (a real day from 1980 to 2099)";
-        return false;
-    }
-    moment = {civil, ((hour * 60L + minute) * 60L + second) * 100L + hundredth};
-    error.clear();
-    return true;
-}
-
-int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
-    LocalTime moment;
-    if (options.at.empty()) {
-        moment = SystemTime().now();
-    } else {
-        std::string error;
-        if (!parseMoment(options.at, moment, error)) {
-            err << "klok94: " << error << "\n";
-            return 2;
-        }
-    }
+bool loadShownFigures(const Options& options, DebtFigures& figures, std::ostream* err) {
     const std::string path = options.dataFilePath();
-    DebtFigures figures;
     DebtFigures::Reading reading = figures.loadReading(readPlainFile(path, DebtFigures::fileLimit));
     std::string warning =
         DataFileWarning::about(path, reading, !options.dataFile.empty(), DataFileWarning::Reader::print);
-    if (!warning.empty()) err << warning << "\n";
-    if (reading.source == DebtFigures::Source::unreadable) return 1;
+    if (err && !warning.empty()) *err << warning << "\n";
+    return reading.source != DebtFigures::Source::unreadable;
+}
+
+int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
+    LocalTime moment = options.at ? *options.at : SystemTime().now();
+    DebtFigures figures;
+    if (!loadShownFigures(options, figures, &err)) return 1;
     ShownFigures shown = ShownFigures::at(figures, moment);
     out << (options.json ? shown.asJson() : shown.asText()) << std::flush;
     return out ? 0 : 1;

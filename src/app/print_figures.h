@@ -1,12 +1,13 @@
 // The main screen's figures for scripts and status bars (`klok94 --print`, `--json`, `--at`):
-// the data file read and the debt model computed as a start of the main screen does, then the
-// figures its first tick shows, in the same number formats. No window, no terminal: it starts
-// and ends in a few milliseconds, so a status bar can call it every second.
+// the data file read as a start of the main screen reads it, then the main screen itself run on
+// a virtual clock from that moment, and the figures read where it keeps them: those of its first
+// tick, and the rate of its second full grid of cars. No window, no terminal: it starts and ends
+// in a few milliseconds, so a status bar can call it every second.
 #pragma once
 
 #include <iosfwd>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "model/debt_figures.h"
 #include "display/host.h"
@@ -28,18 +29,29 @@ struct ShownFigures {
     // the cars per hour are those its second full grid of cars shows.
     static ShownFigures at(const DebtFigures& figures, LocalTime moment);
 
-    // One labelled line a figure, each as the main screen writes it.
+    // Each figure's label and its text through the main screen's template, in the order of
+    // the lines.
+    struct Labelled {
+        std::string label, text;
+    };
+    std::vector<Labelled> labelled() const;
+
+    // "label: text", one line a figure.
     std::string asText() const;
-    // One JSON object with plain numbers; the debt to the cent.
+    // The same on one line, the figures separated by lineSeparator: what --follow writes.
+    std::string asLine() const;
+    static constexpr const char* lineSeparator = "; ";
+    // One JSON object with plain numbers, on one line; the debt to the cent.
     std::string asJson() const;
 };
 
-// "MM-DD-YYYY HH:MM:SS" (or with ".hh"): the year rule of the what-if date applied and the date
-// checked as the clock checks it. False with the reason in `error`.
-bool parseMoment(std::string_view text, LocalTime& moment, std::string& error);
+// The figures from the data file as a start of the main screen loads them into `figures` (a
+// figure the file does not give keeps its value); the word about a file that does not give
+// them goes to `err` unless it is null. False when the file cannot be read.
+bool loadShownFigures(const Options& options, DebtFigures& figures, std::ostream* err);
 
 // --print: the figures now (or at --at) from the data file; 0, or 1 when the data file cannot
-// be read, 2 for a bad --at.
+// be read.
 int printFigures(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace klok

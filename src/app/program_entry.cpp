@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/follow_figures.h"
 #include "app/print_figures.h"
 #include "model/data_file_warning.h"
 #include "program/startup.h"
@@ -95,7 +96,8 @@ std::optional<int> answerWithoutHost(const Options& options) {
             std::cerr << "klok94: " << options.error << "\nTry 'klok94 --help'.\n";
             return 2;
         case Options::Action::print:
-            return printFigures(options, std::cout, std::cerr);
+            return options.followSeconds ? followFigures(options)
+                                         : printFigures(options, std::cout, std::cerr);
         case Options::Action::run:
             break;
     }

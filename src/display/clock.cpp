@@ -16,8 +16,8 @@ float secondsOfHundredths(long hundredths) {
 }
 
 // The days the clock holds, 01-01-1980 to 12-31-2099: 120 years, 43830 days.
-long firstDayHeld() { return daysFromCivil({1980, 1, 1}); }
-long daysHeld() { return daysFromCivil({2100, 1, 1}) - firstDayHeld(); }
+long firstDayHeld() { return daysFromCivil({Clock::firstYear, 1, 1}); }
+long daysHeld() { return daysFromCivil({Clock::lastYear + 1, 1, 1}) - firstDayHeld(); }
 
 // The day the clock shows for `day`: the calendar goes round, the day after its last is its
 // first, and a date outside it is the day it comes to on that round.
@@ -90,7 +90,7 @@ CivilDate Clock::parseDate(std::string_view text) {
     if (fields[2].size() != 2 && fields[2].size() != 4) throw refuse();
     int year = number(fields[2], 2, 4);
     if (fields[2].size() == 2) year += 1900;
-    if (year < 1980 || year > 2099 || month < 1 || month > 12) throw refuse();
+    if (year < firstYear || year > lastYear || month < 1 || month > 12) throw refuse();
     if (day < 1 || day > daysInMonth(year, month)) throw refuse();
     return {year, month, day};
 }

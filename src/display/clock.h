@@ -21,6 +21,10 @@ public:
         float seconds = 0;  // as seconds() gives them
     };
 
+    // The years the clock holds.
+    static constexpr int firstYear = 1980;
+    static constexpr int lastYear = 2099;
+
     explicit Clock(Host& host) : host_(host) {}
 
     // hours*3600 + minutes*60 + seconds + hundredths/100, in single precision; 0 at midnight.

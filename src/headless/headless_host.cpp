@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "display/civil_date.h"
 #include "display/page_text.h"
 #include "headless/output_file.h"
 #include "headless/png_file.h"
@@ -10,10 +9,8 @@
 namespace klok {
 
 HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
-    LocalTime start = script.start.value_or(localNow);
+    state_.clock = VirtualClock(script.start.value_or(localNow));
     state_.script = std::move(script);
-    state_.startDays = daysFromCivil(start.date);
-    state_.startHundredths = start.hundredths;
     runDueLines();
 }
 
@@ -26,11 +23,7 @@ std::string HeadlessHost::pollKey() { return state_.keys.pop(); }
 
 bool HeadlessHost::closeRequested() { return state_.closed; }
 
-LocalTime HeadlessHost::now() {
-    long long total = state_.startHundredths + state_.elapsed;
-    CivilDate date = civilFromDays(state_.startDays + static_cast<long>(total / 8640000));
-    return {date, static_cast<long>(total % 8640000)};
-}
+LocalTime HeadlessHost::now() { return state_.clock.now(); }
 
 const Page& HeadlessHost::shownPage() const {
     static const Page blank;  // before the program has shown a page
@@ -38,10 +31,10 @@ const Page& HeadlessHost::shownPage() const {
 }
 
 void HeadlessHost::idle() {
-    ++state_.elapsed;
+    ++state_.clock.elapsed;
     auto& recordings = state_.recordings;
     for (auto& recording : recordings) {
-        if (!recording->sample(shownPage(), state_.elapsed)) continue;
+        if (!recording->sample(shownPage(), state_.clock.elapsed)) continue;
         noteError(recording->error());
         recording.reset();
     }
@@ -54,7 +47,7 @@ void HeadlessHost::waitForEvent() {
     // between: nothing can come before the next script line falls due.
     do {
         idle();
-    } while (!state_.closed && state_.keys.empty() && state_.elapsed < state_.waitUntil);
+    } while (!state_.closed && state_.keys.empty() && state_.clock.elapsed < state_.waitUntil);
 }
 
 void HeadlessHost::noteError(const std::string& error) {
@@ -63,14 +56,14 @@ void HeadlessHost::noteError(const std::string& error) {
 
 void HeadlessHost::startRecording(const ScriptLine& line) {
     std::string error;
-    auto recording =
-        GifRecorder::start(state_.script.path(line), shownPage(), state_.elapsed, line.hundredths, error);
+    auto recording = GifRecorder::start(state_.script.path(line), shownPage(), state_.clock.elapsed,
+                                        line.hundredths, error);
     if (!recording) {
         noteError("line " + std::to_string(line.lineNumber) + ": " + error);
         return;
     }
     if (state_.closed) {  // after the program's end: the last page alone
-        recording->finish(state_.elapsed);
+        recording->finish(state_.clock.elapsed);
         noteError(recording->error());
         return;
     }
@@ -83,13 +76,13 @@ void HeadlessHost::runDueLines() {
         const ScriptLine& line = lines[state_.next];
         switch (line.kind) {
             case ScriptLine::Kind::wait:
-                if (state_.waitUntil < 0) state_.waitUntil = state_.elapsed + line.hundredths;
-                if (state_.elapsed < state_.waitUntil) return;
+                if (state_.waitUntil < 0) state_.waitUntil = state_.clock.elapsed + line.hundredths;
+                if (state_.clock.elapsed < state_.waitUntil) return;
                 state_.waitUntil = -1;
                 break;
             case ScriptLine::Kind::suspend:
                 // time passes inside this one idle step: the program does not run meanwhile
-                state_.elapsed += line.hundredths;
+                state_.clock.elapsed += line.hundredths;
                 break;
             case ScriptLine::Kind::keys:
                 for (std::string& key : state_.script.keys(line)) state_.keys.push(std::move(key));
@@ -124,8 +117,8 @@ void HeadlessHost::write(const ScriptLine& line) {
 bool HeadlessHost::finish(std::string& error) {
     // Recordings still running end with the program, on the page it left.
     for (auto& recording : state_.recordings) {
-        recording->sample(shownPage(), state_.elapsed);
-        recording->finish(state_.elapsed);
+        recording->sample(shownPage(), state_.clock.elapsed);
+        recording->finish(state_.clock.elapsed);
         noteError(recording->error());
     }
     state_.recordings.clear();

@@ -12,6 +12,7 @@
 #include "display/keyboard.h"
 #include "headless/gif_recorder.h"
 #include "headless/headless_script.h"
+#include "headless/virtual_clock.h"
 #include "posix/plain_file.h"
 
 namespace klok {
@@ -57,10 +58,8 @@ private:
     struct State {
         HeadlessScript script;
         std::size_t next = 0;      // the next script line to carry out
-        long long elapsed = 0;     // virtual hundredths since the start
+        VirtualClock clock;        // the virtual time; elapsed counts the hundredths passed
         long long waitUntil = -1;  // end of the wait in progress
-        long startDays = 0;
-        long startHundredths = 0;
         bool closed = false;
         const Page* page = nullptr;
         KeyBuffer keys;

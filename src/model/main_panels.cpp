@@ -9,7 +9,7 @@ namespace klok::MainScreen {
 void printCapitaLine(Screen& screen, const DebtModel& model) {
     screen.locate(25, 38);
     screen.print("Debt Burden per Capita = ");
-    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(model.perCapita)); });
+    ErrorPolicy::attempt([&] { screen.printUsing(perCapitaTemplate, asSingle(model.perCapita)); });
     screen.printLine();
 }
 

@@ -3,6 +3,8 @@
 // left). Screens include this, never the main screen's dispatch.
 #pragma once
 
+#include <string_view>
+
 #include "display/screen.h"
 
 namespace klok {
@@ -12,6 +14,13 @@ struct DebtModel;
 
 // The panel operations belong to the main screen; its run and dispatch are in main_screen.h.
 namespace MainScreen {
+
+// The templates the main screen writes its figures through; --print writes them the same way.
+inline constexpr std::string_view debtTemplate = "$#,###,###,###,###";  // row 6
+inline constexpr std::string_view perTaxpayerTemplate = "$##,###";      // row 12
+inline constexpr std::string_view perCapitaTemplate = "$##,###";        // row 25
+inline constexpr std::string_view carsPerHourTemplate = "##,###";       // row 22
+inline constexpr std::string_view millionPerHourTemplate = "$##";       // row 23
 
 // Row 25, column 38: "Debt Burden per Capita = " and perCapita, in the current colour.
 void printCapitaLine(Screen& screen, const DebtModel& model);

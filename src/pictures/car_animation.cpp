@@ -19,12 +19,6 @@ constexpr std::int16_t rowStep = 50;
 constexpr std::int16_t lastRowY = 275;  // a row below this lies outside the panel
 constexpr std::int16_t gridsPerHomes = 3;
 
-// 20 cars a grid, 3,600 seconds an hour. A grid of no measurable length fails the step.
-float carsPerHour(float panelSeconds) {
-    if (panelSeconds == 0) throw RuntimeFailure("Division by zero");
-    return toSingle(floorOf(72000.0f / panelSeconds));
-}
-
 void blankRow(Screen& screen, int row, int column, int width) {
     screen.locate(row, column);
     screen.printLine(std::string(static_cast<std::size_t>(width), ' '));
@@ -36,11 +30,14 @@ void printRates(Screen& screen, const DebtModel& model, const CarGrid& cars) {
     blankRow(screen, 22, 38, 31);
     blankRow(screen, 23, 38, 24);
     screen.locate(22, 43);
-    ErrorPolicy::attempt([&] { screen.printUsing("##,###", asSingle(carsPerHour(cars.panelSeconds))); });
+    ErrorPolicy::attempt([&] {
+        screen.printUsing(MainScreen::carsPerHourTemplate, asSingle(CarAnimation::carsPerHour(cars)));
+    });
     screen.printLine(" Cars per hour.");
     screen.locate(23, 35);
     screen.print("Debt is increasing at ");
-    ErrorPolicy::attempt([&] { screen.printUsing("$##", asDouble(model.millionPerHour())); });
+    ErrorPolicy::attempt(
+        [&] { screen.printUsing(MainScreen::millionPerHourTemplate, asDouble(model.millionPerHour())); });
     screen.printLine(" Million per Hour");
 }
 
@@ -69,6 +66,12 @@ void moveToNextCell(Services& io, const DebtModel& model, CarGrid& cars, std::st
 }
 
 }  // namespace
+
+float CarAnimation::carsPerHour(const CarGrid& cars) {
+    // 20 cars a grid, 3,600 seconds an hour. A grid of no measurable length fails the step.
+    if (cars.panelSeconds == 0) throw RuntimeFailure("Division by zero");
+    return toSingle(floorOf(72000.0f / cars.panelSeconds));
+}
 
 void CarAnimation::step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model,
                         CarGrid& cars, std::string& pendingKey, double startDebt) {

@@ -29,6 +29,9 @@ struct CarAnimation {
     // started.
     static void step(Services& io, Random& random, const CarSpriteImages& sprites, DebtModel& model,
                      CarGrid& cars, std::string& pendingKey, double startDebt);
+    // The rate line's cars per hour for the grid last completed (raises RuntimeFailure for a
+    // grid of no measurable length).
+    static float carsPerHour(const CarGrid& cars);
 };
 
 }  // namespace klok

@@ -82,7 +82,10 @@ void start(Program& program) {
 
     screen.setColor(Color::yellow);
     screen.locate(12, 13);
-    ErrorPolicy::attempt([&] { screen.printUsing("$##,###", asSingle(program.model.perTaxpayer)); });
+    ErrorPolicy::attempt([&] {
+        screen.printUsing(perTaxpayerTemplate, asSingle(program.model.perTaxpayer));
+        program.loop.perTaxpayer = asSingle(program.model.perTaxpayer);
+    });
 
     scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
@@ -173,12 +176,14 @@ Next tick(Program& program) {
 
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] {
-        screen.printUsing("$##,###",
-                          asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers)));
+        Number perTaxpayer =
+            asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers));
+        screen.printUsing(perTaxpayerTemplate, perTaxpayer);
+        program.loop.perTaxpayer = perTaxpayer;
     });
     screen.printLine();
     screen.locate(6, 8);
-    ErrorPolicy::attempt([&] { screen.printUsing("$#,###,###,###,###", asDouble(model.runningDebt)); });
+    ErrorPolicy::attempt([&] { screen.printUsing(debtTemplate, asDouble(model.runningDebt)); });
     screen.printLine();
 
     if (model.runningDebt > model.nextCarDebt)

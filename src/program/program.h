@@ -11,6 +11,7 @@
 #include "model/debt_model.h"
 #include "model/home_figures.h"
 #include "display/image_block.h"
+#include "display/number_template.h"
 #include "display/random.h"
 #include "display/services.h"
 #include "pictures/car_animation.h"
@@ -25,6 +26,7 @@ struct MainLoop {
     float nextTick = 0;      // clock seconds when the next tick may start
     long nextTickDay = 0;    // the day (Clock::Reading) whose clock seconds nextTick counts
     double startDebt = 0;    // runningDebt when the main screen last started
+    Number perTaxpayer;      // the per-taxpayer figure last written on row 12
 };
 
 struct Program {

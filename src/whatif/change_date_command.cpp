@@ -8,7 +8,7 @@
 namespace klok {
 
 std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
-    if (leadingValue(yearText) < 94) return "94";
+    if (leadingValue(yearText) < firstYearTaken) return std::to_string(firstYearTaken);
     return std::string(yearText);
 }
 

@@ -14,8 +14,12 @@ namespace klok {
 struct ChangeDateCommand {
     // `labels` are the axis numbers of the debt graph it draws at the end.
     static void run(Services& io, const NumberLabelImages& labels);
+    // The first year the command takes as typed: a year below it counts as 1994.
+    static constexpr int firstYearTaken = 94;
     // The year as typed, or "94" when the number it begins with is below 94.
     static std::string applyYearRule(std::string_view yearText);
+    // The same rule for a year written in full: below 94, 1994 (0093 is 1994, 2001 is 2001).
+    static int countedYear(int year) { return year < firstYearTaken ? 1900 + firstYearTaken : year; }
 };
 
 }  // namespace klok

@@ -1,0 +1,159 @@
+#include "app/follow_figures.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "app/options.h"
+#include "app/print_figures.h"
+#include "display/civil_date.h"
+#include "posix/system_time.h"
+
+namespace klok {
+
+namespace {
+
+constexpr long hundredthsPerDay = 8640000;
+
+// Hundredths since 1970-01-01 00:00 of a local date and time of day.
+long long absoluteHundredths(LocalTime time) {
+    return static_cast<long long>(daysFromCivil(time.date)) * hundredthsPerDay + time.hundredths;
+}
+
+volatile sig_atomic_t endRequested = 0;
+
+void requestEnd(int) { endRequested = 1; }
+
+// The signals that end the lines quietly, with status 0.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+// Standard output and the ending signals. The signals are held off while the figures are
+// worked out and let in while the process sleeps (ppoll lets them in and sleeps in one step, so
+// none can come between the check and the sleep) and while it writes (a reader that stops
+// reading cannot hold a signal off).
+class LineOutput {
+public:
+    LineOutput() {
+        sigemptyset(&held_);
+        for (int signal : endingSignals) {
+            struct sigaction before {};
+            sigaction(signal, nullptr, &before);
+            // A signal that whoever started the process ignores stays ignored (nohup's SIGHUP,
+            // a background job's SIGINT); a closed pipe still ends the lines through EPIPE.
+            if (before.sa_handler == SIG_IGN && signal != SIGPIPE) continue;
+            struct sigaction action {};
+            action.sa_handler = requestEnd;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = 0;  // no SA_RESTART: the write or the sleep it interrupts returns
+            sigaction(signal, &action, nullptr);
+            sigaddset(&held_, signal);
+        }
+        sigprocmask(SIG_BLOCK, &held_, &open_);
+        for (int signal : endingSignals) sigdelset(&open_, signal);
+    }
+
+    enum class Outcome { written, ended, failed };
+
+    // The whole line at once, or what ended it.
+    Outcome write(const std::string& line) {
+        sigprocmask(SIG_SETMASK, &open_, nullptr);
+        std::size_t done = 0;
+        int error = 0;
+        while (done < line.size() && !endRequested) {
+            ssize_t count = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+            if (count > 0) {
+                done += static_cast<std::size_t>(count);
+            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // standard output shared with a program that made it non-blocking: wait for room
+                pollfd out{STDOUT_FILENO, POLLOUT, 0};
+                poll(&out, 1, -1);
+            } else if (count < 0 && errno != EINTR) {
+                error = errno;
+                break;
+            }
+        }
+        sigprocmask(SIG_BLOCK, &held_, nullptr);
+        if (endRequested || error == EPIPE) return Outcome::ended;
+        if (error == 0) return Outcome::written;
+        std::cerr << "klok94: cannot write the figures: " << std::strerror(error) << "\n";
+        return Outcome::failed;
+    }
+
+    // Sleeps up to `milliseconds`; false when a signal came or standard output's reader went
+    // (the end of a pipe closed, a terminal hung up) meanwhile.
+    bool sleep(int milliseconds) {
+        if (endRequested) return false;
+        // No events asked for: only an error or a hang-up of standard output wakes the sleep.
+        pollfd out{STDOUT_FILENO, 0, 0};
+        timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        int ready = ppoll(&out, 1, &timeout, &open_);
+        return !endRequested && !(ready > 0 && out.revents != 0);
+    }
+
+private:
+    sigset_t held_;
+    sigset_t open_;  // the mask the process was started with, less the ending signals
+};
+
+}  // namespace
+
+LocalTime FollowSchedule::firstLine(LocalTime now) {
+    return {now.date, now.hundredths - now.hundredths % 100};
+}
+
+LocalTime FollowSchedule::nextLine(LocalTime now, int seconds) {
+    const long step = seconds * 100L;
+    long next = (now.hundredths / step + 1) * step;
+    if (next >= hundredthsPerDay) return {civilFromDays(daysFromCivil(now.date) + 1), 0};
+    return {now.date, next};
+}
+
+LocalTime FollowSchedule::lineAt(LocalTime now, int seconds) {
+    return {now.date, now.hundredths - now.hundredths % (seconds * 100L)};
+}
+
+long long FollowSchedule::hundredthsBetween(LocalTime from, LocalTime to) {
+    return absoluteHundredths(to) - absoluteHundredths(from);
+}
+
+int followFigures(const Options& options) {
+    DebtFigures figures;
+    if (!loadShownFigures(options, figures, &std::cerr)) return 1;
+    const int seconds = options.followSeconds;
+    LineOutput output;
+    SystemTime clock;
+    LocalTime moment = FollowSchedule::firstLine(clock.now());
+    for (;;) {
+        ShownFigures shown = ShownFigures::at(figures, moment);
+        switch (output.write(options.json ? shown.asJson() : shown.asLine())) {
+            case LineOutput::Outcome::written:
+                break;
+            case LineOutput::Outcome::ended:
+                return 0;
+            case LineOutput::Outcome::failed:
+                return 1;
+        }
+        // One sleep to the next line, unless the clock was set back meanwhile: then to the
+        // next line after the time it is now.
+        LocalTime now = clock.now();
+        LocalTime due = FollowSchedule::nextLine(now, seconds);
+        for (long long left = FollowSchedule::hundredthsBetween(now, due); left > 0;
+             left = FollowSchedule::hundredthsBetween(now, due)) {
+            if (!output.sleep(clock.millisecondsFor(left))) return 0;
+            now = clock.now();
+            if (FollowSchedule::hundredthsBetween(now, due) > seconds * 100L)
+                due = FollowSchedule::nextLine(now, seconds);
+        }
+        // Each line's figures are those of a main screen started then, which reads the file.
+        loadShownFigures(options, figures, nullptr);
+        moment = FollowSchedule::lineAt(now, seconds);
+    }
+}
+
+}  // namespace klok
