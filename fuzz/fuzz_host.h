@@ -26,11 +26,7 @@ public:
         return {};
     }
     bool closeRequested() override { return closed_; }
-    LocalTime now() override {
-        long long total = start_.hundredths + elapsed_;
-        CivilDate date = civilFromDays(daysFromCivil(start_.date) + static_cast<long>(total / 8640000));
-        return {date, static_cast<long>(total % 8640000)};
-    }
+    LocalTime now() override { return start_.plus(elapsed_); }
     void idle() override {
         if (++elapsed_ > maxIdles) closed_ = true;
     }

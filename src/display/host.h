@@ -5,17 +5,11 @@
 
 #include <string>
 
-#include "display/civil_date.h"
 #include "display/file_reading.h"
+#include "display/local_time.h"
 #include "display/page.h"
 
 namespace klok {
-
-// The local date and the time of day in hundredths of a second since midnight.
-struct LocalTime {
-    CivilDate date;
-    long hundredths = 0;  // 0 .. 8639999
-};
 
 class Host {
 public:

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "display/civil_date.h"
 #include "display/page_text.h"
 #include "headless/output_file.h"
 #include "headless/png_file.h"
@@ -10,10 +9,8 @@
 namespace klok {
 
 HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
-    LocalTime start = script.start.value_or(localNow);
+    state_.start = script.start.value_or(localNow);
     state_.script = std::move(script);
-    state_.startDays = daysFromCivil(start.date);
-    state_.startHundredths = start.hundredths;
     runDueLines();
 }
 
@@ -26,11 +23,7 @@ std::string HeadlessHost::pollKey() { return state_.keys.pop(); }
 
 bool HeadlessHost::closeRequested() { return state_.closed; }
 
-LocalTime HeadlessHost::now() {
-    long long total = state_.startHundredths + state_.elapsed;
-    CivilDate date = civilFromDays(state_.startDays + static_cast<long>(total / 8640000));
-    return {date, static_cast<long>(total % 8640000)};
-}
+LocalTime HeadlessHost::now() { return state_.start.plus(state_.elapsed); }
 
 const Page& HeadlessHost::shownPage() const {
     static const Page blank;  // before the program has shown a page

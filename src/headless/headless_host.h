@@ -59,8 +59,7 @@ private:
         std::size_t next = 0;      // the next script line to carry out
         long long elapsed = 0;     // virtual hundredths since the start
         long long waitUntil = -1;  // end of the wait in progress
-        long startDays = 0;
-        long startHundredths = 0;
+        LocalTime start;           // the virtual clock's reading at elapsed 0
         bool closed = false;
         const Page* page = nullptr;
         KeyBuffer keys;
