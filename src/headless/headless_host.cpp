@@ -133,8 +133,4 @@ bool HeadlessHost::finish(std::string& error) {
     return error.empty();
 }
 
-FileBytes HeadlessHost::readFile(const std::string& path, std::size_t limit) {
-    return readPlainFile(path, limit);
-}
-
 }  // namespace klok

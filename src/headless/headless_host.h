@@ -12,11 +12,11 @@
 #include "display/keyboard.h"
 #include "headless/gif_recorder.h"
 #include "headless/headless_script.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 
 namespace klok {
 
-class HeadlessHost : public Host {
+class HeadlessHost : public PosixHost {
 public:
     // `localNow` is the start when the script has no clock line.
     HeadlessHost(HeadlessScript script, LocalTime localNow);
@@ -35,9 +35,6 @@ public:
     // Virtual time runs on to the next script line that falls due (at least one hundredth),
     // which is what hundredth after hundredth of idle() would do while no key comes.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).

@@ -805,8 +805,4 @@ void TerminalHost::suspend() {
     redraw();
 }
 
-FileBytes TerminalHost::readFile(const std::string& path, std::size_t limit) {
-    return readPlainFile(path, limit);
-}
-
 }  // namespace klok

@@ -24,7 +24,7 @@
 
 #include "display/host.h"
 #include "display/keyboard.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 #include "posix/system_time.h"
 #include "terminal/terminal_cells.h"
 #include "terminal/terminal_graphics.h"
@@ -33,7 +33,7 @@
 
 namespace klok {
 
-class TerminalHost : public Host {
+class TerminalHost : public PosixHost {
 public:
     // True when standard input and output are terminals that can place the cursor; otherwise
     // false, with the reason in `why`.
@@ -66,9 +66,6 @@ public:
     // Sleeps until input comes, a signal (resize, stop, close) or the end of an unfinished
     // escape sequence or of the image's rate; takes in the keys and returns.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     TerminalHost() = default;

@@ -651,8 +651,4 @@ void WindowHost::waitForEvent() {
     if (s.displayTouched) takeEvents(s);
 }
 
-FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) {
-    return readPlainFile(path, limit);
-}
-
 }  // namespace klok

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "display/host.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 #include "display/keyboard.h"
 #include "display/page.h"
 #include "posix/system_time.h"
@@ -61,7 +61,7 @@ struct WindowStart {
     int scale = 0;            // 640x480 times this if it fits; 0: the largest whole scale that fits
 };
 
-class WindowHost : public Host {
+class WindowHost : public PosixHost {
 public:
     // The exit status when the window is lost while it runs: the connection to the X display
     // broke, or another program destroyed the window.
@@ -99,9 +99,6 @@ public:
     // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
     // screen saver away, at most 10 s); returns at once when a key waits.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     WindowHost() = default;
