@@ -2,8 +2,9 @@
 // whole factor with square nearest-neighbour pixels and black bars around it when the window
 // has another shape; F11 or Alt+Enter toggles full screen. It draws straight into the window's
 // framebuffer, and only the parts of the page that changed, so a counting clock costs next to
-// nothing. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q and the
-// window's close button ask the program to close.
+// nothing; the page presented must stay alive while the host is used, since every wait shows
+// its changes. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q, the
+// window's close button and a termination signal ask the program to close.
 #pragma once
 
 #include <array>
@@ -80,24 +81,13 @@ public:
     // Closes the window and shuts SDL down.
     ~WindowHost() override;
 
-    // Shows the page if it changed since it was last shown (or the window needs it), drawing
-    // only the changed areas. The page must stay alive while the host is used: idle shows it.
+    // The Host interface (host.h says what each method does).
     void present(const Page& page) override;
-    // The oldest key from the buffer idle fills: "", one code page 437 character, or a 0 byte
-    // and the scan code.
     std::string pollKey() override;
-    // True once Ctrl+Q, the close button or a termination signal asked to close; stays true.
     bool closeRequested() override;
-    // The machine's local date and time as it is now.
     LocalTime now() override;
-    // Shows a changed page, takes in window and keyboard events, and sleeps until an event
-    // comes or the clock shows the next hundredth (never longer than 10 ms).
     void idle() override;
-    // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
-    // comes.
     void idleFor(double seconds) override;
-    // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
-    // screen saver away, at most 10 s); returns at once when a key waits.
     void waitForEvent() override;
 
 private:
