@@ -19,7 +19,7 @@ public:
     explicit FuzzHost(std::vector<std::string> keys = {}, LocalTime start = {{1994, 1, 15}, 4320000})
         : keys_(std::move(keys)), start_(start) {}
 
-    void present(const Page&) override {}
+    void present(Page&) override {}
     std::string pollKey() override {
         if (next_ < keys_.size()) return keys_[next_++];
         closed_ = true;

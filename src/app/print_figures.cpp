@@ -27,7 +27,7 @@ namespace {
 class MomentHost : public Host {
 public:
     explicit MomentHost(LocalTime moment) : moment_(moment) {}
-    void present(const Page&) override {}
+    void present(Page&) override {}
     std::string pollKey() override { return {}; }
     bool closeRequested() override { return false; }
     LocalTime now() override { return moment_; }

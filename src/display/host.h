@@ -15,8 +15,9 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Show the page (a host may skip the work when it has not changed since it last showed it).
-    virtual void present(const Page& page) = 0;
+    // Show the page, and take its changed areas (Page::takeChanges) or drop them: a host may
+    // send only those, or skip the work when the page has not changed since it last showed it.
+    virtual void present(Page& page) = 0;
     // The next key, if any: "" for none, one character, or a 0 byte and the scan code for
     // keys without a character.
     virtual std::string pollKey() = 0;

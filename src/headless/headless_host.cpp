@@ -14,7 +14,7 @@ HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     runDueLines();
 }
 
-void HeadlessHost::present(const Page& page) {
+void HeadlessHost::present(Page& page) {
     state_.page = &page;
     page.dropChanges();  // nothing is sent anywhere: the snapshot and text lines read the page whole
 }

@@ -22,7 +22,7 @@ public:
     HeadlessHost(HeadlessScript script, LocalTime localNow);
 
     // Remembers the page, so that snapshot and text lines can write it, and drops its changes.
-    void present(const Page& page) override;
+    void present(Page& page) override;
     // The oldest scripted key that has fallen due, or "".
     std::string pollKey() override;
     // True after a quit line, or once the script has run out.

@@ -53,7 +53,7 @@ public:
     TerminalHost& operator=(const TerminalHost&) = delete;
 
     // The Host interface (host.h says what each method does).
-    void present(const Page& page) override;
+    void present(Page& page) override;
     std::string pollKey() override;
     bool closeRequested() override;
     LocalTime now() override;
@@ -89,7 +89,7 @@ private:
     bool imageShown() const { return state_.layout.scale > 0; }
     PageRect changedRect(int strip) const;
     void presentImage();
-    void refreshCells(const Page& page);
+    void refreshCells(Page& page);
     void redraw();
     void drawSizeMessage();
     // The terminal shows `current` whole now.

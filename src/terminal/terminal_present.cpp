@@ -76,7 +76,7 @@ void TerminalHost::drawSizeMessage() {
 // The cells that changed since the last frame go out as one write; nothing when the page's
 // generation has not moved. While the terminal is too small the cells are kept up to date
 // behind the size message.
-void TerminalHost::present(const Page& page) {
+void TerminalHost::present(Page& page) {
     if (state_.presented && page.generation() == state_.generation) return;
     state_.generation = page.generation();
     state_.presented = true;
@@ -110,7 +110,7 @@ void TerminalHost::showAllCells() {
     state_.unshownFirst = Page::rows, state_.unshownLast = -1;
 }
 
-void TerminalHost::refreshCells(const Page& page) {
+void TerminalHost::refreshCells(Page& page) {
     // Reading a cell back costs a font lookup; only the cells the page's changed areas touch
     // are read, and those a number label covers or uncovers; only those pixels are copied.
     ChangedAreas changes = page.takeChanges();

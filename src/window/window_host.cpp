@@ -586,7 +586,7 @@ WindowHost::~WindowHost() {
 
 // Only the changed areas are drawn, or the whole page when the window needs it (new, resized,
 // exposed, another page).
-void WindowHost::present(const Page& page) {
+void WindowHost::present(Page& page) {
     WindowState& s = state_;
     if (s.page != &page) s.redrawAll = true;
     s.page = &page;

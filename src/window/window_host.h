@@ -37,7 +37,7 @@ struct WindowState {
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
     WindowRect windowed;         // the window's place and size before that
 
-    const Page* page = nullptr;  // the page last presented; idle shows its changes
+    Page* page = nullptr;  // the page last presented; idle shows its changes
 
     // On X11 the changed areas are sent to the server as they are drawn, without SDL's wait for
     // the server's reply after each update: the window, a graphics context and an image header
@@ -82,7 +82,7 @@ public:
     ~WindowHost() override;
 
     // The Host interface (host.h says what each method does).
-    void present(const Page& page) override;
+    void present(Page& page) override;
     std::string pollKey() override;
     bool closeRequested() override;
     LocalTime now() override;
