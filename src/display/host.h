@@ -15,8 +15,8 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Show the page, and take its changed areas (Page::takeChanges) or drop them: a host may
-    // send only those, or skip the work when the page has not changed since it last showed it.
+    // Show the page. A host may send only what changed since it last showed it, taking the
+    // page's changed areas (Page::takeChanges) as it does, or skip the work when nothing did.
     virtual void present(Page& page) = 0;
     // The next key, if any: "" for none, one character, or a 0 byte and the scan code for
     // keys without a character.
