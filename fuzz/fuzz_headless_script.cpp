@@ -20,7 +20,8 @@ void checkTime(const LocalTime& t) {
     const CivilDate& d = t.date;
     if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
         fuzz::fail("the virtual clock reads an impossible date");
-    if (t.hundredths < 0 || t.hundredths >= 8640000) fuzz::fail("the time of day is out of range");
+    if (t.hundredths < 0 || t.hundredths >= LocalTime::hundredthsPerDay)
+        fuzz::fail("the time of day is out of range");
 }
 
 }  // namespace

@@ -19,18 +19,14 @@ public:
     explicit FuzzHost(std::vector<std::string> keys = {}, LocalTime start = {{1994, 1, 15}, 4320000})
         : keys_(std::move(keys)), start_(start) {}
 
-    void present(const Page&) override {}
+    void present(Page&) override {}
     std::string pollKey() override {
         if (next_ < keys_.size()) return keys_[next_++];
         closed_ = true;
         return {};
     }
     bool closeRequested() override { return closed_; }
-    LocalTime now() override {
-        long long total = start_.hundredths + elapsed_;
-        CivilDate date = civilFromDays(daysFromCivil(start_.date) + static_cast<long>(total / 8640000));
-        return {date, static_cast<long>(total % 8640000)};
-    }
+    LocalTime now() override { return start_.plus(elapsed_); }
     void idle() override {
         if (++elapsed_ > maxIdles) closed_ = true;
     }

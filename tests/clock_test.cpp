@@ -105,6 +105,33 @@ TEST(Clock, TheDateStaysInTheYearsTheClockHoldsAndGoesRoundAfter2099) {
     EXPECT_EQ(whatIf.services.clock.today(), "01-01-1980");
 }
 
+TEST(LocalTime, PlusMovesTheDateAcrossAsManyMidnightsAsItTakes) {
+    constexpr long long day = LocalTime::hundredthsPerDay;
+    struct Case {
+        LocalTime from;
+        long long hundredths;
+        LocalTime expected;
+    };
+    const Case cases[] = {
+        {{{1994, 1, 15}, 4320000}, 0, {{1994, 1, 15}, 4320000}},
+        {{{1994, 1, 15}, 8639999}, 1, {{1994, 1, 16}, 0}},
+        {{{1994, 1, 16}, 0}, -1, {{1994, 1, 15}, 8639999}},
+        {{{1996, 2, 28}, 8639990}, 20, {{1996, 2, 29}, 10}},  // a leap day
+        {{{1995, 2, 28}, 8639990}, 20, {{1995, 3, 1}, 10}},
+        {{{1994, 12, 31}, 8000000}, 2 * day, {{1995, 1, 2}, 8000000}},
+        {{{2000, 3, 1}, 100}, -day - 200, {{2000, 2, 28}, 8639900}},
+        {{{1994, 1, 1}, 0}, 365 * day + 5, {{1995, 1, 1}, 5}},
+        {{{1970, 1, 1}, 50}, -100, {{1969, 12, 31}, 8639950}},
+    };
+    for (const Case& c : cases) {
+        LocalTime got = c.from.plus(c.hundredths);
+        EXPECT_EQ(got, c.expected) << c.from.date.month << "-" << c.from.date.day << "-" << c.from.date.year
+                                   << " " << c.from.hundredths << " plus " << c.hundredths << " gave "
+                                   << got.date.month << "-" << got.date.day << "-" << got.date.year << " "
+                                   << got.hundredths;
+    }
+}
+
 TEST(Random, UniformInUnitIntervalAndDeterministicForASeed) {
     Random a, b;
     a.seed(14400);

@@ -30,7 +30,7 @@ struct Frames {
     CellGrid cells{};
     bool first = true;
 
-    void present(const Page& page) {
+    void present(Page& page) {
         ChangedAreas changes = page.takeChanges();
         if (first) {
             changes.clear();

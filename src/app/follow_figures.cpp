@@ -19,11 +19,9 @@ namespace klok {
 
 namespace {
 
-constexpr long hundredthsPerDay = 8640000;
-
 // Hundredths since 1970-01-01 00:00 of a local date and time of day.
 long long absoluteHundredths(LocalTime time) {
-    return static_cast<long long>(daysFromCivil(time.date)) * hundredthsPerDay + time.hundredths;
+    return static_cast<long long>(daysFromCivil(time.date)) * LocalTime::hundredthsPerDay + time.hundredths;
 }
 
 volatile sig_atomic_t endRequested = 0;
@@ -110,7 +108,8 @@ LocalTime FollowSchedule::firstLine(LocalTime now) {
 LocalTime FollowSchedule::nextLine(LocalTime now, int seconds) {
     const long step = seconds * 100L;
     long next = (now.hundredths / step + 1) * step;
-    if (next >= hundredthsPerDay) return {civilFromDays(daysFromCivil(now.date) + 1), 0};
+    // The last step of a day ends at the next midnight.
+    if (next >= LocalTime::hundredthsPerDay) return LocalTime{now.date, 0}.plus(LocalTime::hundredthsPerDay);
     return {now.date, next};
 }
 

@@ -76,7 +76,7 @@ BrowserHost::~BrowserHost() {
     if (current == this) current = nullptr;
 }
 
-void BrowserHost::present(const Page& page) {
+void BrowserHost::present(Page& page) {
     if (page_ != &page) drawWhole_ = true;
     page_ = &page;
     // A hidden page draws nothing; it is drawn whole when it is shown again.

@@ -31,7 +31,7 @@ public:
 
     // Puts the changed parts of the page into the canvas; nothing while the tab is hidden (the
     // changes are put in when it is shown again). The page must outlive the host's use of it.
-    void present(const Page& page) override;
+    void present(Page& page) override;
     // The oldest key the page collected, as code page 437 or a 0 byte and the scan code.
     std::string pollKey() override;
     // A page is closed with its tab: the program is never asked to close.

@@ -5,24 +5,19 @@
 
 #include <string>
 
-#include "display/civil_date.h"
 #include "display/file_reading.h"
+#include "display/local_time.h"
 #include "display/page.h"
 
 namespace klok {
-
-// The local date and the time of day in hundredths of a second since midnight.
-struct LocalTime {
-    CivilDate date;
-    long hundredths = 0;  // 0 .. 8639999
-};
 
 class Host {
 public:
     virtual ~Host() = default;
 
-    // Show the page (a host may skip the work when it has not changed since it last showed it).
-    virtual void present(const Page& page) = 0;
+    // Show the page. A host may send only what changed since it last showed it, taking the
+    // page's changed areas (Page::takeChanges) as it does, or skip the work when nothing did.
+    virtual void present(Page& page) = 0;
     // The next key, if any: "" for none, one character, or a 0 byte and the scan code for
     // keys without a character.
     virtual std::string pollKey() = 0;

@@ -82,17 +82,17 @@ public:
     // Grows with every change; a host compares it with the last value it showed.
     std::uint64_t generation() const { return generation_; }
 
-    // The areas whose pixels changed since the last takeChanges (merged rectangles that cover
+    // The areas whose pixels changed since they were last taken (merged rectangles that cover
     // every changed pixel, and no pixel drawn over in its own colour). The host that shows the
-    // page takes them when it presents it; they are bookkeeping of the showing, not content,
-    // which is why taking them works on a const page.
+    // page takes them, or drops them, when it presents it: from then on the page counts
+    // changes afresh.
     const ChangedAreas& changes() const { return changes_; }
-    ChangedAreas takeChanges() const {
+    ChangedAreas takeChanges() {
         ChangedAreas taken = changes_;
         changes_.clear();
         return taken;
     }
-    void dropChanges() const { changes_.clear(); }
+    void dropChanges() { changes_.clear(); }
 
     // The cell at row 1-30, column 1-80 read back against the font.
     TextCell cellAt(int row, int column) const;
@@ -118,7 +118,7 @@ private:
     }
     std::array<std::uint8_t, width * height> pixels_{};
     std::uint64_t generation_ = 0;
-    mutable ChangedAreas changes_;
+    ChangedAreas changes_;
     // The colour the whole page had after its last fill, and the bounds of what was drawn on it
     // since: a fill of the same colour need look only there.
     int uniformColor_ = 0;

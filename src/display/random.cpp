@@ -2,8 +2,9 @@
 
 namespace klok {
 
-// A 24-bit linear congruential generator, as the BASIC of the era used: every value is a
-// multiple of 2^-24, so it converts to a single exactly and stays below 1.
+// A 24-bit linear congruential generator: every value is the state over 2^24, a multiple of
+// 2^-24 that converts to a single exactly and stays below 1. Seed 0 gives the state a
+// generator starts in.
 void Random::seed(std::int32_t n) {
     state_ = (static_cast<std::uint32_t>(n) * 0x10001u + 0x50000u) & 0xFFFFFFu;
 }

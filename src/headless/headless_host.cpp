@@ -14,7 +14,7 @@ HeadlessHost::HeadlessHost(HeadlessScript script, LocalTime localNow) {
     runDueLines();
 }
 
-void HeadlessHost::present(const Page& page) {
+void HeadlessHost::present(Page& page) {
     state_.page = &page;
     page.dropChanges();  // nothing is sent anywhere: the snapshot and text lines read the page whole
 }
@@ -131,10 +131,6 @@ bool HeadlessHost::finish(std::string& error) {
     }
     error = state_.writeError;
     return error.empty();
-}
-
-FileBytes HeadlessHost::readFile(const std::string& path, std::size_t limit) {
-    return readPlainFile(path, limit);
 }
 
 }  // namespace klok

@@ -13,17 +13,17 @@
 #include "headless/gif_recorder.h"
 #include "headless/headless_script.h"
 #include "headless/virtual_clock.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 
 namespace klok {
 
-class HeadlessHost : public Host {
+class HeadlessHost : public PosixHost {
 public:
     // `localNow` is the start when the script has no clock line.
     HeadlessHost(HeadlessScript script, LocalTime localNow);
 
     // Remembers the page, so that snapshot and text lines can write it, and drops its changes.
-    void present(const Page& page) override;
+    void present(Page& page) override;
     // The oldest scripted key that has fallen due, or "".
     std::string pollKey() override;
     // True after a quit line, or once the script has run out.
@@ -36,9 +36,6 @@ public:
     // Virtual time runs on to the next script line that falls due (at least one hundredth),
     // which is what hundredth after hundredth of idle() would do while no key comes.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).

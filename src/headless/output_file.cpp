@@ -7,32 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "posix/descriptor.h"
+
 namespace klok {
 
 namespace {
-
-// Closes the descriptor on every way out but the one that hands it over.
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int release() {
-        int handed = fd;
-        fd = -1;
-        return handed;
-    }
-    int fd;
-};
-
-int openRetrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do fd = ::open(path, flags | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
 
 // What is found at an output's path when it is not a plain file, as a message says it.
 const char* kindOf(mode_t mode) {

@@ -8,14 +8,13 @@ namespace klok {
 
 struct VirtualClock {
     VirtualClock() = default;
-    explicit VirtualClock(LocalTime start);
+    explicit VirtualClock(LocalTime start) : start(start) {}
 
-    long startDays = 0;  // days since 1970-01-01 of the start's date
-    long startHundredths = 0;
+    LocalTime start;
     long long elapsed = 0;  // virtual hundredths since the start
 
     // The date and time of day `elapsed` hundredths after the start.
-    LocalTime now() const;
+    LocalTime now() const { return start.plus(elapsed); }
 };
 
 }  // namespace klok

@@ -16,7 +16,7 @@ public:
     explicit VirtualHost(LocalTime start) : clock_(start) {}
 
     // Nothing is sent anywhere: the page's changes are dropped.
-    void present(const Page& page) override { page.dropChanges(); }
+    void present(Page& page) override { page.dropChanges(); }
     // No key comes.
     std::string pollKey() override { return {}; }
     // Never: the caller decides how long the program runs.

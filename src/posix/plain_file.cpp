@@ -9,20 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "posix/descriptor.h"
+
 namespace klok {
 
 namespace {
-
-// Closes the descriptor on every way out.
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
 
 // The bytes of `fd` up to `limit`, and whether more followed. False when a read failed, which
 // ends the bytes there (errno says why).
@@ -61,13 +52,6 @@ void refuseUnlessWhole(bool whole, FileBytes& file) {
     file = FileBytes{};
     file.status = FileBytes::Status::unreadable;
     errno = why;
-}
-
-int openRetrying(const char* path, int flags) {
-    int fd;
-    do fd = ::open(path, flags | O_CLOEXEC);
-    while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 bool readable(int fd, bool pipes) {

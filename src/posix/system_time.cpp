@@ -12,12 +12,17 @@ namespace klok {
 
 namespace {
 
-constexpr long long hundredthsPerDay = 8640000;
 constexpr long long microsecondsPerHundredth = 10000;
 
+// The reading to the hundredth (the microseconds cut, not rounded: a hundredth shows once it
+// has begun).
+LocalTime toHundredth(const WallReading& wall) {
+    return {wall.date, static_cast<long>(wall.microseconds / microsecondsPerHundredth)};
+}
+
 // Hundredths since 1970-01-01 00:00 of a local date and time of day.
-long long hundredthsOf(CivilDate date, long long hundredths) {
-    return daysFromCivil(date) * hundredthsPerDay + hundredths;
+long long hundredthsOf(const LocalTime& time) {
+    return daysFromCivil(time.date) * static_cast<long long>(LocalTime::hundredthsPerDay) + time.hundredths;
 }
 
 // The hidden setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
@@ -53,25 +58,11 @@ SystemTime::SystemTime() : SystemTime(localWallClock) {}
 
 SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
     if (auto start = startSetting()) {
-        WallReading wall = wall_();
-        offsetHundredths_ = hundredthsOf(start->date, start->hundredths) -
-                            hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth);
+        offsetHundredths_ = hundredthsOf(*start) - hundredthsOf(toHundredth(wall_()));
     }
 }
 
-LocalTime SystemTime::now() const {
-    WallReading wall = wall_();
-    long long total =
-        hundredthsOf(wall.date, wall.microseconds / microsecondsPerHundredth) + offsetHundredths_;
-    long long days = total / hundredthsPerDay;
-    long long hundredths = total % hundredthsPerDay;
-    if (hundredths < 0) {
-        hundredths += hundredthsPerDay;
-        --days;
-    }
-    CivilDate date = civilFromDays(static_cast<long>(days));
-    return {date, static_cast<long>(hundredths)};
-}
+LocalTime SystemTime::now() const { return toHundredth(wall_()).plus(offsetHundredths_); }
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {
     long long into = wall_().microseconds % microsecondsPerHundredth;

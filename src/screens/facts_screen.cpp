@@ -55,7 +55,9 @@ void FactsScreen::show(Services& io, const DebtModel& model) {
     screen.printLine("here's what it would take.");
     screen.printLine();
     screen.printLine("Paying off the Debt in 15 years (principal and interest) at 7% interest.");
-    // Each product is formed before it is divided, as the figures were first worked out.
+    // The debt is multiplied by the factor first and the product then divided: in floating
+    // point the other order gives a result a bit apart, which a figure on a rounding boundary
+    // would show.
     screen.print("It would cost ");
     printFigure(screen, "$####", model.runningDebt * yearlyPaymentFactor / 1e12,
                 " Billion Dollars per Year.");

@@ -1,16 +1,22 @@
 // The terminal host: the program in the terminal it was started from, over SSH or in any
 // terminal emulator. The page is drawn as 80x30 character cells (text as text, pictures as
 // block graphics, see terminal_cells.h), centred in the alternate screen, and only the cells
-// that changed are written. Keys come from the terminal in raw mode. Whatever way the program
-// ends - Q, Ctrl+C, a hang-up, SIGTERM, any other signal whose default ends it (which then
-// ends it as it would have) - the terminal is given back as it was, and on a normal end the
-// text of the last page (the date Q writes) is left on the normal screen. Ctrl+Z gives the
-// terminal back and stops the whole job, whatever started the program, and `fg` draws the
-// page afresh. Output never blocks
-// for long: a terminal that stops reading has frames dropped until it reads again, and the way
-// out is bounded in time whatever the terminal does. A terminal that can show images (kitty's graphics protocol or sixel, see
-// terminal_graphics.h) is shown the page pixel for pixel instead, at a whole scale that fits,
-// the strips that changed sent at most ten times a second.
+// that changed are written; a terminal smaller than 80x30 is shown a message instead until it
+// is made larger. Keys come from the terminal in raw mode. Whatever way the program ends - Q,
+// Ctrl+C, a hang-up, SIGTERM, any other signal whose default ends it (which then ends it as it
+// would have) - the terminal is given back as it was, and on a normal end the text of the last
+// page (the date Q writes) is left on the normal screen. Ctrl+Z gives the terminal back and
+// stops the whole job, whatever started the program, and `fg` draws the page afresh. Output
+// never blocks for long: a terminal that stops reading has frames dropped until it reads
+// again, and the way out is bounded in time whatever the terminal does. A terminal that can
+// show images (kitty's graphics protocol or sixel, see terminal_graphics.h) is shown the page
+// pixel for pixel instead, at a whole scale that fits, the strips that changed sent at most
+// ten times a second.
+//
+// Its files: terminal_host.cpp takes the terminal over and gives it back and takes in input;
+// terminal_present.cpp draws; terminal_output.cpp writes, bounded in time;
+// terminal_queries.cpp asks the terminal its size and what it can show; terminal_signals.cpp
+// holds all that runs in a signal handler.
 #pragma once
 
 #include <array>
@@ -24,7 +30,7 @@
 
 #include "display/host.h"
 #include "display/keyboard.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 #include "posix/system_time.h"
 #include "terminal/terminal_cells.h"
 #include "terminal/terminal_graphics.h"
@@ -33,7 +39,7 @@
 
 namespace klok {
 
-class TerminalHost : public Host {
+class TerminalHost : public PosixHost {
 public:
     // True when standard input and output are terminals that can place the cursor; otherwise
     // false, with the reason in `why`.
@@ -46,50 +52,51 @@ public:
     TerminalHost(const TerminalHost&) = delete;
     TerminalHost& operator=(const TerminalHost&) = delete;
 
-    // Writes the cells that changed since the last frame, as one write; does nothing when the
-    // page's generation has not moved. While the terminal is smaller than 80x30 it keeps the
-    // cells and shows a message instead.
-    void present(const Page& page) override;
-    // The oldest key typed, or "".
+    // The Host interface (host.h says what each method does).
+    void present(Page& page) override;
     std::string pollKey() override;
-    // True after Ctrl+C, a hang-up of the terminal, SIGINT, SIGTERM or SIGHUP.
     bool closeRequested() override;
-    // The machine's local date and time of day as it is now.
     LocalTime now() override;
-    // Redraws at once after a resize or a return from suspension, then waits up to a few
-    // milliseconds for input on the terminal (so a key ends the wait at once and no core
-    // burns) and takes in the keys that came.
     void idle() override;
-    // The same, but the wait may last until the hundredth in which a deadline `seconds` away
-    // falls (at most a second); a key, a resize or a signal ends it early.
     void idleFor(double seconds) override;
-    // Sleeps until input comes, a signal (resize, stop, close) or the end of an unfinished
-    // escape sequence or of the image's rate; takes in the keys and returns.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
+    // The image is sent at most this often: each frame of it is far larger than a frame of cells.
+    static constexpr std::chrono::milliseconds imageInterval{100};
+
     TerminalHost() = default;
+    // The terminal in the host's modes (raw keys, the alternate screen), and back.
     void takeOver();
     void giveBack();
+    // Acts on the signals that came: a resize, a stop, a continue.
     void takeSignals();
+    // `timeout` (-1: no limit) shortened to the end of an unfinished escape sequence and of the
+    // image's rate.
+    int untilDue(int timeout) const;
     // Waits up to the timeout (-1: no limit) for input, with `signalMask` in force while it
     // sleeps (null: the current one), and takes in the keys that came.
     void readInput(int timeoutMilliseconds, const sigset_t* signalMask = nullptr);
     // Ctrl+Z or SIGTSTP: the terminal given back and the job stopped until it is continued.
     void suspend();
-    void measure();
+
+    // What the terminal can show (colours, block characters, images), asking it where the
+    // system does not know.
+    void learnCapabilities();
     void askTerminal(bool cellSize);
+    void measure();
+
     bool imageShown() const { return state_.layout.scale > 0; }
     PageRect changedRect(int strip) const;
     void presentImage();
-    void refreshCells(const Page& page);
+    void refreshCells(Page& page);
     void redraw();
     void drawSizeMessage();
     // The terminal shows `current` whole now.
     void showAllCells();
+    // The terminal's own descriptor to write to, opened and closed.
+    void openOutput();
+    void closeOutput();
     // Writes `text` without ever blocking for long: a terminal that stops taking output is
     // stalled, and the frame is dropped (see dropFrame) until it takes output again.
     void write(const std::string& text);
@@ -97,7 +104,7 @@ private:
     void dropFrame();
 
     // What signal handlers need (the saved terminal modes, the flags they raise) lives beside
-    // the host in terminal_host.cpp, since a handler cannot reach an object.
+    // the host in terminal_signals.h, since a handler cannot reach an object.
     struct State {
         SystemTime time;
         KeyBuffer keys;

@@ -426,16 +426,20 @@ void takeEvents(WindowState& s) {
     s.lastEvents = SteadyClock::now();
 }
 
-// Sleeps up to `milliseconds` or until an event comes, and takes the events in; true if any
-// came. On X11 it sleeps on the connection itself: one system call, where SDL's own wait
-// reads the connection many times over.
-bool sleepForEvents(WindowState& s, int milliseconds) {
+// Sleeps up to `milliseconds` (-1: no limit) or until an event comes, with `signalMask` in
+// force while it sleeps (null: the mask as it is), and takes the events in; true if any came.
+// On X11 it sleeps on the connection itself: one system call, where SDL's own wait reads the
+// connection many times over. SDL's wait takes no mask: the mask is set just before it.
+bool sleepForEvents(WindowState& s, int milliseconds, const sigset_t* signalMask = nullptr) {
     if (s.x11Connection >= 0) {
         pollfd connection{s.x11Connection, POLLIN, 0};
-        if (poll(&connection, 1, milliseconds) == 0) return false;  // a signal counts as an event
+        timespec limit{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+        // A signal counts as an event.
+        if (::ppoll(&connection, 1, milliseconds < 0 ? nullptr : &limit, signalMask) == 0) return false;
         takeEvents(s);
         return true;
     }
+    if (signalMask) pthread_sigmask(SIG_SETMASK, signalMask, nullptr);
     SDL_Event event;
     if (!SDL_WaitEventTimeout(&event, milliseconds)) return false;
     takeEvent(s, event);
@@ -580,7 +584,9 @@ WindowHost::~WindowHost() {
     SDL_Quit();
 }
 
-void WindowHost::present(const Page& page) {
+// Only the changed areas are drawn, or the whole page when the window needs it (new, resized,
+// exposed, another page).
+void WindowHost::present(Page& page) {
     WindowState& s = state_;
     if (s.page != &page) s.redrawAll = true;
     s.page = &page;
@@ -608,6 +614,9 @@ LocalTime WindowHost::now() { return state_.time.now(); }
 
 void WindowHost::idle() { idleFor(0); }
 
+// Shows a changed page, takes in events, and sleeps until an event comes or the clock shows
+// its next hundredth (never longer than 10 ms), or, with a deadline, the hundredth in which it
+// falls (at most a second away).
 void WindowHost::idleFor(double seconds) {
     WindowState& s = state_;
     if (s.page) present(*s.page);
@@ -625,6 +634,8 @@ void WindowHost::idleFor(double seconds) {
     if (s.displayTouched) takeEvents(s);
 }
 
+// Shows a changed page and sleeps until an event comes: in full screen, which keeps the screen
+// saver away by taking in events, at most 10 s.
 void WindowHost::waitForEvent() {
     WindowState& s = state_;
     if (s.page) present(*s.page);
@@ -636,23 +647,11 @@ void WindowHost::waitForEvent() {
     // In full screen the screen saver is kept away by taking in events now and then.
     int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
     bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
-    if (!ready && s.x11Connection >= 0) {
-        pollfd connection{s.x11Connection, POLLIN, 0};
-        timespec limit{timeout / 1000, 0};
-        ::ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &previous);
-    }
+    if (!ready) sleepForEvents(s, timeout, &previous);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    if (!ready && s.x11Connection < 0) {
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, timeout)) takeEvent(s, event);
-    }
     takeEvents(s);
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);
-}
-
-FileBytes WindowHost::readFile(const std::string& path, std::size_t limit) {
-    return readPlainFile(path, limit);
 }
 
 }  // namespace klok

@@ -2,8 +2,9 @@
 // whole factor with square nearest-neighbour pixels and black bars around it when the window
 // has another shape; F11 or Alt+Enter toggles full screen. It draws straight into the window's
 // framebuffer, and only the parts of the page that changed, so a counting clock costs next to
-// nothing. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q and the
-// window's close button ask the program to close.
+// nothing; the page presented must stay alive while the host is used, since every wait shows
+// its changes. Keys come from the keyboard in any layout (see window_keys.h); Ctrl+Q, the
+// window's close button and a termination signal ask the program to close.
 #pragma once
 
 #include <array>
@@ -13,7 +14,7 @@
 #include <string>
 
 #include "display/host.h"
-#include "posix/plain_file.h"
+#include "posix/posix_host.h"
 #include "display/keyboard.h"
 #include "display/page.h"
 #include "posix/system_time.h"
@@ -36,7 +37,7 @@ struct WindowState {
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
     WindowRect windowed;         // the window's place and size before that
 
-    const Page* page = nullptr;  // the page last presented; idle shows its changes
+    Page* page = nullptr;  // the page last presented; idle shows its changes
 
     // On X11 the changed areas are sent to the server as they are drawn, without SDL's wait for
     // the server's reply after each update: the window, a graphics context and an image header
@@ -61,7 +62,7 @@ struct WindowStart {
     int scale = 0;            // 640x480 times this if it fits; 0: the largest whole scale that fits
 };
 
-class WindowHost : public Host {
+class WindowHost : public PosixHost {
 public:
     // The exit status when the window is lost while it runs: the connection to the X display
     // broke, or another program destroyed the window.
@@ -80,28 +81,14 @@ public:
     // Closes the window and shuts SDL down.
     ~WindowHost() override;
 
-    // Shows the page if it changed since it was last shown (or the window needs it), drawing
-    // only the changed areas. The page must stay alive while the host is used: idle shows it.
-    void present(const Page& page) override;
-    // The oldest key from the buffer idle fills: "", one code page 437 character, or a 0 byte
-    // and the scan code.
+    // The Host interface (host.h says what each method does).
+    void present(Page& page) override;
     std::string pollKey() override;
-    // True once Ctrl+Q, the close button or a termination signal asked to close; stays true.
     bool closeRequested() override;
-    // The machine's local date and time as it is now.
     LocalTime now() override;
-    // Shows a changed page, takes in window and keyboard events, and sleeps until an event
-    // comes or the clock shows the next hundredth (never longer than 10 ms).
     void idle() override;
-    // As idle, but sleeps until the clock has moved on `seconds` (at most a second) or an event
-    // comes.
     void idleFor(double seconds) override;
-    // Shows a changed page and sleeps until an event comes (in full screen, which keeps the
-    // screen saver away, at most 10 s); returns at once when a key waits.
     void waitForEvent() override;
-    // The data file through the machine's own calls: opened once, never waited on, a plain
-    // file only (see plain_file.h).
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
 
 private:
     WindowHost() = default;

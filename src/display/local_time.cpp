@@ -1,0 +1,16 @@
+#include "display/local_time.h"
+
+namespace klok {
+
+LocalTime LocalTime::plus(long long more) const {
+    long long total = hundredths + more;
+    long long days = total / hundredthsPerDay;
+    long long rest = total % hundredthsPerDay;
+    if (rest < 0) {  // before midnight of the day it started on
+        rest += hundredthsPerDay;
+        --days;
+    }
+    return {civilFromDays(daysFromCivil(date) + static_cast<long>(days)), static_cast<long>(rest)};
+}
+
+}  // namespace klok
