@@ -32,6 +32,9 @@ TEST(ScreensaverOptions, TheWindowItIsGiven) {
              {{}, "0x50d", Host::screensaver, false, 0x50d},  // a daemon that gives no option
              {{"--data", "f.dat"}, "0x50d", Host::screensaver, false, 0x50d},
              {{"--window-id", "0x10"}, "0x20", Host::screensaver, false, 0x10},  // named outright: that one
+             // xscreensaver's settings dialog starts its preview so, with the window in both.
+             {{"--root", "--window-id", "0x200E22"}, "0x200E22", Host::screensaver, false, 0x200e22},
+             {{"--window-id", "5", "--root"}, "", Host::screensaver, false, 5},
              // Asked for another host, or for a window of its own: the daemon's window is not meant.
              {{"--window"}, "0x50d", Host::window, false, 0},
              {{"--terminal"}, "0x50d", Host::terminal, false, 0},
@@ -74,8 +77,6 @@ TEST(ScreensaverOptions, WhatItRefuses) {
              {{"--window-id", "12ab"}, "", badId},        // hexadecimal digits without 0x
              {{"--window-id", "0x20000000"}, "", badId},  // no X id is that large
              {{"--window-id", "99999999999999999999999"}, "", badId},
-             {{"--root", "--window-id", "5"}, "", "choose one of --root and --window-id"},
-             {{"--window-id", "5", "--root"}, "", "choose one of --root and --window-id"},
              {{"--root", "--window"},
               "",
               "choose one of --window, --terminal, --headless, --root and --window-id"},

@@ -99,12 +99,10 @@ Options Options::parse(const std::vector<std::string>& arguments, const std::str
             // With one dash too, as the screensaver programs of xscreensaver take it, since
             // daemons that start those programs give it so.
             if (!chooseHost(Host::screensaver)) return fail(oneHost);
-            if (options.windowId) return fail("choose one of --root and --window-id");
             options.root = true;
         } else if (named(argument, "--window-id") || named(argument, "-window-id")) {
             const std::string name = argument.rfind("--", 0) == 0 ? "--window-id" : "-window-id";
             if (!chooseHost(Host::screensaver)) return fail(oneHost);
-            if (options.root) return fail("choose one of --root and --window-id");
             std::string value;
             if (!valueOf(i, name, value) || (options.windowId = windowIdValue(value)) == 0)
                 return fail("--window-id needs an X window id, decimal or 0x hexadecimal");
@@ -146,8 +144,12 @@ Options Options::parse(const std::vector<std::string>& arguments, const std::str
     // programs with --root (xscreensaver), or with no option at all (daemons that start any
     // program): either way the clock goes into that window.
     bool bare = options.host == Host::automatic && !options.fullscreen && !options.scale;
-    if (options.action == Action::run && !screensaverWindow.empty() &&
-        (bare || (options.host == Host::screensaver && options.root))) {
+    if (options.host == Host::screensaver && options.windowId) {
+        // Named outright, the window is that one, with --root or without: xscreensaver's
+        // settings dialog starts its preview with both.
+        options.root = false;
+    } else if (options.action == Action::run && !screensaverWindow.empty() &&
+               (bare || (options.host == Host::screensaver && options.root))) {
         options.host = Host::screensaver;
         options.root = false;
         options.windowId = windowIdValue(screensaverWindow);

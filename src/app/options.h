@@ -21,8 +21,8 @@ struct Options {
     std::string at;           // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
     bool fullscreen = false;  // the window starts full screen
     int scale = 0;            // the window's starting scale (0: the largest that fits)
-    // The screensaver's window: the root window (--root alone), or the X window --window-id or
-    // XSCREENSAVER_WINDOW names (then windowId is not 0).
+    // The screensaver's window: the root window (--root alone), or the X window --window-id
+    // names (with --root or without) or XSCREENSAVER_WINDOW does (then windowId is not 0).
     bool root = false;
     unsigned long windowId = 0;
     // The tour starts after this many seconds without a key; none: no tour. The screensaver

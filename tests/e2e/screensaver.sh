@@ -3,8 +3,8 @@
 # (Xvfb) that start with the classic woven root background, so that black bars and a cleared
 # screen can be told from the server's own background. The root window (--root, and
 # XSCREENSAVER_WINDOW naming it, as screensaver daemons set it), and a window of another
-# program (XSCREENSAVER_WINDOW with --root, as xscreensaver starts its programs; --window-id;
-# XSCREENSAVER_WINDOW alone): each screenshot equals the headless host's snapshot of the same
+# program (XSCREENSAVER_WINDOW with --root, as xscreensaver starts its programs; --window-id
+# with both, as its settings dialog starts its preview; XSCREENSAVER_WINDOW alone): each screenshot equals the headless host's snapshot of the same
 # moment (both start at the same date and time: KLOK94_START and a clock line) scaled by the
 # largest whole factor that fits, nearest neighbour, centred on black, apart from the parts of
 # the page that follow the seconds gone by (the two counters, the car panel, its rate lines),
@@ -257,10 +257,13 @@ xdotool windowclose "$given"
 expect_end "the given window destroyed" 0 1 "$t0"
 kill "$owner_pid" 2>/dev/null; wait "$owner_pid" 2>/dev/null; owner_pid=""
 
-# --- --window-id, in decimal: the window's owner goes and its window with it.
+# --- --window-id, in decimal, with --root and XSCREENSAVER_WINDOW beside it, as xscreensaver's
+# settings dialog starts its preview (there both name the preview's window; here
+# XSCREENSAVER_WINDOW names the root, to show that the window named outright wins). The
+# window's owner goes, and its window with it.
 open_owner_window 640x480
-start_saver window-id -- --window-id "$given"
-expect_page "--window-id $given" "$given"
+start_saver window-id "XSCREENSAVER_WINDOW=$root" -- --root --window-id "$given"
+expect_page "--root --window-id $given" "$given"
 t0=$(now)
 kill "$owner_pid"; wait "$owner_pid" 2>/dev/null; owner_pid=""
 expect_end "the window's owner gone" 0 1 "$t0"
