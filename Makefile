@@ -86,6 +86,7 @@ uninstall:
 	    [ -n "$$file" ] || continue; \
 	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then echo "removing $(DESTDIR)$$file"; rm -f -- "$(DESTDIR)$$file" || exit 1; fi; \
 	    folder=$$(dirname -- "$(DESTDIR)$$file"); \
+	    case "$$folder" in */klok94/examples) rmdir -- "$$folder" 2>/dev/null; folder=$$(dirname -- "$$folder");; esac; \
 	    if [ "$$(basename -- "$$folder")" = klok94 ]; then rmdir -- "$$folder" 2>/dev/null || true; fi; \
 	done < $(BUILD)/install_manifest.txt
 

@@ -20,8 +20,9 @@ if [ "$what" = web ] || [ "$what" = test ]; then
   packages+=(emscripten nodejs node-acorn brotli gzip)
 fi
 if [ "$what" = test ]; then
-  # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window
-  # properties, a keyboard layout, a window manager, the close button's request); tmux the terminal's.
+  # xvfb to python3 serve the window's and the screensaver's end-to-end tests (an X server, keys,
+  # screenshots, window properties, a keyboard layout, a window manager, the close button's
+  # request, a window of another program); tmux the terminal's.
   # clang and its sanitizer runtime for the second compiler's builds.
   # debhelper to desktop-file-utils build and check the Debian package; clang-format the format check.
   packages+=(clang libclang-rt-14-dev libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <cstdlib>
+
 #include "model/debt_figures.h"
 #include "display/clock.h"
 #include "display/local_time_text.h"
@@ -10,6 +12,11 @@ namespace klok {
 namespace {
 
 constexpr int largestScale = 16;
+// X gives its windows ids below 2^29.
+constexpr unsigned long largestWindowId = 0x1FFFFFFF;
+// In a screensaver nobody types: the tour starts once the counting main screen has been seen
+// for a few seconds.
+constexpr double screensaverTourSeconds = 10;
 
 // A whole number from 1 to `largest` written in digits only, or 0.
 int wholeNumber(const std::string& text, int largest) {
@@ -28,11 +35,29 @@ int scaleValue(const std::string& text) { return wholeNumber(text, largestScale)
 // 1994), and the date must be one the clock holds.
 constexpr LocalTimeForm atForm{true, ChangeDateCommand::countedYear, Clock::firstYear, Clock::lastYear};
 
+// An X window id, in decimal or in hexadecimal after 0x, digits only; 0 for anything else.
+unsigned long windowIdValue(const std::string& text) {
+    bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    std::string digits = hex ? text.substr(2) : text;
+    if (digits.empty()) return 0;
+    unsigned long value = 0;
+    for (char c : digits) {
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return 0;
+        value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+        if (value > largestWindowId) return 0;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string Options::dataFilePath() const { return dataFile.empty() ? DebtFigures::fileName : dataFile; }
 
-Options Options::parse(const std::vector<std::string>& arguments) {
+Options Options::parse(const std::vector<std::string>& arguments, const std::string& screensaverWindow) {
     Options options;
     auto fail = [&](std::string message) {
         options.action = Action::error;
@@ -44,6 +69,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
         options.host = host;
         return true;
     };
+    const std::string oneHost = "choose one of --window, --terminal, --headless, --root and --window-id";
     bool print = false;
     // "--name VALUE" or "--name=VALUE"; false when the value is missing or empty.
     auto valueOf = [&](std::size_t& i, const std::string& name, std::string& value) {
@@ -70,14 +96,25 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             return options;
         }
         if (argument == "--window") {
-            if (!chooseHost(Host::window)) return fail("choose one of --window, --terminal and --headless");
+            if (!chooseHost(Host::window)) return fail(oneHost);
         } else if (argument == "--terminal") {
-            if (!chooseHost(Host::terminal)) return fail("choose one of --window, --terminal and --headless");
+            if (!chooseHost(Host::terminal)) return fail(oneHost);
         } else if (named(argument, "--headless")) {
-            if (!chooseHost(Host::headless)) return fail("choose one of --window, --terminal and --headless");
+            if (!chooseHost(Host::headless)) return fail(oneHost);
             if (!valueOf(i, "--headless", options.script)) return fail("--headless needs a SCRIPT");
         } else if (named(argument, "--data")) {
             if (!valueOf(i, "--data", options.dataFile)) return fail("--data needs a FILE");
+        } else if (argument == "--root" || argument == "-root") {
+            // With one dash too, as the screensaver programs of xscreensaver take it, since
+            // daemons that start those programs give it so.
+            if (!chooseHost(Host::screensaver)) return fail(oneHost);
+            options.root = true;
+        } else if (named(argument, "--window-id") || named(argument, "-window-id")) {
+            const std::string name = argument.rfind("--", 0) == 0 ? "--window-id" : "-window-id";
+            if (!chooseHost(Host::screensaver)) return fail(oneHost);
+            std::string value;
+            if (!valueOf(i, name, value) || (options.windowId = windowIdValue(value)) == 0)
+                return fail("--window-id needs an X window id, decimal or 0x hexadecimal");
         } else if (argument == "--print") {
             print = true;
         } else if (argument == "--json") {
@@ -113,7 +150,8 @@ Options Options::parse(const std::vector<std::string>& arguments) {
     }
     if (print) {
         if (options.host != Host::automatic)
-            return fail("--print shows no clock: leave out --window, --terminal and --headless");
+            return fail(
+                "--print shows no clock: leave out --window, --terminal, --headless, --root and --window-id");
         if (options.fullscreen || options.scale)
             return fail("--fullscreen and --scale are for the window, not --print");
         if (options.followSeconds && options.at)
@@ -122,15 +160,42 @@ Options Options::parse(const std::vector<std::string>& arguments) {
     } else if (options.at) {
         return fail("--at goes with --print");
     }
+    if ((options.fullscreen || options.scale) && options.host == Host::screensaver)
+        return fail(
+            "--fullscreen and --scale are for the window: the screensaver fills the window it is given");
     if ((options.fullscreen || options.scale) && options.host != Host::automatic &&
         options.host != Host::window)
         return fail("--fullscreen and --scale are for the window");
+    // A screensaver daemon names the window it gives in XSCREENSAVER_WINDOW and starts its
+    // programs with --root (xscreensaver), or with no option at all (daemons that start any
+    // program): either way the clock goes into that window.
+    bool bare = options.host == Host::automatic && !options.fullscreen && !options.scale;
+    if (options.host == Host::screensaver && options.windowId) {
+        // Named outright, the window is that one, with --root or without: xscreensaver's
+        // settings dialog starts its preview with both.
+        options.root = false;
+    } else if (options.action == Action::run && !screensaverWindow.empty() &&
+               (bare || (options.host == Host::screensaver && options.root))) {
+        options.host = Host::screensaver;
+        options.root = false;
+        options.windowId = windowIdValue(screensaverWindow);
+        if (!options.windowId)
+            return fail("XSCREENSAVER_WINDOW=" + screensaverWindow +
+                        " is not an X window id (decimal or 0x hexadecimal)");
+    }
+    if (options.host == Host::screensaver && !options.tourSeconds)
+        options.tourSeconds = screensaverTourSeconds;
     return options;
 }
 
+Options Options::fromCommandLine(int argc, char** argv) {
+    const char* screensaverWindow = std::getenv("XSCREENSAVER_WINDOW");
+    return parse(std::vector<std::string>(argv + 1, argv + argc), screensaverWindow ? screensaverWindow : "");
+}
+
 std::string Options::usage() {
-    return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT]\n"
-           "              [--data FILE]\n"
+    return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT\n"
+           "               | --root | --window-id ID] [--data FILE]\n"
            "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
            "       klok94 --print --follow [SECONDS] [--json] [--data FILE]\n"
            "\n"
@@ -144,6 +209,9 @@ std::string Options::usage() {
            "  --headless SCRIPT  run against a virtual clock, driven by SCRIPT (keys, waits,\n"
            "                     snapshots, recordings; - reads it from standard input);\n"
            "                     see klok94(1)\n"
+           "  --root             the screensaver: the clock in the root window, or in the window\n"
+           "                     XSCREENSAVER_WINDOW names, with the tour on (SIGTERM ends it)\n"
+           "  --window-id ID     the screensaver in the X window ID (decimal or 0x hex)\n"
            "  --data FILE        read the figures from FILE instead of KLOKFY93.DAT in the\n"
            "                     current directory (read again at every restart)\n"
            "  --print            write the main screen's figures now, one labelled line each,\n"

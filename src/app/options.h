@@ -10,7 +10,8 @@
 namespace klok {
 
 struct Options {
-    enum class Host { automatic, window, terminal, headless };
+    // The screensaver is the window host drawing into a window it is given.
+    enum class Host { automatic, window, terminal, headless, screensaver };
     enum class Action { run, help, version, print, error };
     Action action = Action::run;
     Host host = Host::automatic;
@@ -24,9 +25,21 @@ struct Options {
     static constexpr int longestFollow = 86400;
     bool fullscreen = false;  // the window starts full screen
     int scale = 0;            // the window's starting scale (0: the largest that fits)
-    std::string error;        // for Action::error
+    // The screensaver's window: the root window (--root alone), or the X window --window-id
+    // names (with --root or without) or XSCREENSAVER_WINDOW does (then windowId is not 0).
+    bool root = false;
+    unsigned long windowId = 0;
+    // The tour starts after this many seconds without a key; none: no tour. The screensaver
+    // turns it on.
+    std::optional<double> tourSeconds;
+    std::string error;  // for Action::error
 
-    static Options parse(const std::vector<std::string>& arguments);
+    // `screensaverWindow` is XSCREENSAVER_WINDOW, the window a screensaver daemon gives the
+    // programs it starts ("": not set).
+    static Options parse(const std::vector<std::string>& arguments,
+                         const std::string& screensaverWindow = "");
+    // The program's own command line, with XSCREENSAVER_WINDOW from its environment.
+    static Options fromCommandLine(int argc, char** argv);
     static std::string usage();
 };
 

@@ -1,9 +1,8 @@
-// klok94-window: klok94 with the window host, which klok94 hands over to for --window and for
-// its own choice of host. It opens the window when asked or when there is a display, and
-// otherwise does what klok94 does.
+// klok94-window: klok94 with the window host, which klok94 hands over to for --window, the
+// screensaver and its own choice of host. It opens the window when asked or when there is a
+// display (or draws into the screensaver's window), and otherwise does what klok94 does.
 #include <iostream>
 #include <string>
-#include <vector>
 
 #include "app/options.h"
 #include "app/program_entry.h"
@@ -16,7 +15,10 @@ using namespace klok;
 int runWindow(const Options& options) {
     warnAboutDataFile(options);
     std::string error, notice;
-    auto host = WindowHost::open(error, notice, {options.fullscreen, options.scale});
+    WindowStart start{options.fullscreen, options.scale, std::nullopt};
+    if (options.host == Options::Host::screensaver)
+        start.given = GivenWindow{options.windowId == 0, options.windowId};
+    auto host = WindowHost::open(error, notice, start);
     if (!host) {
         std::cerr << "klok94: " << error << "\n";
         return 2;
@@ -28,9 +30,9 @@ int runWindow(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options = Options::parse(std::vector<std::string>(argv + 1, argv + argc));
+    Options options = Options::fromCommandLine(argc, argv);
     if (auto status = answerWithoutHost(options)) return *status;
-    if (options.host == Options::Host::window ||
+    if (options.host == Options::Host::window || options.host == Options::Host::screensaver ||
         (options.host == Options::Host::automatic && WindowHost::displayAvailable()))
         return runWindow(options);
     return runWithoutWindow(options);

@@ -320,6 +320,8 @@ void toggleFullscreen(WindowState& s) {
 // watch and the error handler that was there before live here.
 struct WindowWatch {
     unsigned long window = 0;
+    bool given = false;  // the window is another program's: its end is the program's
+    bool installed = false;
     XErrorHandler previous = nullptr;
 };
 WindowWatch watch;
@@ -327,8 +329,9 @@ WindowWatch watch;
 // Another program destroyed the window (xdotool windowclose, for one). The program ends as
 // when the display is lost, and as directly: SDL and Xlib would go on making requests about the
 // vanished window while shutting down, each failing again, and nothing of the machine needs
-// restoring.
+// restoring. A given window going away is a screensaver's normal end: its daemon is done with it.
 [[noreturn]] void windowGone() {
+    if (watch.given) std::_Exit(WindowHost::givenWindowGoneStatus);
     std::fputs("klok94: the window was closed by another program; the clock ends\n", stderr);
     std::_Exit(WindowHost::windowLostStatus);
 }
@@ -341,6 +344,15 @@ int windowErrors(Display* display, XErrorEvent* error) {
                 error->resourceid == watch.window;
     if (gone) windowGone();
     return watch.previous ? watch.previous(display, error) : 0;
+}
+
+// From here on an error about `window` ends the program as its loss does.
+void watchErrorsAbout(unsigned long window, bool given) {
+    watch.window = window;
+    watch.given = given;
+    if (watch.installed) return;
+    watch.previous = XSetErrorHandler(windowErrors);
+    watch.installed = true;
 }
 
 // The X server went away (it stopped, the session ended, the connection broke). Xlib would end
@@ -472,8 +484,7 @@ void watchWindow(WindowState& s) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (s.x11Connection < 0) return;
     XSetIOErrorHandler(displayLost);
-    watch.window = s.x11Window;
-    watch.previous = XSetErrorHandler(windowErrors);
+    watchErrorsAbout(s.x11Window, s.given);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // the X server's own events, for DestroyNotify
 #else
     (void)s;
@@ -482,7 +493,7 @@ void watchWindow(WindowState& s) {
 
 void unwatchWindow() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!watch.previous) return;
+    if (!watch.installed) return;
     XSetErrorHandler(watch.previous);
     watch = {};
 #endif
@@ -513,6 +524,88 @@ void releaseX11(WindowState& s) {
     s.x11Gc = nullptr;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// While the given window is looked for, an error about it is an answer, not the program's end.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+#endif
+
+std::string windowIdText(unsigned long id) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+// The given window's id (the root window's, for root), looked up on a connection of the host's
+// own before SDL takes the window: SDL would end the program with Xlib's raw error about a
+// window that is not there. False, with the reason in `error`, when there is none to draw into.
+bool findGivenWindow(const GivenWindow& given, unsigned long& id, bool& isRoot, std::string& error) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        error = "cannot open the X display (" + whyNoVideo() + ")";
+        return false;
+    }
+    id = given.root ? DefaultRootWindow(display) : given.id;
+    XErrorHandler previous = XSetErrorHandler(ignoreErrors);
+    XWindowAttributes attributes;
+    bool found = XGetWindowAttributes(display, id, &attributes) != 0;
+    XSetErrorHandler(previous);
+    if (!found) {
+        error = "there is no window " + windowIdText(id) + " on the display " + DisplayString(display);
+    } else if (attributes.c_class != InputOutput) {
+        error = "the window " + windowIdText(id) + " is an input-only window: nothing can be drawn into it";
+    }
+    isRoot = found && attributes.root == id;
+    XCloseDisplay(display);
+    return error.empty();
+#else
+    (void)given;
+    (void)id;
+    (void)isRoot;
+    error = "a given window is an X window, and this build has no X11 video driver";
+    return false;
+#endif
+}
+
+// Draws into the given window: SDL takes it as a window it did not create (and does not
+// destroy), and the host asks the X server itself for the window's size changes, exposures and
+// end, since SDL asks for nothing about such a window. No keys: a screensaver's daemon takes
+// them and ends the program when one comes.
+bool takeGivenWindow(WindowState& s, const GivenWindow& given, std::string& error) {
+    unsigned long id = 0;
+    if (!findGivenWindow(given, id, s.givenRoot, error)) return false;
+    s.given = true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    watchErrorsAbout(id, true);  // gone before SDL has taken it: the same end as later
+#endif
+    s.window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(id)));
+    if (s.window) takeX11(s);
+    if (!s.window || s.x11Connection < 0 || !takeSurface(s)) {
+        error = "cannot draw into the window " + windowIdText(id) + ": " + SDL_GetError();
+        return false;
+    }
+#if defined(SDL_VIDEO_DRIVER_X11)
+    auto* display = static_cast<Display*>(s.x11Display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, s.x11Window, &attributes))
+        XSelectInput(display, s.x11Window, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+#endif
+    return true;
+}
+
+// A root window keeps what was drawn on it until something draws there again: it gets its own
+// background back. (A daemon's window is the daemon's to clear or take away.)
+void leaveGivenWindow(WindowState& s) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!s.givenRoot || !s.x11Display) return;
+    auto* display = static_cast<Display*>(s.x11Display);
+    XClearWindow(display, s.x11Window);
+    XSync(display, False);
+#else
+    (void)s;
+#endif
+}
+
 // The close signals SDL turns into its quit event.
 sigset_t closeSignals() {
     sigset_t set;
@@ -536,7 +629,11 @@ bool WindowHost::displayAvailable() {
 std::unique_ptr<WindowHost> WindowHost::open(std::string& error, std::string& notice, WindowStart start) {
     notice.clear();
     setHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // A given window is an X window, whatever driver SDL would choose otherwise.
+    if (start.given) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (start.given) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (initialised != 0) {
         error = "no display to open a window on (" + whyNoVideo() + ")";
         return nullptr;
     }
@@ -548,6 +645,12 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, std::string& no
     // there, an OpenGL texture of the whole window, costs far more for a few changed digits.
     if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    if (start.given) {
+        if (!takeGivenWindow(s, *start.given, error)) return nullptr;
+        watchWindow(s);
+        takeEvents(s);
+        return host;
     }
     SDL_Rect usable = usableArea();
     WindowRect place = openingWindow(usable.w, usable.h, start.scale);
@@ -577,6 +680,7 @@ std::unique_ptr<WindowHost> WindowHost::open(std::string& error, std::string& no
 
 WindowHost::~WindowHost() {
     if (state_.staging) SDL_FreeSurface(state_.staging);
+    leaveGivenWindow(state_);  // while a window gone in the meantime still ends the program quietly
     releaseX11(state_);
     unwatchWindow();
     if (state_.window) SDL_DestroyWindow(state_.window);

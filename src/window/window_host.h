@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "display/host.h"
@@ -36,6 +37,8 @@ struct WindowState {
     bool redrawAll = true;       // the framebuffer is new or stale: clear it and draw the whole page
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
     WindowRect windowed;         // the window's place and size before that
+    bool given = false;          // the window is another program's (a screensaver's), not ours
+    bool givenRoot = false;      // ... and it is the screen's root window
 
     Page* page = nullptr;  // the page last presented; idle shows its changes
 
@@ -56,10 +59,20 @@ struct WindowState {
     SystemTime time;
 };
 
+// A window of another program that the host draws into instead of opening one of its own: the
+// window a screensaver daemon gives, or the screen's root window. The page lies in it as in a
+// window of the host's own, and follows its size; no key comes from it.
+struct GivenWindow {
+    bool root = false;     // the root window of the display's screen
+    unsigned long id = 0;  // else this X window
+};
+
 // How the window starts.
 struct WindowStart {
     bool fullscreen = false;  // full screen from the first frame (F11 leaves it)
     int scale = 0;            // 640x480 times this if it fits; 0: the largest whole scale that fits
+    // Set: draw into this window instead of opening one (the two above do not apply).
+    std::optional<GivenWindow> given;
 };
 
 class WindowHost : public PosixHost {
@@ -67,18 +80,24 @@ public:
     // The exit status when the window is lost while it runs: the connection to the X display
     // broke, or another program destroyed the window.
     static constexpr int windowLostStatus = 3;
+    // The exit status when a given window goes away: for a screensaver, whose daemon may
+    // destroy its window rather than signal it, that is the normal end, and the program ends
+    // without a word.
+    static constexpr int givenWindowGoneStatus = 0;
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
     // stand-in) with at least one screen; SDL is shut down again afterwards.
     static bool displayAvailable();
     // Opens the window (by default at the largest whole scale that fits the display) with the
     // program's icon and the window class the desktop entry names, or returns null with a
     // message in `error` (no display, or SDL failed). A scale asked for that does not fit the
-    // display gives way to the default, and `notice` says so; otherwise it is left empty.
+    // display gives way to the default, and `notice` says so; otherwise it is left empty. With
+    // a given window it opens none but draws into that one (an X window: the X11 driver only);
+    // null with a message when the display has no such window.
     static std::unique_ptr<WindowHost> open(std::string& error, std::string& notice, WindowStart start = {});
 
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
-    // Closes the window and shuts SDL down.
+    // Closes the window and shuts SDL down; a given root window is cleared to its background.
     ~WindowHost() override;
 
     // The Host interface (host.h says what each method does).

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make install and make uninstall: cmake --install (what make install runs) of the build under
 # test into a scratch DESTDIR, then make uninstall from the same build folder and DESTDIR removes
-# every file it put and the program's own folder, and nothing else: a file of someone else's in
+# every file and link it put and the program's own folders, and nothing else: a file of someone else's in
 # a shared folder stays, and so does what lies outside DESTDIR.
 #   tests/e2e/install.sh path/to/klok94
 set -u
@@ -26,7 +26,16 @@ fi
 [ -x "$stage/usr/local/bin/klok94" ] && [ -x "$stage/usr/local/libexec/klok94/klok94-window" ] &&
     [ -f "$stage/usr/local/share/man/man1/klok94.1" ] && ok "the binaries and the man page are installed" ||
     fail "make install did not put the binaries and the man page"
-installed=$(find "$stage" -type f ! -path "$stage/usr/local/bin/other" | wc -l)
+# The screensaver's program is a link to the window program, where xscreensaver looks for its
+# programs; its settings file and the kiosk examples beside it.
+[ "$(readlink "$stage/usr/local/libexec/xscreensaver/klok94")" = ../klok94/klok94-window ] &&
+    [ -x "$stage/usr/local/libexec/xscreensaver/klok94" ] &&
+    [ -f "$stage/usr/local/share/xscreensaver/config/klok94.xml" ] &&
+    [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.desktop" ] &&
+    [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.service" ] &&
+    ok "the screensaver's link to the window program, its settings file and the kiosk examples are installed" ||
+    fail "make install did not put the screensaver and the kiosk examples"
+installed=$(find "$stage" \( -type f -o -type l \) ! -path "$stage/usr/local/bin/other" | wc -l)
 listed=$(grep -c . "$build/install_manifest.txt")
 [ "$installed" -eq "$listed" ] && ok "the manifest lists the $listed files installed" ||
     fail "$installed files installed, $listed listed"
@@ -36,10 +45,11 @@ if make -s -C "$root" uninstall BUILD="$build" DESTDIR="$stage" >"$scratch/unins
 else
     cat "$scratch/uninstall.log"; fail "make uninstall"
 fi
-left=$(find "$stage" -type f | sed "s|^$stage||")
+left=$(find "$stage" \( -type f -o -type l \) | sed "s|^$stage||")
 [ "$left" = /usr/local/bin/other ] && ok "every installed file is gone, the other program's stays" ||
     fail "files left: $left"
 [ ! -e "$stage/usr/local/libexec/klok94" ] && ok "the program's own folder is gone" || fail "libexec/klok94 is left"
+[ ! -e "$stage/usr/local/share/doc/klok94" ] && ok "the program's documentation folder is gone" || fail "share/doc/klok94 is left"
 [ -d "$stage/usr/local/share/icons/hicolor/16x16/apps" ] && ok "the shared folders stay" || fail "a shared folder was removed"
 grep -q "removing $stage/usr/local/bin/klok94" "$scratch/uninstall.log" && ok "it says what it removes" ||
     fail "make uninstall did not say what it removed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package, built the Debian way from a clean copy of the checkout
 # (scripts/build-deb.sh, as `make deb` does): lintian reports no error, the package holds what
-# it must, its binary runs, the desktop entry and the AppStream metadata validate, and
+# it must, its binary runs (as the screensaver's program too), the desktop entry, the AppStream
+# metadata, the screensaver's settings file and the kiosk's examples validate, and
 # installing it into a scratch root and purging it leaves nothing behind. About half a minute:
 # it runs in `make test` (the normal build only) where dpkg-buildpackage and debhelper are.
 #   tests/e2e/package.sh [path/to/klok94]      exit 77: skipped, a packaging tool is missing
@@ -32,6 +33,8 @@ dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
 for path in /usr/bin/klok94 /usr/libexec/klok94/klok94-window /usr/share/man/man1/klok94.1.gz \
     /usr/share/applications/io.github.klok94.klok94.desktop \
     /usr/share/metainfo/io.github.klok94.klok94.metainfo.xml /usr/share/doc/klok94/copyright \
+    /usr/libexec/xscreensaver/klok94 /usr/share/xscreensaver/config/klok94.xml \
+    /usr/share/doc/klok94/examples/klok94-kiosk.desktop /usr/share/doc/klok94/examples/klok94-kiosk.service \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/klok94.png; do
     if grep -qx "$path" "$scratch/contents"; then ok "the package holds $path"; else fail "$path is not in the package"; fi
 done
@@ -54,6 +57,26 @@ if [ "$status" -eq 2 ] && grep -q "no display to open a window on" "$scratch/win
 else
     cat "$scratch/window.err"; fail "klok94 --window: exit $status"
 fi
+# The screensaver where Debian's xscreensaver finds its programs: a link to the window program
+# that runs (through the link it finds itself), and a settings file that names it and starts it
+# with --root, as xscreensaver's own settings files do.
+link=$(readlink "$scratch/extracted/usr/libexec/xscreensaver/klok94")
+[ "$link" = ../klok94/klok94-window ] && ok "/usr/libexec/xscreensaver/klok94 links to the window program" ||
+    fail "/usr/libexec/xscreensaver/klok94 is '$link', not a link to ../klok94/klok94-window"
+version=$("$scratch/extracted/usr/libexec/xscreensaver/klok94" --version)
+[ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ] && ok "the screensaver's program runs: $version" ||
+    fail "/usr/libexec/xscreensaver/klok94 --version said '$version'"
+if python3 - "$scratch/extracted/usr/share/xscreensaver/config/klok94.xml" <<'PYTHON'; then
+import sys, xml.etree.ElementTree as tree
+saver = tree.parse(sys.argv[1]).getroot()
+assert saver.tag == "screensaver" and saver.get("name") == "klok94", "the settings file names no screensaver klok94"
+assert [c.get("arg") for c in saver.iter("command")] == ["--root"], "the settings file does not start it with --root"
+assert saver.findtext("_description", "").strip(), "the settings file has no description"
+PYTHON
+    ok "the screensaver's settings file names klok94 and starts it with --root"
+else
+    fail "the screensaver's settings file"
+fi
 for size in 16 32 48 64 128 256; do
     got=$(identify -format '%wx%h' "$scratch/extracted/usr/share/icons/hicolor/${size}x${size}/apps/klok94.png" 2>/dev/null || echo "?")
     [ "$got" = "${size}x${size}" ] && ok "icon $size is ${got}" || fail "icon $size is $got"
@@ -61,6 +84,20 @@ done
 grep -qx 'Icon=klok94' "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop" && ok "the desktop entry names the icon" || fail "the desktop entry names no icon klok94"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop" && ok "desktop-file-validate" || fail "desktop-file-validate"
+    desktop-file-validate "$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.desktop" &&
+        ok "desktop-file-validate: the kiosk's autostart entry" || fail "desktop-file-validate: the kiosk's autostart entry"
+fi
+# The kiosk's unit, checked by systemd: every line understood (systemd only warns of the others,
+# so nothing may be said), its program the package's klok94 (there, not yet in /usr/bin).
+if command -v systemd-analyze >/dev/null 2>&1; then
+    mkdir -p "$scratch/unit"
+    sed "s|/usr/bin/klok94|$scratch/extracted/usr/bin/klok94|" \
+        "$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.service" >"$scratch/unit/klok94-kiosk.service"
+    if systemd-analyze verify "$scratch/unit/klok94-kiosk.service" >"$scratch/unit/said" 2>&1 && [ ! -s "$scratch/unit/said" ]; then
+        ok "systemd-analyze verify: the kiosk's unit"
+    else
+        cat "$scratch/unit/said"; fail "systemd-analyze verify: the kiosk's unit"
+    fi
 fi
 if command -v appstreamcli >/dev/null 2>&1; then
     appstreamcli validate --no-net "$scratch/extracted/usr/share/metainfo/io.github.klok94.klok94.metainfo.xml" >"$scratch/as" 2>&1 \
