@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "model/data_file_warning.h"
+#include "program/commands.h"
 #include "program/startup.h"
 #include "display/services.h"
 #include "browser/browser_host.h"
@@ -11,6 +12,7 @@
 int main() {
     using namespace klok;
     BrowserHost::takeStartSetting();
+    BrowserHost::offerCommands(Commands::letters());
     for (;;) {
         // The page and the program's records are large: they live on the heap, not the stack.
         auto host = std::make_unique<BrowserHost>();

@@ -129,8 +129,9 @@ std::string Options::usage() {
            "  --version          show the version and exit\n"
            "\n"
            "The figures come from KLOKFY93.DAT in the current directory when it exists.\n"
-           "Keys on the main screen: M menu, D debt graph, G GDP graph, T homes, F facts,\n"
-           "P pork barrel, S savings and loan, B about, R regarding, C change date, Q quit.\n";
+           "Keys on the main screen: M or H menu, D debt graph, G GDP graph, T homes,\n"
+           "F facts, P pork barrel, S savings and loan, B about, R regarding, C change date,\n"
+           "Q quit.\n";
 }
 
 }  // namespace klok

@@ -30,6 +30,8 @@ EM_JS(char*, klok_start_setting, (), {
     stringToUTF8(value, text, size);
     return text;
 });
+// The main screen's command letters, for the page's keys.
+EM_JS(void, klok_offer_commands, (const char* letters), { Module.klokCommands(UTF8ToString(letters)); });
 // Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
 // the page wakes the program.
 EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
@@ -62,6 +64,8 @@ void BrowserHost::takeStartSetting() {
     setenv("KLOK94_START", start, 1);
     std::free(start);
 }
+
+void BrowserHost::offerCommands(const std::string& letters) { klok_offer_commands(letters.c_str()); }
 
 BrowserHost::BrowserHost() : pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {

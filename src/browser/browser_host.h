@@ -23,6 +23,9 @@ public:
     // The start setting of the page's address (?start=MM-DD-YYYY HH:MM:SS.hh) becomes the hidden
     // KLOK94_START setting the clock reads; called before the first host is made.
     static void takeStartSetting();
+    // The main screen's command letters for the page, which gives them keys on touch screens;
+    // called once, before the first host is made.
+    static void offerCommands(const std::string& letters);
 
     BrowserHost();
     ~BrowserHost() override;
