@@ -180,6 +180,9 @@ var Module = (function () {
         klokStartSetting() {
             return parameters.get('start');
         },
+        klokTourSetting() {
+            return parameters.has('tour') ? parameters.get('tour') : null;
+        },
         klokCommands(letters) {
             commandKeys(letters);
         },

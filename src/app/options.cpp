@@ -1,6 +1,7 @@
 #include "app/options.h"
 
 #include "model/debt_figures.h"
+#include "program/tour.h"
 
 namespace klok {
 
@@ -17,6 +18,13 @@ int scaleValue(const std::string& text) {
         value = value * 10 + (c - '0');
     }
     return value <= largestScale ? value : 0;
+}
+
+// An argument that is meant as a number, not as the next option: "5", "2.5", ".5", "-5".
+bool looksLikeNumber(const std::string& text) {
+    std::size_t digit = text[0] == '-' || text[0] == '+' || text[0] == '.' ? 1 : 0;
+    if (digit < text.size() && text[digit] == '.') ++digit;
+    return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
 }
 
 }  // namespace
@@ -83,6 +91,18 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             std::string value;
             if (!valueOf(i, "--scale", value) || (options.scale = scaleValue(value)) == 0)
                 return fail("--scale needs a whole number from 1 to " + std::to_string(largestScale));
+        } else if (named(argument, "--tour")) {
+            // The number is optional: the next argument is taken when it is meant as one.
+            std::string value = std::to_string(static_cast<int>(Tour::defaultSeconds));
+            if (argument != "--tour") {
+                value = argument.substr(std::string("--tour=").size());
+            } else if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                       looksLikeNumber(arguments[i + 1])) {
+                value = arguments[++i];
+            }
+            if (!(options.tourSeconds = Tour::secondsFrom(value)))
+                return fail("--tour takes a number of seconds from 1 to " +
+                            std::to_string(static_cast<int>(Tour::longestSeconds)));
         } else {
             return fail("unknown option '" + argument + "'");
         }
@@ -92,6 +112,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
             return fail("--print shows no clock: leave out --window, --terminal and --headless");
         if (options.fullscreen || options.scale)
             return fail("--fullscreen and --scale are for the window, not --print");
+        if (options.tourSeconds) return fail("--tour shows the clock's screens, not --print");
         options.action = Action::print;
     } else if (!options.at.empty()) {
         return fail("--at goes with --print");
@@ -104,7 +125,7 @@ Options Options::parse(const std::vector<std::string>& arguments) {
 
 std::string Options::usage() {
     return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT]\n"
-           "              [--data FILE]\n"
+           "              [--data FILE] [--tour [SECONDS]]\n"
            "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
            "\n"
            "The U.S. national debt of fiscal year 1994, counting up in real time.\n"
@@ -119,6 +140,9 @@ std::string Options::usage() {
            "                     see klok94(1)\n"
            "  --data FILE        read the figures from FILE instead of KLOKFY93.DAT in the\n"
            "                     current directory (read again at every restart)\n"
+           "  --tour [SECONDS]   after SECONDS (default 60) on the main screen without a key,\n"
+           "                     show the screens in turn, as a visitor would open them, then\n"
+           "                     start over; any key ends the tour and acts as it always does\n"
            "  --print            write the main screen's figures now, one labelled line each,\n"
            "                     and exit: debt, per taxpayer, per head, cars per hour, millions\n"
            "                     per hour, date\n"

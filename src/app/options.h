@@ -1,6 +1,7 @@
 // The command line: which host to run and with what.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@ struct Options {
     std::string at;           // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
     bool fullscreen = false;  // the window starts full screen
     int scale = 0;            // the window's starting scale (0: the largest that fits)
-    std::string error;        // for Action::error
+    // --tour [SECONDS]: the screens shown in turn after SECONDS on the main screen without a key.
+    std::optional<double> tourSeconds;
+    std::string error;  // for Action::error
 
     static Options parse(const std::vector<std::string>& arguments);
     static std::string usage();

@@ -6,6 +6,7 @@
 #include "graphs/gdp_graph.h"
 #include "pictures/car_animation.h"
 #include "program/commands.h"
+#include "program/tour.h"
 
 namespace klok::MainScreen {
 
@@ -156,6 +157,7 @@ Next tick(Program& program) {
     Services& io = program.services;
     Screen& screen = io.screen;
     DebtModel& model = program.model;
+    if (program.tour) program.tour->atMainScreen();
     program.loop.pendingKey = io.keyboard.poll();
     if (waitForTick(program)) return catchUp(program);
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
