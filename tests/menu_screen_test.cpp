@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "program/commands.h"
 #include "program/main_screen.h"
 #include "headless/png_file.h"
 #include "screens/menu_screen.h"
@@ -36,7 +37,7 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u");
     rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 5);  // the screen under the box is not cleared
-    EXPECT_EQ(MenuScreen::show(rig.services), "u");
+    EXPECT_EQ(MenuScreen::show(rig.services, Commands::menuLines()), "u");
 
     // Read back while it waited. Columns 23 to 56 lie inside the black panel; columns 22, 57
     // and 58 are cut by the frame.

@@ -97,26 +97,34 @@ var Module = (function () {
         if (ended) startAfresh();
     });
 
-    // --- The row of keys for touch screens: the main screen's commands and Enter; the
-    // what-if prompts' keys on a pad that C opens and the ⌨ key shows and hides.
-    function button(parent, label, action) {
+    // --- The row of keys for touch screens: the main screen's commands (the program names
+    // them as it starts: Module.klokCommands) and Enter; the what-if prompts' keys on a pad that
+    // C opens and the ⌨ key shows and hides.
+    function button(parent, label, action, before = null) {
         const b = document.createElement('button');
         b.textContent = label;
         b.addEventListener('pointerdown', (event) => {
             event.preventDefault();
             action();
         });
-        parent.appendChild(b);
+        parent.insertBefore(b, before);
+        return b;
     }
     function showPad(shown) {
         pad.hidden = !shown;
         fit();
     }
-    for (const c of 'HMDGPSBFTCRQ') {
-        button(commands, c, () => {
-            push(c.charCodeAt(0));
-            if (c === 'C') showPad(true);
-        });
+    function commandKeys(letters) {
+        if (commands.querySelector('.command')) return;
+        const first = commands.firstChild;
+        for (const c of letters) {
+            const b = button(commands, c, () => {
+                push(c.charCodeAt(0));
+                if (c === 'C') showPad(true);
+            }, first);
+            b.className = 'command';
+        }
+        fit();
     }
     button(commands, 'Enter', () => push(13));
     button(commands, 'Esc', () => push(27));
@@ -171,6 +179,12 @@ var Module = (function () {
         },
         klokStartSetting() {
             return parameters.get('start');
+        },
+        klokTourSetting() {
+            return parameters.has('tour') ? parameters.get('tour') : null;
+        },
+        klokCommands(letters) {
+            commandKeys(letters);
         },
         klokSleep(ms) {
             ++sleeps;

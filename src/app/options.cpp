@@ -5,6 +5,7 @@
 #include "model/debt_figures.h"
 #include "display/clock.h"
 #include "display/local_time_text.h"
+#include "program/tour.h"
 #include "whatif/change_date_command.h"
 
 namespace klok {
@@ -51,6 +52,13 @@ unsigned long windowIdValue(const std::string& text) {
         if (value > largestWindowId) return 0;
     }
     return value;
+}
+
+// An argument that is meant as a number, not as the next option: "5", "2.5", ".5", "-5".
+bool looksLikeNumber(const std::string& text) {
+    std::size_t digit = text[0] == '-' || text[0] == '+' || text[0] == '.' ? 1 : 0;
+    if (digit < text.size() && text[digit] == '.') ++digit;
+    return digit < text.size() && text[digit] >= '0' && text[digit] <= '9';
 }
 
 }  // namespace
@@ -144,6 +152,18 @@ Options Options::parse(const std::vector<std::string>& arguments, const std::str
             std::string value;
             if (!valueOf(i, "--scale", value) || (options.scale = scaleValue(value)) == 0)
                 return fail("--scale needs a whole number from 1 to " + std::to_string(largestScale));
+        } else if (named(argument, "--tour")) {
+            // The number is optional: the next argument is taken when it is meant as one.
+            std::string value = std::to_string(static_cast<int>(Tour::defaultSeconds));
+            if (argument != "--tour") {
+                value = argument.substr(std::string("--tour=").size());
+            } else if (i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+                       looksLikeNumber(arguments[i + 1])) {
+                value = arguments[++i];
+            }
+            if (!(options.tourSeconds = Tour::secondsFrom(value)))
+                return fail("--tour takes a number of seconds from 1 to " +
+                            std::to_string(static_cast<int>(Tour::longestSeconds)));
         } else {
             return fail("unknown option '" + argument + "'");
         }
@@ -156,6 +176,7 @@ Options Options::parse(const std::vector<std::string>& arguments, const std::str
             return fail("--fullscreen and --scale are for the window, not --print");
         if (options.followSeconds && options.at)
             return fail("--follow writes the figures as the clock goes: leave out --at");
+        if (options.tourSeconds) return fail("--tour shows the clock's screens, not --print");
         options.action = Action::print;
     } else if (options.at) {
         return fail("--at goes with --print");
@@ -195,7 +216,7 @@ Options Options::fromCommandLine(int argc, char** argv) {
 
 std::string Options::usage() {
     return "Usage: klok94 [--window [--fullscreen] [--scale N] | --terminal | --headless SCRIPT\n"
-           "               | --root | --window-id ID] [--data FILE]\n"
+           "               | --root | --window-id ID] [--data FILE] [--tour [SECONDS]]\n"
            "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
            "       klok94 --print --follow [SECONDS] [--json] [--data FILE]\n"
            "\n"
@@ -214,6 +235,9 @@ std::string Options::usage() {
            "  --window-id ID     the screensaver in the X window ID (decimal or 0x hex)\n"
            "  --data FILE        read the figures from FILE instead of KLOKFY93.DAT in the\n"
            "                     current directory (read again at every restart)\n"
+           "  --tour [SECONDS]   after SECONDS (default 60) on the main screen without a key,\n"
+           "                     show the screens in turn, as a visitor would open them, then\n"
+           "                     start over; any key ends the tour and acts as it always does\n"
            "  --print            write the main screen's figures now, one labelled line each,\n"
            "                     and exit: debt, per taxpayer, per head, cars per hour, millions\n"
            "                     per hour, date\n"
@@ -228,8 +252,9 @@ std::string Options::usage() {
            "  --version          show the version and exit\n"
            "\n"
            "The figures come from KLOKFY93.DAT in the current directory when it exists.\n"
-           "Keys on the main screen: M menu, D debt graph, G GDP graph, T homes, F facts,\n"
-           "P pork barrel, S savings and loan, B about, R regarding, C change date, Q quit.\n";
+           "Keys on the main screen: M or H menu, D debt graph, G GDP graph, T homes,\n"
+           "F facts, P pork barrel, S savings and loan, B about, R regarding, C change date,\n"
+           "Q quit.\n";
 }
 
 }  // namespace klok

@@ -29,8 +29,8 @@ struct Options {
     // names (with --root or without) or XSCREENSAVER_WINDOW does (then windowId is not 0).
     bool root = false;
     unsigned long windowId = 0;
-    // The tour starts after this many seconds without a key; none: no tour. The screensaver
-    // turns it on.
+    // --tour [SECONDS]: the screens shown in turn after SECONDS on the main screen without a
+    // key; none: no tour. The screensaver turns it on.
     std::optional<double> tourSeconds;
     std::string error;  // for Action::error
 

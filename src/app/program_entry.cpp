@@ -8,6 +8,7 @@
 #include "app/print_figures.h"
 #include "model/data_file_warning.h"
 #include "program/startup.h"
+#include "program/tour.h"
 #include "headless/headless_host.h"
 #include "posix/plain_file.h"
 #include "posix/system_time.h"
@@ -49,7 +50,7 @@ bool readScript(const std::string& path, const std::string& name, std::string& t
     return true;
 }
 
-int runHeadless(const std::string& path, const std::string& dataFile) {
+int runHeadless(const std::string& path, const std::string& dataFile, std::optional<double> tourSeconds) {
     // "-" is standard input, as for other tools.
     const std::string name = path == "-" ? "standard input" : path;
     std::string text, readError;
@@ -63,7 +64,7 @@ int runHeadless(const std::string& path, const std::string& dataFile) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 2;
     }
-    if (!runHeadlessScript(std::move(*script), SystemTime().now(), error, dataFile)) {
+    if (!runHeadlessScript(std::move(*script), SystemTime().now(), error, dataFile, tourSeconds)) {
         std::cerr << "klok94: " << name << ": " << error << "\n";
         return 1;
     }
@@ -72,14 +73,14 @@ int runHeadless(const std::string& path, const std::string& dataFile) {
 
 // The terminal host gives the terminal back and leaves the last page's text (the date Q
 // writes) on the normal screen when it goes, after the services it serves.
-int runTerminal(const std::string& dataFile) {
+int runTerminal(const std::string& dataFile, std::optional<double> tourSeconds) {
     std::string error;
     auto host = TerminalHost::open(error);
     if (!host) {
         std::cerr << "klok94: cannot run in this terminal: " << error << "\n";
         return 2;
     }
-    return run(*host, dataFile);
+    return run(*host, dataFile, tourSeconds);
 }
 
 }  // namespace
@@ -115,24 +116,39 @@ void warnAboutDataFile(const Options& options) {
     if (!warning.empty()) std::cerr << warning << "\n";
 }
 
-int run(Host& host, const std::string& dataFile) {
-    Services services(host);
-    Startup::run(services, dataFile);
+namespace {
+
+// The display services over the host, or over the tour around it when it is on.
+struct ProgramServices {
+    ProgramServices(Host& host, std::optional<double> tourSeconds)
+        : tour(tourSeconds ? std::optional<Tour>(std::in_place, host, *tourSeconds) : std::nullopt),
+          services(tour ? *tour : host) {}
+    void run(const std::string& dataFile) { Startup::run(services, dataFile, {}, tour ? &*tour : nullptr); }
+
+    std::optional<Tour> tour;
+    Services services;
+};
+
+}  // namespace
+
+int run(Host& host, const std::string& dataFile, std::optional<double> tourSeconds) {
+    ProgramServices(host, tourSeconds).run(dataFile);
     return 0;
 }
 
 bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
-                       const std::string& dataFile) {
+                       const std::string& dataFile, std::optional<double> tourSeconds) {
     HeadlessHost host(std::move(script), localNow);
-    Services services(host);
-    Startup::run(services, dataFile);  // it ends by showing the last page,
-    return host.finish(error);         // which the remaining lines write while it is there
+    ProgramServices program(host, tourSeconds);
+    program.run(dataFile);      // it ends by showing the last page,
+    return host.finish(error);  // which the remaining lines write while it is there
 }
 
 int runWithoutWindow(const Options& options) {
     warnAboutDataFile(options);
     const std::string dataFile = options.dataFilePath();
-    if (options.host == Options::Host::headless) return runHeadless(options.script, dataFile);
+    if (options.host == Options::Host::headless)
+        return runHeadless(options.script, dataFile, options.tourSeconds);
     if (options.host != Options::Host::terminal) {
         std::string why;
         if (!TerminalHost::usable(why)) {
@@ -141,7 +157,7 @@ int runWithoutWindow(const Options& options) {
             return 2;
         }
     }
-    return runTerminal(dataFile);
+    return runTerminal(dataFile, options.tourSeconds);
 }
 
 }  // namespace klok

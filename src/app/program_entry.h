@@ -22,14 +22,16 @@ std::optional<int> answerWithoutHost(const Options& options);
 // named with --data that is not there, or a file that cannot be read or lacks figures.
 void warnAboutDataFile(const Options& options);
 
-// The program on `host`, from start-up to the end; the exit status.
-int run(Host& host, const std::string& dataFile);
+// The program on `host`, from start-up to the end, with the tour after `tourSeconds` without a
+// key when they are given; the exit status.
+int run(Host& host, const std::string& dataFile, std::optional<double> tourSeconds = std::nullopt);
 
 // The whole program on a headless script from start-up to its end (the figures from
-// `dataFile`), then the script's remaining snapshot and text lines. False when a file could not
-// be written (the message is in `error`).
+// `dataFile`, the tour when `tourSeconds` are given), then the script's remaining snapshot and
+// text lines. False when a file could not be written (the message is in `error`).
 bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
-                       const std::string& dataFile = DebtFigures::fileName);
+                       const std::string& dataFile = DebtFigures::fileName,
+                       std::optional<double> tourSeconds = std::nullopt);
 
 // The headless or the terminal host as the options ask; for the automatic choice the terminal,
 // or a word on why there is none. Warns first of a data file without the figures.

@@ -24,7 +24,7 @@ int runWindow(const Options& options) {
         return 2;
     }
     if (!notice.empty()) std::cerr << "klok94: " << notice << "\n";
-    return run(*host, options.dataFilePath());
+    return run(*host, options.dataFilePath(), options.tourSeconds);
 }
 
 }  // namespace

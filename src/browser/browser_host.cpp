@@ -30,6 +30,17 @@ EM_JS(char*, klok_start_setting, (), {
     stringToUTF8(value, text, size);
     return text;
 });
+// The page's tour setting as a malloc'd string ("" for ?tour alone), or 0 without one.
+EM_JS(char*, klok_tour_setting, (), {
+    const value = Module.klokTourSetting();
+    if (value === null) return 0;
+    const size = lengthBytesUTF8(value) + 1;
+    const text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+// The main screen's command letters, for the page's keys.
+EM_JS(void, klok_offer_commands, (const char* letters), { Module.klokCommands(UTF8ToString(letters)); });
 // Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
 // the page wakes the program.
 EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
@@ -62,6 +73,16 @@ void BrowserHost::takeStartSetting() {
     setenv("KLOK94_START", start, 1);
     std::free(start);
 }
+
+std::optional<std::string> BrowserHost::tourSetting() {
+    char* tour = klok_tour_setting();
+    if (!tour) return std::nullopt;
+    std::string text = tour;
+    std::free(tour);
+    return text;
+}
+
+void BrowserHost::offerCommands(const std::string& letters) { klok_offer_commands(letters.c_str()); }
 
 BrowserHost::BrowserHost() : pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {
@@ -127,8 +148,9 @@ void BrowserHost::idle() { sleep(time_.millisecondsToNextHundredth()); }
 void BrowserHost::waitForEvent() { klok_sleep(-1); }
 
 void BrowserHost::idleFor(double seconds) {
-    // One sleep up to the hundredth in which the deadline falls.
-    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    // One sleep up to the hundredth in which the deadline falls: a wait of many seconds (the
+    // homes scene's last, a page the tour shows) wakes the program once.
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 6000);
     sleep(time_.millisecondsFor(hundredths));
 }
 

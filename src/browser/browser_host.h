@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ public:
     // The start setting of the page's address (?start=MM-DD-YYYY HH:MM:SS.hh) becomes the hidden
     // KLOK94_START setting the clock reads; called before the first host is made.
     static void takeStartSetting();
+    // The main screen's command letters for the page, which gives them keys on touch screens;
+    // called once, before the first host is made.
+    static void offerCommands(const std::string& letters);
+    // The tour setting of the page's address: "" for ?tour alone, the text of ?tour=SECONDS,
+    // nothing without one.
+    static std::optional<std::string> tourSetting();
 
     BrowserHost();
     ~BrowserHost() override;
@@ -41,7 +48,8 @@ public:
     // Sleeps until the clock shows the next hundredth, or an event comes (while the page is
     // hidden: until it is shown).
     void idle() override;
-    // Sleeps up to `seconds` (at most one), ending early for an event (as idle when hidden).
+    // Sleeps up to `seconds` (at most a minute), ending early for an event (as idle when
+    // hidden).
     void idleFor(double seconds) override;
     // Sleeps until a key or a tap comes, or the page is shown again: no wake-up meanwhile.
     void waitForEvent() override;

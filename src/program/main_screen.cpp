@@ -1,19 +1,12 @@
 #include "program/main_screen.h"
 
-#include <cctype>
-
 #include "model/error_policy.h"
 #include "display/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "pictures/car_animation.h"
-#include "screens/homes_screen.h"
-#include "screens/about_screen.h"
-#include "screens/article_pager.h"
-#include "screens/facts_screen.h"
-#include "screens/menu_screen.h"
-#include "screens/regarding_screen.h"
-#include "whatif/change_date_command.h"
+#include "program/commands.h"
+#include "program/tour.h"
 
 namespace klok::MainScreen {
 
@@ -134,6 +127,7 @@ void repaintAfterMenu(Program& program) {
     resetCarGrid(program, io.clock.seconds());
 }
 
+// After the homes scene: the car grid starts afresh in its panel.
 void afterHomes(Program& program) {
     Services& io = program.services;
     program.cars.carCount = 0;
@@ -166,6 +160,7 @@ Next tick(Program& program) {
     Services& io = program.services;
     Screen& screen = io.screen;
     DebtModel& model = program.model;
+    if (program.tour) program.tour->atMainScreen();
     program.loop.pendingKey = io.keyboard.poll();
     if (waitForTick(program)) return catchUp(program);
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
@@ -197,56 +192,30 @@ float deadlineAt(float now, float deadline) { return now < 0.3f ? Clock::seconds
 
 Next dispatch(Program& program) {
     Services& io = program.services;
-    const NumberLabelImages& labels = program.numberLabels;
     for (;;) {
-        const std::string& key = program.loop.pendingKey;
-        if (key.size() != 1) return Next::tick;  // keys without a character are no command
-        switch (std::toupper(static_cast<unsigned char>(key[0]))) {
-            case 'Q':
+        const Command* command = Commands::find(program.loop.pendingKey);
+        if (!command) return Next::tick;  // no command: the next tick begins
+        if (command->show) command->show(program);
+        switch (command->after) {
+            case AfterCommand::quit:
                 return Next::quit;
-            case 'H':
-            case 'M':
-                program.loop.pendingKey = MenuScreen::show(io);
+            case AfterCommand::closingKey:
                 repaintAfterMenu(program);
                 continue;  // the key that closed the menu is dispatched as if typed here
-            case 'D':
-                DebtGraph::draw(io.screen, labels);
+            case AfterCommand::restart:
                 return Next::restart;
-            case 'G':
-                GdpGraph::draw(io.screen, labels);
+            case AfterCommand::debtGraph:
+                DebtGraph::draw(io.screen, program.numberLabels);
                 return Next::restart;
-            case 'P':
-                ArticlePager::show(io, porkBarrelArticle());
-                DebtGraph::draw(io.screen, labels);
-                return Next::restart;
-            case 'S':
-                ArticlePager::show(io, savingsAndLoanArticle());
-                DebtGraph::draw(io.screen, labels);
-                return Next::restart;
-            case 'B':
-                AboutScreen::show(io, program.model, program.homes);
+            case AfterCommand::clearedDebtGraph:
                 io.screen.clear();
-                DebtGraph::draw(io.screen, labels);
+                DebtGraph::draw(io.screen, program.numberLabels);
                 return Next::restart;
-            case 'F':
-                FactsScreen::show(io, program.model);
-                io.screen.clear();
-                DebtGraph::draw(io.screen, labels);
-                return Next::restart;
-            case 'T':
-                HomesScreen::show(io, program.random, program.model, program.homes, program.globe);
+            case AfterCommand::carGridAfresh:
                 afterHomes(program);
                 return Next::restart;
-            case 'C':
-                ChangeDateCommand::run(io, labels);
-                return Next::restart;
-            case 'R':
-                RegardingScreen::show(io);
-                DebtGraph::draw(io.screen, labels);
-                return Next::restart;
-            default:
-                return Next::tick;
         }
+        return Next::tick;
     }
 }
 

@@ -1,6 +1,7 @@
 // The program's state for the whole run, in plain records: the display services, the random
 // generator, the figures and the model, the main loop's state, the car animation's state, the
-// home figures shared by the homes and background screens, and the pictures built at start-up.
+// home figures shared by the homes and background screens, the pictures built at start-up, and
+// the tour when it is on.
 // Only the main screen, start-up and the dispatch see this record; they hand each screen the
 // parts it uses.
 #pragma once
@@ -19,6 +20,8 @@
 #include "pictures/number_labels.h"
 
 namespace klok {
+
+class Tour;
 
 // The main loop's own state.
 struct MainLoop {
@@ -41,6 +44,8 @@ struct Program {
     MainLoop loop;
     CarGrid cars;
     HomeFigures homes;  // shared by the homes presentation and the background page
+    // The tour, when it is on: the services' host, which the main screen tells of its polls.
+    Tour* tour = nullptr;
 
     // Built once at start-up.
     CarSpriteImages carSprites;

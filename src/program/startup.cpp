@@ -39,9 +39,11 @@ void Startup::quit(Program& program) {
     io.host.present(io.page);
 }
 
-void Startup::run(Services& services, const std::string& dataFile, const FirstReading& firstReading) {
+void Startup::run(Services& services, const std::string& dataFile, const FirstReading& firstReading,
+                  Tour* tour) {
     Program program(services);
     program.dataFile = dataFile;
+    program.tour = tour;
     try {
         prepare(program);
         for (bool first = true;; first = false) {

@@ -15,9 +15,9 @@ struct Startup {
     using FirstReading = std::function<void(const DebtFigures::Reading&)>;
 
     // Runs the whole program over these services, with the figures from `dataFile`, and
-    // returns when it has ended.
+    // returns when it has ended. With a tour, the services run over it.
     static void run(Services& services, const std::string& dataFile = DebtFigures::fileName,
-                    const FirstReading& firstReading = {});
+                    const FirstReading& firstReading = {}, Tour* tour = nullptr);
     // The built-in tables and the captured pictures: the globe, the car sprites, the number
     // labels. Each picture is drawn at the top-left of the cleared page; the page is blank
     // afterwards.

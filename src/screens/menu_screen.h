@@ -1,15 +1,18 @@
-// The menu box over the main screen: it waits for one key and returns it for the main screen
-// to dispatch.
+// The menu box over the main screen: the lines of the commands it is handed, then a wait for
+// one key, which it returns for the main screen to dispatch.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "display/services.h"
 
 namespace klok {
 
 struct MenuScreen {
-    static std::string show(Services& io);
+    // `commandLines` are written one a row below the title, in their order.
+    static std::string show(Services& io, std::span<const std::string_view> commandLines);
 };
 
 }  // namespace klok

@@ -69,9 +69,10 @@ async function expectPage(page, moment, reference) {
     return false;
 }
 
-// Waits for the text read-back to satisfy `test`; the rows are numbered from 1.
-async function expectText(page, moment, test) {
-    const deadline = Date.now() + timeout;
+// Waits for the text read-back to satisfy `test` (at most `wait` ms); the rows are numbered
+// from 1.
+async function expectText(page, moment, test, wait = timeout) {
+    const deadline = Date.now() + wait;
     let rows = [];
     while (Date.now() < deadline) {
         rows = [''].concat((await page.evaluate('klokText()')).split('\n'));
@@ -515,6 +516,26 @@ async function main() {
         await expectPage(page, 'a tap on Q: the date on black', ref('defaults', 'end.png'));
         await tap("document.getElementById('page')");
         await expectText(page, 'a tap after the end starts the clock afresh', (rows) => rows[30].startsWith('Press [M]enu'));
+
+        // --- The tour: ?tour=5 shows the screens by itself after 5 s without a key: the GDP
+        // graph after the debt graph's 15 s, the facts after the homes scene. A setting that is
+        // no number of seconds says so on the console, and there is no tour.
+        await page.navigate(address(server.origin) + '&tour=5');
+        const started = Date.now();
+        await expectText(page, '?tour=5: the GDP graph by itself',
+            (rows) => rows[17].includes('Debt as % of GDP') && rows[30].startsWith('Press [M]enu'), 30000);
+        await expectText(page, '?tour=5: the facts by itself after the homes scene',
+            (rows) => rows[1].startsWith('Some Interesting Facts'), 70000);
+        const tookSeconds = (Date.now() - started) / 1000;
+        if (tookSeconds > 60) ok(`the tour reached the facts after ${tookSeconds.toFixed(1)} s, the screens before in their times`);
+        else fail(`the tour reached the facts after ${tookSeconds.toFixed(1)} s, sooner than the screens before it last`);
+        consoleLines.length = 0;
+        await page.navigate(address(server.origin) + '&tour=soon');
+        await expectText(page, '?tour=soon: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+        await sleep(500);
+        const refused = 'klok94: ?tour=soon: the tour takes a number of seconds from 1 to 86400; there is no tour';
+        if (consoleLines.includes(refused)) ok('?tour=soon: the console says the tour takes seconds');
+        else fail(`?tour=soon: the console says ${JSON.stringify(consoleLines)}`);
 
         // --- The single file, opened from the disk: no service worker, no manifest, no error.
         const problems = await watchProblems(page);

@@ -129,4 +129,17 @@ printf 'clock 01-15-1994 12:00:00.00 # noon\nwait 1.5 # a second and a half\ntex
 contains "standard input's run read back" "$dir/piped.txt" '$4,445,828,'
 printf 'wait 1e9\n' | check "bad line from standard input" 2 "$bin" --headless -
 contains "standard input named in the error" "$dir/err" "standard input: line 1: wait 1e9 is longer than the longest wait"
+
+# --tour: the number after it is optional, nonsense is refused; with --headless the tour runs
+# in virtual time (after 5 s quiet, the debt graph's 15 s, then the GDP graph).
+check "--tour 0" 2 "$bin" --tour 0
+check "--tour=soon" 2 "$bin" --tour=soon
+contains "--tour's message" "$dir/err" "--tour takes a number of seconds from 1 to 86400"
+check "--print --tour" 2 "$bin" --print --tour
+printf 'clock 01-15-1994 12:00:00.00\nwait 4\ntext before.txt\nwait 24\ntext tour.txt\n' > "$dir/tour-script.txt"
+(cd "$dir" && check "headless with --tour 5" 0 "$bin" --headless tour-script.txt --tour 5)
+contains "before the tour: the debt graph" "$dir/before.txt" "Debt in"
+contains "the tour shows the GDP graph by itself" "$dir/tour.txt" "Debt as % of GDP"
+(cd "$dir" && check "headless with --tour (60 s)" 0 "$bin" --tour --headless tour-script.txt)
+contains "no tour before 60 s" "$dir/tour.txt" "Debt in"
 exit $fail

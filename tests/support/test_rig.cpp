@@ -147,7 +147,8 @@ std::string ScratchFolder::read(const std::string& name) const {
     return text.str();
 }
 
-ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptText) {
+ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptText,
+                       std::optional<double> tourSeconds) {
     ScriptResult result;
     auto script = HeadlessScript::parse(scriptText, result.error);
     if (!script) {
@@ -155,7 +156,8 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
         return result;
     }
     InFolder inFolder(folder);
-    if (!runHeadlessScript(std::move(*script), LocalTime{}, result.error)) result.exitCode = 1;
+    if (!runHeadlessScript(std::move(*script), LocalTime{}, result.error, DebtFigures::fileName, tourSeconds))
+        result.exitCode = 1;
     return result;
 }
 

@@ -83,8 +83,10 @@ struct ScriptResult {
 };
 
 // Runs the whole program on `script` with `folder` as the current directory (the data file
-// and the written files are there). Paths in the script are relative to it.
-ScriptResult runScript(const ScratchFolder& folder, const std::string& script);
+// and the written files are there), with the tour when `tourSeconds` are given. Paths in the
+// script are relative to it.
+ScriptResult runScript(const ScratchFolder& folder, const std::string& script,
+                       std::optional<double> tourSeconds = std::nullopt);
 
 // Row 1-30 of a text file written by a `text` line.
 std::string textRow(const std::string& text, int row);

@@ -1,0 +1,98 @@
+#include "program/commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include "graphs/debt_graph.h"
+#include "graphs/gdp_graph.h"
+#include "program/program.h"
+#include "screens/about_screen.h"
+#include "screens/article_pager.h"
+#include "screens/facts_screen.h"
+#include "screens/homes_screen.h"
+#include "screens/menu_screen.h"
+#include "screens/regarding_screen.h"
+#include "whatif/change_date_command.h"
+
+namespace klok {
+
+namespace {
+
+// The screens the commands run, each handed the parts of the program record it uses.
+
+// The menu leaves the key that closed it for the main screen to dispatch.
+void showMenu(Program& program) {
+    program.loop.pendingKey = MenuScreen::show(program.services, Commands::menuLines());
+}
+void drawDebtGraph(Program& program) { DebtGraph::draw(program.services.screen, program.numberLabels); }
+void drawGdpGraph(Program& program) { GdpGraph::draw(program.services.screen, program.numberLabels); }
+void showPorkBarrel(Program& program) { ArticlePager::show(program.services, porkBarrelArticle()); }
+void showSavingsAndLoan(Program& program) { ArticlePager::show(program.services, savingsAndLoanArticle()); }
+void showAbout(Program& program) { AboutScreen::show(program.services, program.model, program.homes); }
+void showFacts(Program& program) { FactsScreen::show(program.services, program.model); }
+void showHomes(Program& program) {
+    HomesScreen::show(program.services, program.random, program.model, program.homes, program.globe);
+}
+void changeDate(Program& program) { ChangeDateCommand::run(program.services, program.numberLabels); }
+void showRegarding(Program& program) { RegardingScreen::show(program.services); }
+
+using After = AfterCommand;
+
+// In the order of the row of keys under the web page. The keys a visitor leaves with: Escape
+// closes the menu (and is no command); D and G draw into the main screen's graph panel and the
+// homes scene ends by itself, so they need none; the about page goes on to the background page
+// with B and that one takes Enter; an article turns its pages with F and is left by F on its
+// last page; the facts, each what-if prompt and the regarding notice take Enter.
+constexpr Command table[] = {
+    {'H', nullptr, 0, showMenu, After::closingKey, "\x1b"},
+    {'M', nullptr, 0, showMenu, After::closingKey, "\x1b"},
+    {'D', "[D]ebt Graph in $Trillions", 3, drawDebtGraph, After::restart, ""},
+    {'G', "[G]DP - Debt as % of GDP", 8, drawGdpGraph, After::restart, ""},
+    {'P', "[P]ork Barrel spending", 4, showPorkBarrel, After::debtGraph, "F"},
+    {'S', "[S]avings and Loan mess", 6, showSavingsAndLoan, After::debtGraph, "F"},
+    {'B', "[B]ackground on KLOK93", 1, showAbout, After::clearedDebtGraph, "B\r"},
+    {'F', "[F]acts about the Debt", 2, showFacts, After::clearedDebtGraph, "\r"},
+    {'T', "[T]oggle - Homes or Autos", 7, showHomes, After::carGridAfresh, ""},  // it ends by itself
+    {'C', "[C]hange date/What if?", 9, changeDate, After::restart, "\r"},
+    {'R', "[R]egarding this program", 5, showRegarding, After::debtGraph, "\r"},
+    {'Q', "[Q]uit - ends the program.", 10, nullptr, After::quit, ""},
+};
+
+constexpr std::size_t menuLineCount =
+    std::count_if(std::begin(table), std::end(table), [](const Command& c) { return c.menuLine != nullptr; });
+
+// The menu's lines, placed by their menuPlace.
+constexpr std::array<std::string_view, menuLineCount> menuOrder() {
+    std::array<std::string_view, menuLineCount> lines{};
+    for (const Command& command : table)
+        if (command.menuLine) lines[command.menuPlace - 1] = command.menuLine;
+    return lines;
+}
+
+constexpr std::array<std::string_view, menuLineCount> menuText = menuOrder();
+static_assert(std::none_of(menuText.begin(), menuText.end(),
+                           [](std::string_view line) { return line.empty(); }),
+              "every place of the menu holds one command's line");
+
+}  // namespace
+
+std::span<const Command> Commands::all() { return table; }
+
+const Command* Commands::find(std::string_view key) {
+    if (key.size() != 1) return nullptr;  // keys without a character are no command
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    for (const Command& command : table)
+        if (command.letter == letter) return &command;
+    return nullptr;
+}
+
+std::span<const std::string_view> Commands::menuLines() { return menuText; }
+
+std::string Commands::letters() {
+    std::string letters;
+    for (const Command& command : table) letters += command.letter;
+    return letters;
+}
+
+}  // namespace klok
