@@ -27,6 +27,8 @@ SignalContext& context = signalContext;
 constexpr auto escapeTimeout = 50ms;
 // The longest idle() waits for input: below the clock's hundredth.
 constexpr int idleMilliseconds = 5;
+// The longest sleep of a wait with a deadline; the wait loop asks again for what is left.
+constexpr double longestSleepSeconds = 60;
 
 // Into the host's modes: the alternate screen (which saves the cursor), the cursor hidden,
 // no line wrap (so the bottom-right cell never scrolls), plain colours, a clear screen (the
@@ -127,15 +129,22 @@ void TerminalHost::idle() { idleFor(0); }
 
 // A resize or a return from a stop is drawn at once; then a wait on the terminal's input, so
 // that a key ends it at once and no core burns: a few milliseconds, or up to the hundredth in
-// which a deadline at most a second away falls.
+// which a deadline at most a minute away falls (a tour's page waits in one sleep).
 void TerminalHost::idleFor(double seconds) {
     takeSignals();
-    int timeout = idleMilliseconds;
-    long hundredths = std::lround(std::min(seconds, 1.0) * 100);
-    // A deadline of a hundredth or less (a clock reading that fell just short of it) sleeps to
-    // the clock's next hundredth in one go, not in polls of a few milliseconds.
-    if (seconds > 0) timeout = state_.time.millisecondsFor(hundredths);
-    readInput(untilDue(timeout));
+    if (!(seconds > 0)) {
+        readInput(untilDue(idleMilliseconds));
+    } else {
+        // A deadline of a hundredth or less (a clock reading that fell just short of it) sleeps
+        // to the clock's next hundredth in one go, not in polls of a few milliseconds. The
+        // signals the host acts on are held back until the sleep lets them in, as for a key.
+        long hundredths = std::lround(std::min(seconds, longestSleepSeconds) * 100);
+        sigset_t held = hostSignals(), previous;
+        pthread_sigmask(SIG_BLOCK, &held, &previous);
+        bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
+        readInput(untilDue(signalled ? 0 : state_.time.millisecondsFor(hundredths)), &previous);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    }
     takeSignals();   // a resize during the wait is drawn at once
     presentImage();  // a page held back by the image's rate
 }

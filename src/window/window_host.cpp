@@ -720,18 +720,30 @@ void WindowHost::idle() { idleFor(0); }
 
 // Shows a changed page, takes in events, and sleeps until an event comes or the clock shows
 // its next hundredth (never longer than 10 ms), or, with a deadline, the hundredth in which it
-// falls (at most a second away).
+// falls (at most a minute away: a tour's page waits in one sleep; in full screen at most 10 s,
+// as a wait for a key).
 void WindowHost::idleFor(double seconds) {
     WindowState& s = state_;
     if (s.page) present(*s.page);
     if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
-    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 100);
+    const long longest = SDL_IsScreenSaverEnabled() ? 6000 : 1000;
+    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, longest);
     if (hundredths == 1) {
         sleepForNextHundredth(s);
-    } else {
+    } else if (hundredths <= 100) {
         // One sleep up to the hundredth in which the deadline falls; an event ends it early,
         // and the wait loop asks again for what is left.
         sleepForEvents(s, s.time.millisecondsFor(hundredths));
+    } else {
+        // A sleep of more than a second holds the close signals back until the sleep lets them
+        // in, as the wait for a key does, so that one that comes just before never waits for
+        // its end.
+        sigset_t closing = closeSignals(), previous;
+        pthread_sigmask(SIG_BLOCK, &closing, &previous);
+        takeEvents(s);
+        bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
+        if (!ready) sleepForEvents(s, s.time.millisecondsFor(hundredths), &previous);
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
     // A resize, an exposure or a change to full screen wants the page drawn again at once.
     if (s.page && s.redrawAll) present(*s.page);
