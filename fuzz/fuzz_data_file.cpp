@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "model/debt_figures.h"
@@ -111,10 +110,9 @@ Reference readReference(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    std::istringstream in(text);
     DebtFigures figures{1, 2, 3};
     DebtFigures::Outcomes outcomes;
-    bool complete = ErrorPolicy::attempt([&] { figures.read(in, outcomes); });
+    bool complete = ErrorPolicy::attempt([&] { figures.read(text, outcomes); });
 
     if (!std::isfinite(figures.deficit) || !std::isfinite(figures.debtAtYearStart) ||
         !std::isfinite(figures.taxpayers))

@@ -25,9 +25,8 @@ struct Figures {
 
 Figures readText(const std::string& content, Figures before = {0, 0, 0}) {
     DebtFigures figures{before.deficit, before.debt, before.taxpayers};
-    std::istringstream in(content);
     try {
-        figures.read(in);
+        figures.read(content);
     } catch (const RuntimeFailure&) {
     }
     return {figures.deficit, figures.debtAtYearStart, figures.taxpayers};

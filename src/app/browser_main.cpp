@@ -1,6 +1,6 @@
 // klok94 in a web page: the program on the browser host, run afresh by a key or a tap after
 // it has ended; with the tour when the page's address asks for it (?tour, ?tour=SECONDS).
-#include <iostream>
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -23,8 +23,9 @@ std::optional<double> tourSeconds() {
     if (setting->empty()) return Tour::defaultSeconds;
     std::optional<double> seconds = Tour::secondsFrom(*setting);
     if (!seconds)
-        std::cerr << "klok94: ?tour=" << *setting << ": the tour takes a number of seconds from 1 to "
-                  << Tour::longestSeconds << "; there is no tour" << std::endl;
+        std::fprintf(stderr,
+                     "klok94: ?tour=%s: the tour takes a number of seconds from 1 to %d; there is no tour\n",
+                     setting->c_str(), static_cast<int>(Tour::longestSeconds));
     return seconds;
 }
 
@@ -45,7 +46,7 @@ int main() {
                 // Standard error is the browser's console.
                 std::string warning = DataFileWarning::about(DebtFigures::fileName, reading, false,
                                                              DataFileWarning::Reader::clock);
-                if (!warning.empty()) std::cerr << warning << std::endl;
+                if (!warning.empty()) std::fprintf(stderr, "%s\n", warning.c_str());
             },
             touring.get());
         host->waitForRestart();

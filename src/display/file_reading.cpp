@@ -1,7 +1,7 @@
 #include "display/file_reading.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace klok {
 
@@ -12,13 +12,19 @@ FileBytes readFilePortably(const std::string& path, std::size_t limit) {
     if (status.type() == std::filesystem::file_type::not_found) return file;
     file.status = FileBytes::Status::unreadable;
     if (error || !std::filesystem::is_regular_file(status)) return file;
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) return file;
-    file.status = FileBytes::Status::read;
     file.bytes.resize(limit);
-    in.read(file.bytes.data(), static_cast<std::streamsize>(limit));
-    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    file.cut = file.bytes.size() == limit && in.peek() != std::char_traits<char>::eof();
+    std::size_t got = std::fread(file.bytes.data(), 1, limit, in);
+    bool failed = std::ferror(in) != 0;
+    file.cut = got == limit && std::fgetc(in) != EOF;
+    std::fclose(in);
+    if (failed) {
+        file.bytes.clear();
+        return file;
+    }
+    file.status = FileBytes::Status::read;
+    file.bytes.resize(got);
     return file;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <streambuf>
 
 #include "model/error_policy.h"
 #include "display/numeric.h"
@@ -11,14 +10,11 @@ namespace klok {
 
 namespace {
 
-// Reads the file in chunks, one character at a time.
+// The file's bytes, one character at a time.
 class CharSource {
 public:
-    explicit CharSource(std::istream& in) : in_(in) {}
-    int peek() {
-        if (at_ == size_ && !refill()) return -1;
-        return static_cast<unsigned char>(buffer_[at_]);
-    }
+    explicit CharSource(std::string_view bytes) : bytes_(bytes) {}
+    int peek() const { return at_ < bytes_.size() ? static_cast<unsigned char>(bytes_[at_]) : -1; }
     int get() {
         int c = peek();
         if (c >= 0) ++at_;
@@ -26,25 +22,8 @@ public:
     }
 
 private:
-    bool refill() {
-        if (!in_) return false;
-        in_.read(buffer_, sizeof buffer_);
-        size_ = static_cast<std::size_t>(in_.gcount());
-        at_ = 0;
-        return size_ > 0;
-    }
-    std::istream& in_;
-    char buffer_[4096];
-    std::size_t size_ = 0, at_ = 0;
-};
-
-// The bytes read from the file as a stream, without a copy.
-class BytesBuffer : public std::streambuf {
-public:
-    explicit BytesBuffer(const std::string& bytes) {
-        char* begin = const_cast<char*>(bytes.data());  // only ever read
-        setg(begin, begin, begin + bytes.size());
-    }
+    std::string_view bytes_;
+    std::size_t at_ = 0;
 };
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
@@ -205,14 +184,14 @@ void DebtFigures::setDefaults() {
     taxpayers = defaultTaxpayers;
 }
 
-void DebtFigures::read(std::istream& in) {
+void DebtFigures::read(std::string_view bytes) {
     Outcomes outcomes;
-    read(in, outcomes);
+    read(bytes, outcomes);
 }
 
-void DebtFigures::read(std::istream& in, Outcomes& outcomes) {
+void DebtFigures::read(std::string_view bytes, Outcomes& outcomes) {
     outcomes.fill(Outcome::notRead);
-    CharSource source(in);
+    CharSource source(bytes);
     auto inDouble = [](const NumberText& number) { return checkedDouble(number.value()); };
     readInto(source, deficit, outcomes[0], inDouble);
     readInto(source, debtAtYearStart, outcomes[1], inDouble);
@@ -241,9 +220,7 @@ DebtFigures::Reading DebtFigures::loadReading(const FileBytes& file) {
         return reading;
     }
     reading.cut = file.cut;
-    BytesBuffer buffer(file.bytes);
-    std::istream in(&buffer);
-    ErrorPolicy::attempt([&] { read(in, reading.figures); });
+    ErrorPolicy::attempt([&] { read(file.bytes, reading.figures); });
     return reading;
 }
 

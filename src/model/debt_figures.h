@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstddef>
-#include <istream>
+#include <string_view>
 #include <string>
 
 #include "display/file_reading.h"
@@ -39,9 +39,9 @@ struct DebtFigures {
     // Reads the three figures in order, each taking effect as soon as it is read. The end of
     // the input before a figure, or a figure beyond its field's range, raises RuntimeFailure;
     // the figures after it keep their values.
-    void read(std::istream& in);
+    void read(std::string_view bytes);
     // The same, noting in `outcomes` how each figure came out, also when the reading fails.
-    void read(std::istream& in, Outcomes& outcomes);
+    void read(std::string_view bytes, Outcomes& outcomes);
 
     enum class Source { file, defaults, unreadable };
     // What one loading of the figures found: the file, the defaults or nothing readable, and

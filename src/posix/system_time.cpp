@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 
 #include "display/local_time_text.h"
@@ -34,7 +34,7 @@ std::optional<LocalTime> startSetting() {
     LocalTime time;
     std::string problem = localTimeProblem(start, "KLOK94_START", time);
     if (problem.empty()) return time;
-    std::cerr << "klok94: " << problem << "; the local time is used\n";
+    std::fprintf(stderr, "klok94: %s; the local time is used\n", problem.c_str());
     return std::nullopt;
 }
 
