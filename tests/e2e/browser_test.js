@@ -1,8 +1,9 @@
 // The clock in a real headless Chromium, driven through the DevTools protocol from a local web
 // server: the canvas compared pixel for pixel with the headless host's snapshots of the same
 // start, keys typed as a keyboard types them, the data file served, missing and failing, the
-// end and a new start, the page installed and opened offline, a later build in its place, and
-// the single file opened from the disk.
+// end and a new start, the page for people who cannot see it (browser_accessibility.js), the
+// page installed and opened offline, a later build in its place, and the single file opened
+// from the disk.
 // Usage: node browser_test.js SITE REFERENCES SCRATCH LATER-SITE
 // (LATER-SITE: the same page from a later build, whose page script sets window.klokLaterBuild.)
 'use strict';
@@ -10,6 +11,7 @@
 const fs = require('fs');
 const path = require('path');
 const rig = require('./browser_rig.js');
+const { accessibility } = require('./browser_accessibility.js');
 
 const [site, references, scratch, laterSite] = process.argv.slice(2).map((p) => path.resolve(p));
 const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
@@ -515,6 +517,10 @@ async function main() {
         await expectPage(page, 'a tap on Q: the date on black', ref('defaults', 'end.png'));
         await tap("document.getElementById('page')");
         await expectText(page, 'a tap after the end starts the clock afresh', (rows) => rows[30].startsWith('Press [M]enu'));
+
+        // --- For people who cannot see the page: every screen checked by axe-core and in the
+        // accessibility tree, the live region's pace, the keys' names and focus, the zoom.
+        await accessibility(page, { address: address(server.origin), ref, ok, fail, expectText, sleep });
 
         // --- The single file, opened from the disk: no service worker, no manifest, no error.
         const problems = await watchProblems(page);
