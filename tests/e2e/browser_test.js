@@ -293,22 +293,27 @@ async function main() {
             window.addEventListener('keydown', (e) => { klokCancelled[e.key + (e.ctrlKey ? '+Ctrl' : '')] = e.defaultPrevented; }); })()`);
         const keyEvents = [
             ['Backspace', 8, 'Backspace'], ['F1', 112, 'F1'], ['F5', 116, 'F5'], ['F10', 121, 'F10'],
-            ['ArrowDown', 40, 'ArrowDown'], ['PageDown', 34, 'PageDown'], [' ', 32, 'Space'], ['Tab', 9, 'Tab'],
+            ['ArrowDown', 40, 'ArrowDown'], ['PageDown', 34, 'PageDown'], [' ', 32, 'Space'],
         ];
         for (const [key, windowsVirtualKeyCode, code] of keyEvents) {
             const event = { key, code, windowsVirtualKeyCode, text: key === ' ' ? ' ' : undefined };
             await page.send('Input.dispatchKeyEvent', { type: key === ' ' ? 'keyDown' : 'rawKeyDown', ...event });
             await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
         }
+        // Tab is the browser's, moving the focus as on any page (the row of keys, when shown, and
+        // out of the page: no keyboard trap).
         const reload = { key: 'r', code: 'KeyR', windowsVirtualKeyCode: 82, modifiers: 2 };
-        await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...reload });
-        await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...reload });
+        const tab = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 };
+        for (const event of [reload, tab]) {
+            await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+            await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+        }
         const cancelled = await page.evaluate('klokCancelled');
         const notCancelled = keyEvents.map(([key]) => key).filter((key) => cancelled[key] !== true);
-        if (notCancelled.length === 0 && cancelled['r+Ctrl'] === false) {
-            ok('Backspace, F1, F5, F10, the arrows, Space and Tab never reach the browser; Ctrl+R does');
+        if (notCancelled.length === 0 && cancelled['r+Ctrl'] === false && cancelled.Tab === false) {
+            ok('Backspace, F1, F5, F10, the arrows and Space never reach the browser; Ctrl+R and Tab do');
         } else {
-            fail(`keys the browser acts on: ${JSON.stringify(notCancelled)}; Ctrl+R cancelled: ${cancelled['r+Ctrl']}`);
+            fail(`keys the browser acts on: ${JSON.stringify(notCancelled)}; Ctrl+R cancelled: ${cancelled['r+Ctrl']}, Tab: ${cancelled.Tab}`);
         }
         await expectText(page, 'after those keys the main screen is as it was',
             (rows) => rows[30].startsWith('Press [M]enu') && rows[27].includes('What-if? Date = 09-01-1998'));
