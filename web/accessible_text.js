@@ -16,8 +16,8 @@
 // cars' counts) is written at most every 10 seconds, with the live region. The live region
 // says the main screen's figures (rows 6, 12 and 25 as the read-back shows them, never
 // formatted here): at once when the main screen opens or its what-if date changes, then at
-// most every 10 seconds while it counts. A prompt that appears (the what-if date's, "Press
-// Enter?") is said in a second live region.
+// most every 10 seconds while it counts. A second live region says a new screen's title and a
+// prompt as it appears (the what-if date's, "Press Enter?", "Press any key to continue.").
 'use strict';
 
 (function () {
@@ -41,7 +41,10 @@
     function rowTexts(row) {
         return row.split(picture).flatMap((part) => textsOf(part));
     }
-    const hasText = (row) => rowTexts(row).length > 0;
+    // A prompt waiting for its answer (a text that ends in its question mark), or a screen's
+    // word on its keys ("Press any key to continue."), but for the main screen's command line.
+    const isPrompt = (text) => (/[A-Za-z].*\?$/.test(text) && !text.startsWith('What-if?')) ||
+        (text.startsWith('Press ') && !text.startsWith('Press [M]enu'));
 
     // --- The screens, as the read-back tells them apart.
 
@@ -54,7 +57,7 @@
         const left = rows[foot].indexOf('Press B,H') + 1;
         const texts = [];
         for (let r = top; r <= foot; ++r) texts.push(...textsOf(rows[r], left));
-        return { heading: 'MENU', texts: texts.filter((text) => text !== 'MENU') };
+        return { heading: 'MENU', texts: texts.filter((text) => text !== 'MENU'), prompt: texts[texts.length - 1] };
     }
 
     // An article's page: a box from row 2 down, its keys' line on row 30. Its headline is the
@@ -70,7 +73,7 @@
         while (capitals < boxRows.length && /[A-Z]/.test(boxRows[capitals]) && !/[a-z]/.test(boxRows[capitals])) ++capitals;
         if (capitals > 0) headline = boxRows.slice(0, capitals).join(' ');
         const texts = boxRows.slice(capitals).filter((text) => text !== '');
-        return { heading: headline || texts.shift() || '', texts: texts.concat(rowTexts(rows[30])) };
+        return { heading: headline || texts.shift() || '', texts: texts.concat(rowTexts(rows[30])), prompt: rowTexts(rows[30])[0] };
     }
 
     // Any other screen: its rows, the first text of the first row with text its title (a
@@ -87,9 +90,7 @@
             }
             texts.push(...found);
         }
-        // A prompt waiting for its answer: a text that ends in its question mark.
-        const prompt = texts.find((text) => /[A-Za-z].*\?$/.test(text) && !text.startsWith('What-if?'));
-        return { heading, texts, prompt };
+        return { heading, texts, prompt: texts.find(isPrompt) };
     }
 
     // The main screen counting: its command line, the figures of rows 6 and 12 under their
@@ -149,7 +150,7 @@
         const prompt = screen.prompt || '';
         const news = (screen.heading !== told.heading ? [screen.heading] : []).concat(
             prompt && prompt !== told.prompt ? [prompt] : []);
-        if (news.length) tell.textContent = news.join('. ');
+        if (news.length) tell.textContent = news.map((text) => (/[.?!:]$/.test(text) ? text : text + '.')).join(' ');
         told = { heading: screen.heading, prompt };
     }
 

@@ -9,7 +9,9 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 
-const budget = { brotli: 120000, gzip: 150000 };  // bytes (KB of 1000 bytes: 120 and 150)
+// (The screen's text for screen readers, its script and the program's text kept frame by frame,
+// took the first visit from 115 to 126 KB with brotli, 142 to 157 KB with gzip.)
+const budget = { brotli: 130000, gzip: 165000 };  // bytes (KB of 1000 bytes: 130 and 165)
 const [site, option] = process.argv.slice(2);
 const reportOnly = option === '--report';
 const kB = (bytes) => (bytes / 1000).toFixed(1).padStart(7);

@@ -88,6 +88,13 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     };
     const screenRows = (rows, from, to) => rows.slice(from, to + 1);
     const type = async (keys) => require('./browser_rig.js').typeKeys(page, keys);
+    // True once a live region of the tree says `text`.
+    const news = async (text) => {
+        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(100)) {
+            if ((await accessibilityTree(page)).live.some((live) => live.includes(text))) return true;
+        }
+        return false;
+    };
 
     // --- The main screen, and the counter's figure as the read-back shows it, said in the live
     // region at most once in 10 seconds over 30 seconds of counting; the rows in the page
@@ -164,6 +171,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     const facts = fs.readFileSync(ref('defaults', 'facts.txt'), 'utf8').split('\n');
     await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
     await axe('the facts');
+    if (await news('Some Interesting Facts about the National Debt. Press Enter?')) ok("the facts' title and prompt are said");
+    else fail(`the facts' title and prompt are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     if (await page.evaluate(`window.find('Billion per Month')`)) ok("the browser's find finds the facts' text");
     else fail("the browser's find does not find the facts' text");
 
@@ -191,12 +200,6 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await expectText(page, 'Esc: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     await sleep(500);
     await type('c');
-    const news = async (text) => {
-        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(100)) {
-            if ((await accessibilityTree(page)).live.some((live) => live.includes(text))) return true;
-        }
-        return false;
-    };
     if (await news('Change the year, e.g. 98?')) ok('C: the year prompt is said in a live region');
     else fail(`C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await axe('the what-if prompt');
@@ -212,6 +215,11 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     }
     if (figure.includes('National debt $8,')) ok(`the new date's figures are said at once: "${figure}"`);
     else fail(`after the new date the live region says "${figure}"`);
+    await type('r');
+    if (await news('Press any key to continue.')) ok("R: the regarding notice's word on its keys is said");
+    else fail(`R: the notice's keys are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    await type('x');
+    await expectText(page, 'a key: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
 
     // --- A browser zoom of 200 %: twice the device pixels to a CSS pixel, the window as it was
     // (1300x1000 device pixels); the page at a whole scale of device pixels.
