@@ -29,10 +29,10 @@
     const tell = document.getElementById('screen-news');
     const rows = new Array(31).fill('');  // rows[1..30]: the read-back
 
-    // The texts of `row` from column `from` (1-80) up to the first picture cell, or to `to`:
-    // the runs of characters that four blanks or a picture cell part.
-    function textsOf(row, from = 1, to = 80) {
-        const cells = Array.from(row).slice(from - 1, to);
+    // The texts of `row` from column `from` (1-80) up to the first picture cell: the runs of
+    // characters that four blanks part.
+    function textsOf(row, from = 1) {
+        const cells = Array.from(row).slice(from - 1);
         const end = cells.indexOf(picture);
         const line = (end < 0 ? cells : cells.slice(0, end)).join('');
         return line.split(/ {4,}/).map((text) => text.trim()).filter((text) => text !== '');
@@ -73,7 +73,9 @@
         while (capitals < boxRows.length && /[A-Z]/.test(boxRows[capitals]) && !/[a-z]/.test(boxRows[capitals])) ++capitals;
         if (capitals > 0) headline = boxRows.slice(0, capitals).join(' ');
         const texts = boxRows.slice(capitals).filter((text) => text !== '');
-        return { heading: headline || texts.shift() || '', texts: texts.concat(rowTexts(rows[30])), prompt: rowTexts(rows[30])[0] };
+        // (Row 30 ends in what the keys' line left of the main screen's.)
+        const keys = rowTexts(rows[30])[0];
+        return { heading: headline || texts.shift() || '', texts: texts.concat([keys]), prompt: keys };
     }
 
     // Any other screen: its rows, the first text of the first row with text its title (a
@@ -90,7 +92,8 @@
             }
             texts.push(...found);
         }
-        return { heading, texts, prompt: texts.find(isPrompt) };
+        // (A page with no text yet, as at start-up: the page's own title.)
+        return { heading: heading || document.title, texts, prompt: texts.find(isPrompt) };
     }
 
     // The main screen counting: its command line, the figures of rows 6 and 12 under their
@@ -108,8 +111,9 @@
 
     // --- Writing the page's text.
     const whole = (screen) => [screen.heading].concat(screen.texts).join('\n');
-    // The screen without its figures (a figure's padding blanks with it: "$ 97,492", "$107,694").
-    const outline = (screen) => whole(screen).replace(/[0-9][0-9,.]*/g, '#').replace(/ /g, '');
+    // A text without its figures (a figure's padding blanks with it: "$ 97,492", "$107,694").
+    const withoutFigures = (text) => text.replace(/[0-9][0-9,.]*/g, '#').replace(/ /g, '');
+    const outline = (screen) => withoutFigures(whole(screen));
     let shown = null;  // the screen as last written
     let writtenAt = -Infinity;
     let said = { main: false, date: undefined, at: -Infinity };  // the figures last said
@@ -156,13 +160,20 @@
 
     // The rows the browser host read again: `text` holds them one after another, each ending in
     // a line feed, for the bits of `mask` (bit 0 row 1 ... bit 29 row 30).
+    // Most calls come from a tick of the counters, which changes figures alone: those wait for
+    // the next reading of the figures, with nothing else to do.
     Module.klokTextRows = (text, mask) => {
         const given = text.split('\n');
         let next = 0;
+        let figuresAlone = shown !== null;
         for (let row = 1; row <= 30; ++row) {
-            if (mask & (1 << (row - 1))) rows[row] = given[next++];
+            if (!(mask & (1 << (row - 1)))) continue;
+            figuresAlone = figuresAlone && withoutFigures(given[next]) === withoutFigures(rows[row]);
+            rows[row] = given[next++];
         }
-        update();
+        const now = performance.now();
+        const due = now - writtenAt >= figureSeconds * 1000 || (said.main && now - said.at >= figureSeconds * 1000);
+        if (!figuresAlone || due) update();
     };
 
     // --- The row of keys: each key named for what it does on the main screen, with its letter;

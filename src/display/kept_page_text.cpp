@@ -1,7 +1,6 @@
 #include "display/kept_page_text.h"
 
-#include <algorithm>
-
+#include "display/code_page_437.h"
 #include "display/page_text.h"
 
 namespace klok {
@@ -22,16 +21,22 @@ std::uint32_t KeptPageText::update(const Page& page, const ChangedAreas& changes
     labels_.update(page, areas, changed);
     std::uint32_t rows = 0;
     for (int row = 1; row <= Page::rows; ++row) {
-        auto first = changed.begin() + (row - 1) * Page::columns;
-        if (std::find(first, first + Page::columns, true) == first + Page::columns) continue;
-        std::string line;
+        bool rowChanged = false;
         for (int column = 1; column <= Page::columns; ++column) {
+            auto at = static_cast<std::size_t>((row - 1) * Page::columns + column - 1);
+            if (!changed[at]) continue;
             const PageLabel* label = labels_.labelAt(row, column);
-            appendCellText(line, label, label ? TextCell{} : labels_.rest().cellAt(row, column));
+            char32_t character =
+                cellCharacter(label, label ? TextCell{} : labels_.rest().cellAt(row, column));
+            if (character == cells_[at]) continue;
+            cells_[at] = character;
+            rowChanged = true;
         }
-        std::string& kept = rows_[static_cast<std::size_t>(row - 1)];
-        if (line == kept) continue;
-        kept = std::move(line);
+        if (!rowChanged) continue;
+        std::string& line = rows_[static_cast<std::size_t>(row - 1)];
+        line.clear();
+        for (int column = 0; column < Page::columns; ++column)
+            appendUtf8(line, cells_[static_cast<std::size_t>((row - 1) * Page::columns + column)]);
         rows |= std::uint32_t{1} << (row - 1);
     }
     return rows;

@@ -1,7 +1,7 @@
 // The text a page shows (page_text.h), kept from frame to frame for a host that shows it
-// beside the picture: only the rows whose cells the page's changed areas touch (or a number
-// label came to or left) are read again, so that a tick of the counters costs the reading of
-// the counters' rows, not of the whole page.
+// beside the picture: only the cells the page's changed areas touch (or a number label came to
+// or left) are read again, and only their rows written anew, so that a tick of the counters
+// costs the reading of the counters' changed digits, not of the whole page.
 #pragma once
 
 #include <array>
@@ -27,6 +27,7 @@ public:
 
 private:
     KeptLabels labels_;
+    std::array<char32_t, Page::rows * Page::columns> cells_{};
     std::array<std::string, Page::rows> rows_;
     bool read_ = false;  // the whole page has been read once
 };

@@ -23,29 +23,24 @@ std::string rowOf(const LabelledPage& page, int row) {
     std::string line;
     for (int column = 1; column <= Page::columns; ++column) {
         const PageLabel* label = labelAt(page.labels, row, column);
-        appendCellText(line, label, label ? TextCell{} : page.rest->cellAt(row, column));
+        appendUtf8(line, cellCharacter(label, label ? TextCell{} : page.rest->cellAt(row, column)));
     }
     return line;
 }
 
 }  // namespace
 
-void appendCellText(std::string& line, const PageLabel* label, const TextCell& cell) {
-    if (label) {
-        appendUtf8(line, unicodeOf(label->character));
-        return;
-    }
+char32_t cellCharacter(const PageLabel* label, const TextCell& cell) {
+    if (label) return unicodeOf(label->character);
     switch (cell.kind) {
         case TextCell::Kind::blank:
-            line.push_back(' ');
-            break;
+            return U' ';
         case TextCell::Kind::picture:
-            appendUtf8(line, U'\u2592');
-            break;
+            return U'\u2592';
         case TextCell::Kind::glyph:
-            appendUtf8(line, unicodeOf(cell.character));
             break;
     }
+    return unicodeOf(cell.character);
 }
 
 std::string readRow(const Page& page, int row) { return rowOf(LabelledPage(page), row); }

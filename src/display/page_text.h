@@ -16,6 +16,6 @@ std::string readText(const Page& page);
 
 // One cell as the read-back writes it: the digit of `label` when a label is shown there, else
 // what `cell` (read on the page without the labels' pixels) shows.
-void appendCellText(std::string& line, const PageLabel* label, const TextCell& cell);
+char32_t cellCharacter(const PageLabel* label, const TextCell& cell);
 
 }  // namespace klok

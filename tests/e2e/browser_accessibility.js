@@ -189,8 +189,12 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await axe('the GDP graph');
     await type('p');
     await expectText(page, 'P: the pork-barrel article', (rows) => rows[2].includes('PORK STILL ON THE MENU'));
-    await expectTree('the article', 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
+    const articleTree = await expectTree('the article', 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
         (await rowsNow()).slice(4, 29).map((row) => row.slice(19, 63)));
+    // The box is read alone: none of the main screen's pieces around it.
+    const around = ['Debt Increase', 'valents', 'hange Date,[Q]uit', 'FY 80 82 84 86 88'].filter((text) => articleTree.texts.has(text));
+    if (around.length === 0) ok('the article is read without the pieces of the main screen around it');
+    else fail(`the article is read with ${JSON.stringify(around)}`);
     await axe('the article');
     await type('f');
     await expectText(page, 'F: its second page', (rows) => rows[2].includes("year's bills:"));
