@@ -27,16 +27,32 @@ if [ "$what" = test ]; then
   # debhelper to desktop-file-utils build and check the Debian package; clang-format the format check.
   packages+=(clang libclang-rt-14-dev libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
              debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git clang-format)
-  # The browser's end-to-end test drives a headless Chromium through its DevTools protocol.
+  # The browser's end-to-end test drives a headless Chromium through its DevTools protocol,
+  # and checks the page with axe-core, which only npm has (tests/e2e/package.json, pinned).
+  # (A node that brings its own npm, as upstream's packages do, keeps it: Debian's npm would
+  # conflict with it.)
   packages+=(chromium node-ws)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "$what" = test ]; then
+  # The npm packages of the browser test, exactly as its lock file names them, into
+  # tests/e2e/node_modules (no install scripts run); again only when they are not there.
+  e2e=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
+  wanted=$(node -p 'require(process.argv[1]).devDependencies["axe-core"]' "$e2e/package.json")
+  have=$(node -p 'require(process.argv[1]).version' "$e2e/node_modules/axe-core/package.json" 2>/dev/null || true)
+  if [ "$have" != "$wanted" ]; then
+    echo "Installing from npm: axe-core $wanted (tests/e2e)"
+    (cd "$e2e" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+fi

@@ -46,6 +46,7 @@ set_property(TARGET klok94_single APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_O
 
 set(KLOK_WEB_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/accessible_text.js
   ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js ${CMAKE_CURRENT_SOURCE_DIR}/web/klok94.webmanifest
   ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake ${CMAKE_CURRENT_SOURCE_DIR}/web/single_file.cmake
   ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-32.png ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-192.png

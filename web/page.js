@@ -29,6 +29,15 @@ var Module = (function () {
         canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
     }
     window.addEventListener('resize', fit);
+    // A zoom, or a move to another screen, changes the device pixels of a CSS pixel, which the
+    // window's size need not show.
+    (function followRatio() {
+        const ratio = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+        ratio.addEventListener('change', () => {
+            fit();
+            followRatio();
+        }, { once: true });
+    })();
 
     // --- Waking the program: a key, a tap, the tab shown again.
     let wake = null;
@@ -82,6 +91,8 @@ var Module = (function () {
     }
 
     window.addEventListener('keydown', (event) => {
+        // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page.
+        if (event.key === 'Tab' || (touch.contains(event.target) && (event.key === 'Enter' || event.key === ' '))) return;
         if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
             event.preventDefault();
             if (!event.repeat) toggleFullScreen();
@@ -106,6 +117,9 @@ var Module = (function () {
         b.addEventListener('pointerdown', (event) => {
             event.preventDefault();
             action();
+        });
+        b.addEventListener('click', (event) => {
+            if (event.detail === 0) action();  // Enter or Space on the focused key: no pointer
         });
         parent.insertBefore(b, before);
         return b;

@@ -18,6 +18,11 @@
 // A rectangle of the canvas from `rgba` (the whole 640x480 page, 4 bytes a pixel).
 EM_JS(void, klok_put_rect, (const void* rgba, int x, int y, int w, int h),
       { Module.klokPutRect(HEAPU8, rgba, x, y, w, h); });
+// Rows of the page's text changed: `rows` holds them one after another, each ending in a line
+// feed, for the bits of `mask` (bit 0 row 1 ... bit 29 row 30).
+EM_JS(void, klok_text_rows, (const char* rows, int mask), {
+    if (Module.klokTextRows) Module.klokTextRows(UTF8ToString(rows), mask);
+});
 // The next key: -1 for none, a Unicode code point, or 0x200000 plus a scan code.
 EM_JS(int, klok_next_key, (), { return Module.klokNextKey(); });
 EM_JS(int, klok_page_hidden, (), { return document.hidden ? 1 : 0; });
@@ -98,8 +103,12 @@ BrowserHost::~BrowserHost() {
 }
 
 void BrowserHost::present(Page& page) {
-    if (page_ != &page) drawWhole_ = true;
+    if (page_ != &page) {
+        drawWhole_ = true;
+        text_ = KeptPageText();
+    }
     page_ = &page;
+    sendText(page, page.changes());
     // A hidden page draws nothing; it is drawn whole when it is shown again.
     if (klok_page_hidden()) {
         drawWhole_ = true;
@@ -110,6 +119,15 @@ void BrowserHost::present(Page& page) {
         for (const PageRect& area : page.changes()) putArea(page, area);
     }
     page.dropChanges();
+}
+
+void BrowserHost::sendText(const Page& page, const ChangedAreas& changes) {
+    std::uint32_t mask = text_.update(page, changes);
+    if (mask == 0) return;
+    std::string rows;
+    for (int row = 1; row <= Page::rows; ++row)
+        if (mask & (std::uint32_t{1} << (row - 1))) rows += text_.row(row) + "\n";
+    klok_text_rows(rows.c_str(), static_cast<int>(mask));
 }
 
 void BrowserHost::putArea(const Page& page, const PageRect& area) {

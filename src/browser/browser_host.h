@@ -3,7 +3,9 @@
 // areas into it, takes the keys the page's script collected, tells the time from the
 // browser's local clock, and lets time pass by sleeping in the browser's event loop
 // (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
-// fetched from beside the page each time the program reads it.
+// fetched from beside the page each time the program reads it. The page's text, kept from the
+// changed areas alone, goes to the page's script row by row as it changes, for the page's
+// accessible text.
 #pragma once
 
 #include <array>
@@ -14,6 +16,7 @@
 
 #include "display/file_reading.h"
 #include "display/host.h"
+#include "display/kept_page_text.h"
 #include "display/page.h"
 #include "posix/system_time.h"
 
@@ -37,7 +40,8 @@ public:
     BrowserHost& operator=(const BrowserHost&) = delete;
 
     // Puts the changed parts of the page into the canvas; nothing while the tab is hidden (the
-    // changes are put in when it is shown again). The page must outlive the host's use of it.
+    // changes are put in when it is shown again). Gives the page's script the rows whose text
+    // changed. The page must outlive the host's use of it.
     void present(Page& page) override;
     // The oldest key the page collected, as code page 437 or a 0 byte and the scan code.
     std::string pollKey() override;
@@ -67,12 +71,15 @@ private:
     void sleep(double milliseconds);
     // One rectangle of the page into the canvas.
     void putArea(const Page& page, const PageRect& area);
+    // The rows whose text the changes altered, to the page's script.
+    void sendText(const Page& page, const ChangedAreas& changes);
 
     SystemTime time_;
     const Page* page_ = nullptr;
     bool drawWhole_ = true;              // the canvas does not show the page: put all of it
     std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order
     std::array<std::uint32_t, 16> colors_{};
+    KeptPageText text_;
 };
 
 }  // namespace klok

@@ -22,27 +22,26 @@ struct LabelledPage {
 std::string rowOf(const LabelledPage& page, int row) {
     std::string line;
     for (int column = 1; column <= Page::columns; ++column) {
-        if (const PageLabel* label = labelAt(page.labels, row, column)) {
-            appendUtf8(line, unicodeOf(label->character));
-            continue;
-        }
-        TextCell cell = page.rest->cellAt(row, column);
-        switch (cell.kind) {
-            case TextCell::Kind::blank:
-                line.push_back(' ');
-                break;
-            case TextCell::Kind::picture:
-                appendUtf8(line, U'\u2592');
-                break;
-            case TextCell::Kind::glyph:
-                appendUtf8(line, unicodeOf(cell.character));
-                break;
-        }
+        const PageLabel* label = labelAt(page.labels, row, column);
+        appendUtf8(line, cellCharacter(label, label ? TextCell{} : page.rest->cellAt(row, column)));
     }
     return line;
 }
 
 }  // namespace
+
+char32_t cellCharacter(const PageLabel* label, const TextCell& cell) {
+    if (label) return unicodeOf(label->character);
+    switch (cell.kind) {
+        case TextCell::Kind::blank:
+            return U' ';
+        case TextCell::Kind::picture:
+            return U'\u2592';
+        case TextCell::Kind::glyph:
+            break;
+    }
+    return unicodeOf(cell.character);
+}
 
 std::string readRow(const Page& page, int row) { return rowOf(LabelledPage(page), row); }
 

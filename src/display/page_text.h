@@ -6,11 +6,16 @@
 #include <string>
 
 #include "display/page.h"
+#include "display/page_labels.h"
 
 namespace klok {
 
 std::string readRow(const Page& page, int row);
 // The 30 rows, each followed by a line feed.
 std::string readText(const Page& page);
+
+// One cell as the read-back writes it: the digit of `label` when a label is shown there, else
+// what `cell` (read on the page without the labels' pixels) shows.
+char32_t cellCharacter(const PageLabel* label, const TextCell& cell);
 
 }  // namespace klok

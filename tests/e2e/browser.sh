@@ -42,7 +42,7 @@ headless() {  # run-name script-lines...
         echo "FAIL headless run for the reference snapshots:"; cat "$dir/headless.log"; exit 1
     fi
 }
-headless defaults "wait 2" "snapshot main.png" "keys f" "wait 2" "snapshot facts.png" \
+headless defaults "wait 2" "snapshot main.png" "keys f" "wait 2" "snapshot facts.png" "text facts.txt" \
     'keys \r' "wait 2" "keys m" "wait 2" "snapshot menu.png" 'keys \e' "wait 2" \
     'keys c98\r9\r1\r' "wait 3" "snapshot whatif.png" "keys q" "wait 1" "snapshot end.png"
 mkdir -p "$scratch/references/datafile"

@@ -1,8 +1,9 @@
 // The clock in a real headless Chromium, driven through the DevTools protocol from a local web
 // server: the canvas compared pixel for pixel with the headless host's snapshots of the same
 // start, keys typed as a keyboard types them, the data file served, missing and failing, the
-// end and a new start, the page installed and opened offline, a later build in its place, and
-// the single file opened from the disk.
+// end and a new start, the page for people who cannot see it (browser_accessibility.js), the
+// page installed and opened offline, a later build in its place, and the single file opened
+// from the disk.
 // Usage: node browser_test.js SITE REFERENCES SCRATCH LATER-SITE
 // (LATER-SITE: the same page from a later build, whose page script sets window.klokLaterBuild.)
 'use strict';
@@ -10,6 +11,7 @@
 const fs = require('fs');
 const path = require('path');
 const rig = require('./browser_rig.js');
+const { accessibility } = require('./browser_accessibility.js');
 
 const [site, references, scratch, laterSite] = process.argv.slice(2).map((p) => path.resolve(p));
 const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
@@ -292,22 +294,27 @@ async function main() {
             window.addEventListener('keydown', (e) => { klokCancelled[e.key + (e.ctrlKey ? '+Ctrl' : '')] = e.defaultPrevented; }); })()`);
         const keyEvents = [
             ['Backspace', 8, 'Backspace'], ['F1', 112, 'F1'], ['F5', 116, 'F5'], ['F10', 121, 'F10'],
-            ['ArrowDown', 40, 'ArrowDown'], ['PageDown', 34, 'PageDown'], [' ', 32, 'Space'], ['Tab', 9, 'Tab'],
+            ['ArrowDown', 40, 'ArrowDown'], ['PageDown', 34, 'PageDown'], [' ', 32, 'Space'],
         ];
         for (const [key, windowsVirtualKeyCode, code] of keyEvents) {
             const event = { key, code, windowsVirtualKeyCode, text: key === ' ' ? ' ' : undefined };
             await page.send('Input.dispatchKeyEvent', { type: key === ' ' ? 'keyDown' : 'rawKeyDown', ...event });
             await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event, text: undefined });
         }
+        // Tab is the browser's, moving the focus as on any page (the row of keys, when shown, and
+        // out of the page: no keyboard trap).
         const reload = { key: 'r', code: 'KeyR', windowsVirtualKeyCode: 82, modifiers: 2 };
-        await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...reload });
-        await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...reload });
+        const tab = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 };
+        for (const event of [reload, tab]) {
+            await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+            await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+        }
         const cancelled = await page.evaluate('klokCancelled');
         const notCancelled = keyEvents.map(([key]) => key).filter((key) => cancelled[key] !== true);
-        if (notCancelled.length === 0 && cancelled['r+Ctrl'] === false) {
-            ok('Backspace, F1, F5, F10, the arrows, Space and Tab never reach the browser; Ctrl+R does');
+        if (notCancelled.length === 0 && cancelled['r+Ctrl'] === false && cancelled.Tab === false) {
+            ok('Backspace, F1, F5, F10, the arrows and Space never reach the browser; Ctrl+R and Tab do');
         } else {
-            fail(`keys the browser acts on: ${JSON.stringify(notCancelled)}; Ctrl+R cancelled: ${cancelled['r+Ctrl']}`);
+            fail(`keys the browser acts on: ${JSON.stringify(notCancelled)}; Ctrl+R cancelled: ${cancelled['r+Ctrl']}, Tab: ${cancelled.Tab}`);
         }
         await expectText(page, 'after those keys the main screen is as it was',
             (rows) => rows[30].startsWith('Press [M]enu') && rows[27].includes('What-if? Date = 09-01-1998'));
@@ -536,6 +543,10 @@ async function main() {
         const refused = 'klok94: ?tour=soon: the tour takes a number of seconds from 1 to 86400; there is no tour';
         if (consoleLines.includes(refused)) ok('?tour=soon: the console says the tour takes seconds');
         else fail(`?tour=soon: the console says ${JSON.stringify(consoleLines)}`);
+
+        // --- For people who cannot see the page: every screen checked by axe-core and in the
+        // accessibility tree, the live region's pace, the keys' names and focus, the zoom.
+        await accessibility(page, { address: address(server.origin), ref, ok, fail, expectText, sleep });
 
         // --- The single file, opened from the disk: no service worker, no manifest, no error.
         const problems = await watchProblems(page);

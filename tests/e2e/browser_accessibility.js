@@ -1,0 +1,244 @@
+// The page for people who cannot see it, one screen after another in one page with the row of
+// keys shown: axe-core (WCAG 2 A and AA, and its best practices) finds nothing on any of the
+// screens; Chromium's accessibility tree holds each screen's title as the level-one heading
+// and its rows as the read-back shows them, the facts page's as the headless host's; the live
+// region says the main screen's figures as the read-back shows them, at most once in 10
+// seconds of counting; the what-if prompts are said; the row of keys has names and is reached
+// and pressed with the keyboard, with a visible focus; the browser's find finds the text; and
+// the page keeps whole scales at a browser zoom of 200 %.
+// axe-core comes from npm (tests/e2e/package.json), installed by scripts/install-deps.sh
+// test; it is put into the page by the test alone, never served with it.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+
+const axeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
+
+function axeSource() {
+    try {
+        return fs.readFileSync(require.resolve('axe-core/axe.min.js', { paths: [__dirname] }), 'utf8');
+    } catch (error) {
+        return null;
+    }
+}
+
+// The texts of a read-back row as the page's text gives them: the runs of characters between
+// picture cells and wider gaps.
+// (Blanks inside a text are one blank in the tree.)
+const runsOf = (row) => row.split('\u2592').flatMap((part) => part.split(/ {4,}/))
+    .map((t) => t.trim().replace(/ +/g, ' ')).filter((t) => t);
+
+// What the accessibility tree holds: the level-one headings, every text, the buttons' names
+// and the live regions' texts.
+async function accessibilityTree(page) {
+    const { nodes } = await page.send('Accessibility.getFullAXTree');
+    const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+    const property = (node, name) => (node.properties || []).find((p) => p.name === name);
+    const textUnder = (node) => {
+        if (!node) return '';
+        if (node.role && node.role.value === 'StaticText') return node.name ? node.name.value : '';
+        return (node.childIds || []).map((id) => textUnder(byId.get(id))).join('');
+    };
+    const tree = { headings: [], texts: new Set(), buttons: [], live: [], ignoredCanvas: false };
+    for (const node of nodes) {
+        const role = node.role ? node.role.value : '';
+        const name = node.name ? node.name.value : '';
+        if (role === 'heading' && property(node, 'level') && property(node, 'level').value.value === 1) tree.headings.push(name);
+        if (role === 'StaticText' && !node.ignored) tree.texts.add(name.replace(/ +/g, ' '));
+        if (role === 'button' && !node.ignored) tree.buttons.push(name);
+        const live = property(node, 'live');
+        if (live && live.value.value === 'polite' && property(node, 'atomic') && !node.ignored && role !== 'StaticText' && role !== 'InlineTextBox') {
+            tree.live.push(textUnder(node));
+        }
+    }
+    return tree;
+}
+
+async function accessibility(page, { address, ref, ok, fail, expectText, sleep }) {
+    const source = axeSource();
+    if (!source) {
+        fail('axe-core is not installed in tests/e2e/node_modules: run scripts/install-deps.sh test');
+        return;
+    }
+    await page.navigate(address.replace('?', '?touch&'));
+    const rowsNow = async () => [''].concat((await page.evaluate('klokText()')).split('\n'));
+    const axe = async (moment) => {
+        if (!(await page.evaluate('typeof axe !== "undefined"'))) await page.evaluate(source);
+        const violations = await page.evaluate(`axe.run(document, { runOnly: { type: 'tag', values: ${JSON.stringify(axeTags)} } })
+            .then((r) => r.violations.map((v) => v.id + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')'))`);
+        if (violations.length === 0) ok(`${moment}: axe finds no violation`);
+        else fail(`${moment}: axe finds ${violations.join('; ')}`);
+    };
+    // The screen's text in the tree once it shows `heading` and, where given, its read-back rows.
+    const expectTree = async (moment, heading, rows = null) => {
+        let tree = null;
+        let missing = [];
+        for (const deadline = Date.now() + 20000; Date.now() < deadline; await sleep(200)) {
+            tree = await accessibilityTree(page);
+            const wanted = (rows || []).flatMap(runsOf).filter((text) => text !== heading);
+            missing = wanted.filter((text) => !tree.texts.has(text));
+            if (tree.headings.length === 1 && tree.headings[0] === heading && missing.length === 0) {
+                ok(`${moment}: the accessibility tree has "${heading}" as its heading` + (rows ? ` and the ${wanted.length} texts of its rows` : ''));
+                return tree;
+            }
+        }
+        fail(`${moment}: the tree's headings ${JSON.stringify(tree.headings)}, the texts missing ${JSON.stringify(missing)}`);
+        return tree;
+    };
+    const screenRows = (rows, from, to) => rows.slice(from, to + 1);
+    const type = async (keys) => require('./browser_rig.js').typeKeys(page, keys);
+    // True once a live region of the tree says `text`.
+    const news = async (text) => {
+        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(100)) {
+            if ((await accessibilityTree(page)).live.some((live) => live.includes(text))) return true;
+        }
+        return false;
+    };
+
+    // --- The main screen, and the counter's figure as the read-back shows it, said in the live
+    // region at most once in 10 seconds over 30 seconds of counting; the rows in the page
+    // change no more often.
+    await expectText(page, 'the accessible page: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+    const mainTree = await expectTree('the main screen', 'U.S. NATIONAL DEBT - 1994');
+    await axe('the main screen');
+    await page.evaluate(`(() => {
+        window.klokSaid = [];
+        window.klokLinesChanged = [];
+        const read = () => klokText().split('\\n');
+        new MutationObserver(() => klokSaid.push({ at: performance.now(), text: document.getElementById('screen-figures').textContent, rows: read() }))
+            .observe(document.getElementById('screen-figures'), { childList: true, characterData: true, subtree: true });
+        const lines = document.getElementById('screen-lines');
+        new MutationObserver(() => klokLinesChanged.push({ at: performance.now(), texts: Array.from(lines.children).map((p) => p.textContent) }))
+            .observe(document.getElementById('screen-lines'), { childList: true, characterData: true, subtree: true });
+    })()`);
+    await sleep(30000);
+    const said = await page.evaluate('klokSaid');
+    const linesChanged = await page.evaluate('klokLinesChanged');
+    const gaps = said.slice(1).map((s, i) => s.at - said[i].at);
+    if (said.length >= 2 && said.length <= 4 && gaps.every((gap) => gap >= 9990)) {
+        ok(`over 30 s of counting the live region changed ${said.length} times, ${gaps.map((g) => (g / 1000).toFixed(2)).join(' s, ')} s apart`);
+    } else {
+        fail(`over 30 s of counting the live region changed ${said.length} times, gaps ${JSON.stringify(gaps)}`);
+    }
+    // The rows are written with the live region, or sooner for a change that is not of figures
+    // alone (the cars' rates when the first grid of cars is full).
+    const outline = (texts) => texts.join('\n').replace(/[0-9][0-9,.]*/g, '#').replace(/ /g, '');
+    const alone = linesChanged.filter((change, i) => i > 0 && outline(change.texts) === outline(linesChanged[i - 1].texts) &&
+        !said.some((s) => Math.abs(s.at - change.at) < 50));
+    if (linesChanged.length >= 2 && alone.length === 0) {
+        ok(`the rows in the page changed ${linesChanged.length} times in those 30 s, their figures only with the live region`);
+    } else {
+        fail(`the rows in the page changed ${linesChanged.length} times in 30 s, figures alone at ${JSON.stringify(alone.map((c) => c.at))}`);
+    }
+    const figuresOf = (rows) => [runsOf(rows[5])[0], runsOf(rows[11])[0], runsOf(rows[24]).find((t) => t.startsWith('Debt Burden per Capita'))];
+    const wrong = said.filter((s) => !figuresOf(s.rows).every((figure) => figure && s.text.includes(figure)));
+    if (said.length && wrong.length === 0) ok(`each time it says the read-back's figures: "${said[said.length - 1].text}"`);
+    else fail(`the live region said ${JSON.stringify(wrong.map((s) => [s.text, figuresOf(s.rows)]))}`);
+    const tree = await accessibilityTree(page);
+    const last = said.length ? said[said.length - 1] : { text: '(nothing)', rows: ['', '', '', '', '', ''] };
+    if (tree.live.includes(last.text) && tree.texts.has(runsOf(last.rows[5])[0])) {
+        ok(`the accessibility tree holds the counter's figure as the read-back showed it, ${runsOf(last.rows[5])[0]}, in the live region and the rows`);
+    } else {
+        fail(`the tree's live regions hold ${JSON.stringify(tree.live)}; the read-back's counter was ${last.rows[5]}`);
+    }
+    const names = ['Menu, H', 'Menu, M', 'Debt graph, D', 'Facts, F', 'Change the date, C', 'Quit, Q', 'Enter', 'Esc', 'Keys for the date'];
+    const unnamed = names.filter((name) => !mainTree.buttons.includes(name));
+    if (unnamed.length === 0) ok(`the row of keys has its names: ${mainTree.buttons.join(' | ')}`);
+    else fail(`the row of keys lacks ${JSON.stringify(unnamed)}: ${JSON.stringify(mainTree.buttons)}`);
+
+    // --- The keyboard reaches the row of keys (Tab), shows where it is, and presses a key
+    // (Enter): the menu opens, with MENU its heading.
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
+    const focused = await page.evaluate(`(() => { const e = document.activeElement; const s = getComputedStyle(e);
+        return [e.getAttribute('aria-label'), e.matches(':focus-visible'), s.outlineStyle, s.outlineWidth]; })()`);
+    if (focused[0] === 'Menu, H' && focused[1] && focused[2] !== 'none' && parseFloat(focused[3]) >= 2) {
+        ok(`Tab reaches the row of keys: "${focused[0]}", with a visible focus (${focused[2]} ${focused[3]})`);
+    } else {
+        fail(`after Tab the focus is on ${JSON.stringify(focused)}`);
+    }
+    await type('\r');
+    await expectText(page, 'Enter on the focused key opens the menu', (rows) => rows.some((row) => row.includes('MENU')));
+    await page.evaluate('document.activeElement.blur()');  // the keys that follow are the program's
+    const menuRows = await rowsNow();
+    await expectTree('the menu', 'MENU', screenRows(menuRows, 10, 20).map((row) => row.slice(21, 53)));
+    await axe('the menu');
+
+    // --- The facts: the rows the headless host reads, found by the browser's find too.
+    await type('\x1bf');
+    await expectText(page, 'F: the facts', (rows) => rows[1].startsWith('Some Interesting Facts'));
+    const facts = fs.readFileSync(ref('defaults', 'facts.txt'), 'utf8').split('\n');
+    await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
+    await axe('the facts');
+    if (await news('Some Interesting Facts about the National Debt. Press Enter?')) ok("the facts' title and prompt are said");
+    else fail(`the facts' title and prompt are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    if (await page.evaluate(`window.find('Billion per Month')`)) ok("the browser's find finds the facts' text");
+    else fail("the browser's find does not find the facts' text");
+
+    // --- Both graphs, an article, the what-if prompts.
+    await type('\r');
+    await expectText(page, 'the main screen again', (rows) => rows[30].startsWith('Press [M]enu'));
+    await type('d');
+    await expectText(page, 'D: the debt graph', (rows) => rows[17].includes('Debt in'));
+    await expectTree('the debt graph', 'U.S. NATIONAL DEBT - 1994', (await rowsNow()).slice(15, 30).map((row) => row.slice(0, 32)));
+    await axe('the debt graph');
+    await type('g');
+    await expectText(page, 'G: the GDP graph', (rows) => rows[17].includes('Debt as % of GDP'));
+    await expectTree('the GDP graph', 'U.S. NATIONAL DEBT - 1994', (await rowsNow()).slice(15, 30).map((row) => row.slice(0, 32)));
+    await axe('the GDP graph');
+    await type('p');
+    await expectText(page, 'P: the pork-barrel article', (rows) => rows[2].includes('PORK STILL ON THE MENU'));
+    const articleTree = await expectTree('the article', 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
+        (await rowsNow()).slice(4, 29).map((row) => row.slice(19, 63)));
+    // The box is read alone: none of the main screen's pieces around it.
+    const around = ['Debt Increase', 'valents', 'hange Date,[Q]uit', 'FY 80 82 84 86 88'].filter((text) => articleTree.texts.has(text));
+    if (around.length === 0) ok('the article is read without the pieces of the main screen around it');
+    else fail(`the article is read with ${JSON.stringify(around)}`);
+    await axe('the article');
+    await type('f');
+    await expectText(page, 'F: its second page', (rows) => rows[2].includes("year's bills:"));
+    await expectTree("the article's second page keeps its headline", 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
+        (await rowsNow()).slice(2, 29).map((row) => row.slice(19, 63)));
+    await type('\x1b');
+    await expectText(page, 'Esc: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+    await sleep(500);
+    await type('c');
+    if (await news('Change the year, e.g. 98?')) ok('C: the year prompt is said in a live region');
+    else fail(`C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    await axe('the what-if prompt');
+    await type('98\r');
+    if (await news('Change the month, e.g. 09?')) ok('the month prompt is said next');
+    else fail(`no live region says the month prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    // The new date's figures are said at once.
+    await type('9\r1\r');
+    await expectText(page, 'the what-if date is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
+    let figure = '';
+    for (const deadline = Date.now() + 3000; Date.now() < deadline && !figure.includes('$8,'); await sleep(100)) {
+        figure = await page.evaluate(`document.getElementById('screen-figures').textContent`);
+    }
+    if (figure.includes('National debt $8,')) ok(`the new date's figures are said at once: "${figure}"`);
+    else fail(`after the new date the live region says "${figure}"`);
+    await type('r');
+    if (await news('Press any key to continue.')) ok("R: the regarding notice's word on its keys is said");
+    else fail(`R: the notice's keys are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    await type('x');
+    await expectText(page, 'a key: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+
+    // --- A browser zoom of 200 %: twice the device pixels to a CSS pixel, the window as it was
+    // (1300x1000 device pixels); the page at a whole scale of device pixels.
+    // (Chromium's emulation brings the device pixels after the resize it makes: they are set
+    // first, as a zoom brings them with its resize.)
+    for (const width of [1300, 650]) {
+        await page.send('Emulation.setDeviceMetricsOverride', { width, height: width === 650 ? 500 : 1000, deviceScaleFactor: 2, mobile: false });
+        await sleep(300);
+    }
+    const zoomed = await page.evaluate(`(() => { const r = document.getElementById('page').getBoundingClientRect();
+        return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()`);
+    if (zoomed[0] % 640 === 0 && zoomed[1] === zoomed[0] * 3 / 4) ok(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels, a whole scale`);
+    else fail(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels`);
+    await axe('the main screen at a zoom of 200 %');
+    await page.send('Emulation.clearDeviceMetricsOverride');
+}
+
+module.exports = { accessibility };
