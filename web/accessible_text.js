@@ -4,7 +4,7 @@
 //
 // The text is the program's own read-back (the headless host's `text` line): the browser host
 // reads again only the rows the page's changed areas touch and gives them to Module.klokTextRows.
-// Picture cells are left out and a row's texts apart (four blanks or a picture between them)
+// Picture cells are left out and a row's texts apart (five blanks or a picture between them)
 // are read one after another, top to bottom. The level-one heading is the screen's title:
 // the first text of the first row that holds text (the main screen's "U.S. NATIONAL DEBT - 1994",
 // the facts page's title, the background page's "BACKGROUND DATA"...); for the boxes laid over
@@ -30,12 +30,13 @@
     const rows = new Array(31).fill('');  // rows[1..30]: the read-back
 
     // The texts of `row` from column `from` (1-80) up to the first picture cell: the runs of
-    // characters that four blanks part.
+    // characters that five blanks part (a figure and its words may stand four apart:
+    // "$ 6    Billion per Week").
     function textsOf(row, from = 1) {
         const cells = Array.from(row).slice(from - 1);
         const end = cells.indexOf(picture);
         const line = (end < 0 ? cells : cells.slice(0, end)).join('');
-        return line.split(/ {4,}/).map((text) => text.trim()).filter((text) => text !== '');
+        return line.split(/ {5,}/).map((text) => text.trim()).filter((text) => text !== '');
     }
     // The texts of a whole row, pictures parting them too.
     function rowTexts(row) {

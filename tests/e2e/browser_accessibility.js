@@ -26,7 +26,7 @@ function axeSource() {
 // The texts of a read-back row as the page's text gives them: the runs of characters between
 // picture cells and wider gaps.
 // (Blanks inside a text are one blank in the tree.)
-const runsOf = (row) => row.split('\u2592').flatMap((part) => part.split(/ {4,}/))
+const runsOf = (row) => row.split('\u2592').flatMap((part) => part.split(/ {5,}/))
     .map((t) => t.trim().replace(/ +/g, ' ')).filter((t) => t);
 
 // What the accessibility tree holds: the level-one headings, every text, the buttons' names
@@ -169,7 +169,10 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await type('\x1bf');
     await expectText(page, 'F: the facts', (rows) => rows[1].startsWith('Some Interesting Facts'));
     const facts = fs.readFileSync(ref('defaults', 'facts.txt'), 'utf8').split('\n');
-    await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
+    const factsTree = await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
+    // A figure and its words, four blanks apart, are one line.
+    if (factsTree.texts.has('$ 6 Billion per Week')) ok('a figure and its words are one line: "$ 6 Billion per Week"');
+    else fail(`the facts' week line is not one text: ${JSON.stringify([...factsTree.texts].filter((t) => t.includes('Week') || t === '$ 6'))}`);
     await axe('the facts');
     if (await news('Some Interesting Facts about the National Debt. Press Enter?')) ok("the facts' title and prompt are said");
     else fail(`the facts' title and prompt are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
