@@ -185,10 +185,14 @@
         T: 'Homes, T', C: 'Change the date, C', R: 'Regarding, R', Q: 'Quit, Q',
         '\u2190': 'Backspace', '\u2328': 'Keys for the date',
     };
+    // The command keys come when the program names its commands, after this script has run.
+    const nameKeys = () => {
+        for (const key of document.querySelectorAll('#touch button'))
+            if (names[key.textContent] && !key.hasAttribute('aria-label')) key.setAttribute('aria-label', names[key.textContent]);
+    };
+    nameKeys();
+    new MutationObserver(nameKeys).observe(document.getElementById('touch'), { childList: true, subtree: true });
     const keys = Array.from(document.querySelectorAll('#touch button'));
-    for (const key of keys) {
-        if (names[key.textContent]) key.setAttribute('aria-label', names[key.textContent]);
-    }
     const pad = document.getElementById('pad');
     const padKey = keys.find((key) => key.textContent === '\u2328');
     if (padKey) {
