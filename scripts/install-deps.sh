@@ -14,9 +14,10 @@ if [ "$what" = deb ]; then
   # make deb: the Debian way of building the package, and its checks.
   packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git)
 fi
-# The page for web browsers is built with emscripten (whose tools run on node).
+# The page for web browsers is built with emscripten (whose tools run on node) and written
+# precompressed with brotli and gzip.
 if [ "$what" = web ] || [ "$what" = test ]; then
-  packages+=(emscripten nodejs node-acorn)
+  packages+=(emscripten nodejs node-acorn brotli gzip)
 fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's end-to-end test (an X server, keys, screenshots, window

@@ -2,8 +2,9 @@
 # Regenerates the program's icon from its own page: the headless host draws the main screen at
 # a fixed moment, the red car of the car panel's first row is cut out with the panel's grey
 # around it and its cyan frame, and ImageMagick scales it to the hicolor sizes (square pixels
-# for the large ones, smoothed for the small ones). It also writes the 64-pixel icon as the
-# window host's table (src/window/window_icon.cpp).
+# for the large ones, smoothed for the small ones), and to the 192 and 512 pixels of the web
+# page's app manifest. It also writes the 64-pixel icon as the window host's table
+# (src/window/window_icon.cpp).
 #   tools/make_icons.sh [path/to/klok94]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,7 @@ printf 'clock 01-15-1994 12:00:00.00\nwait 40\nsnapshot page.png\n' > "$work/ico
 convert "$work/page.png" -crop 81x31+529+64 +repage \
     -background '#555555' -gravity center -extent 81x81 \
     -bordercolor '#00AAAA' -border 4 "$work/base.png"
-for size in 16 32 48 64 128 256; do
+for size in 16 32 48 64 128 192 256 512; do
     if [ "$size" -ge 128 ]; then filter=(-filter point); else filter=(-filter box); fi
     convert "$work/base.png" "${filter[@]}" -resize "${size}x${size}" -strip \
         -define png:exclude-chunks=date,time "$out/klok94-$size.png"

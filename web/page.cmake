@@ -1,14 +1,35 @@
 # The web page (included by the top CMakeLists.txt in the browser build): klok94.js and
-# klok94.wasm, the program on the browser host, and the page around them. It writes into
-# KLOK_WEB_OUT a folder a static web server can serve (index.html, page.js, klok94.js,
-# klok94.wasm, the icon klok94.png) and klok94.html, the same page in one file that also works from the disk.
+# klok94.wasm, the program on the browser host, and the page around them. web/site.cmake writes
+# into KLOK_WEB_OUT a folder a static web server can serve (index.html, the scripts and the
+# WebAssembly under names that carry a hash of their contents, the service worker that keeps them
+# for offline use, the web app manifest and its icons, each text file beside its .br and .gz) and
+# klok94.html, the same page in one file that also works from the disk.
 set(KLOK_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "where the page is written")
 
-# The program's waits block: Asyncify lets them sleep in the browser's event loop.
+find_program(KLOK_BROTLI brotli)
+find_program(KLOK_GZIP gzip)
+if(NOT KLOK_BROTLI OR NOT KLOK_GZIP)
+  message(FATAL_ERROR "the page is written precompressed: install brotli and gzip (scripts/install-deps.sh web)")
+endif()
+
+# The program's waits block: Asyncify lets them sleep in the browser's event loop. Only the
+# program's own functions (namespace klok, the page's klok_* entry points, and the C++ library's
+# templates instantiated on them, such as a lambda's invoker) can be on the stack while it
+# sleeps, since a wait is always the program calling its host, with the dynCall_* trampolines
+# through which a call that may throw goes: Asyncify instruments those alone, not the C++
+# library and libc, which never wait. (A wait reached through a std::function<void()> would have
+# to be named here.) A build with -sASSERTIONS=1 traps at once on a function missing here.
+set(KLOK_ASYNCIFY_ONLY ${CMAKE_BINARY_DIR}/asyncify_only.txt)
+file(CONFIGURE OUTPUT ${KLOK_ASYNCIFY_ONLY} CONTENT "main\ndynCall_*\n*klok*\n")
+# -Oz: binaryen's size optimisations at link time, which cost the running page nothing. No
+# file system (the data file is fetched by the page), no setjmp, no eval, the page's own Module
+# settings alone, and emmalloc, the smaller allocator.
 set(KLOK_WEB_LINK
-  -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sEXPORTED_FUNCTIONS=_main,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
+  -Oz -fexceptions
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_ONLY=@${KLOK_ASYNCIFY_ONLY}
+  -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
+  -sTEXTDECODER=2 -sMALLOC=emmalloc -sINCOMING_MODULE_JS_API=onRuntimeInitialized
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
 add_library(klok_browser_main OBJECT src/app/browser_main.cpp)
 target_link_libraries(klok_browser_main PRIVATE klok_program klok_browser)
@@ -16,25 +37,24 @@ target_link_libraries(klok_browser_main PRIVATE klok_program klok_browser)
 add_executable(klok94 $<TARGET_OBJECTS:klok_browser_main>)
 target_link_libraries(klok94 PRIVATE klok_program klok_browser)
 target_link_options(klok94 PRIVATE ${KLOK_WEB_LINK})
+set_property(TARGET klok94 APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_ONLY})
 # One file: the WebAssembly embedded in the script, the script and page.js in the page.
 add_executable(klok94_single $<TARGET_OBJECTS:klok_browser_main>)
 target_link_libraries(klok94_single PRIVATE klok_program klok_browser)
 target_link_options(klok94_single PRIVATE ${KLOK_WEB_LINK} -sSINGLE_FILE=1)
+set_property(TARGET klok94_single APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_ONLY})
 
-set(KLOK_PAGE ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html)
-set(KLOK_PAGE_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js)
-set(KLOK_SINGLE_FILE ${CMAKE_CURRENT_SOURCE_DIR}/web/single_file.cmake)
-set(KLOK_PAGE_ICON ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-32.png)
+set(KLOK_WEB_SOURCES
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js ${CMAKE_CURRENT_SOURCE_DIR}/web/klok94.webmanifest
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake ${CMAKE_CURRENT_SOURCE_DIR}/web/single_file.cmake
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-32.png ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-192.png
+  ${CMAKE_CURRENT_SOURCE_DIR}/data/icons/klok94-512.png)
 add_custom_command(
-  OUTPUT ${KLOK_WEB_OUT}/index.html ${KLOK_WEB_OUT}/page.js ${KLOK_WEB_OUT}/klok94.js
-         ${KLOK_WEB_OUT}/klok94.wasm ${KLOK_WEB_OUT}/klok94.png ${KLOK_WEB_OUT}/klok94.html
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${KLOK_WEB_OUT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${KLOK_PAGE} ${KLOK_PAGE_SCRIPT}
-          $<TARGET_FILE_DIR:klok94>/klok94.js $<TARGET_FILE_DIR:klok94>/klok94.wasm ${KLOK_WEB_OUT}
-  COMMAND ${CMAKE_COMMAND} -E copy ${KLOK_PAGE_ICON} ${KLOK_WEB_OUT}/klok94.png
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${KLOK_PAGE} -DPAGE_SCRIPT=${KLOK_PAGE_SCRIPT} -DICON=${KLOK_PAGE_ICON}
-          -DPROGRAM=$<TARGET_FILE_DIR:klok94_single>/klok94_single.js -DOUT=${KLOK_WEB_OUT}/klok94.html
-          -P ${KLOK_SINGLE_FILE}
-  DEPENDS klok94 klok94_single ${KLOK_PAGE} ${KLOK_PAGE_SCRIPT} ${KLOK_SINGLE_FILE} ${KLOK_PAGE_ICON}
+  OUTPUT ${KLOK_WEB_OUT}/index.html ${KLOK_WEB_OUT}/service_worker.js ${KLOK_WEB_OUT}/klok94.html
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR} -DPROGRAM=$<TARGET_FILE:klok94>
+          -DSINGLE=$<TARGET_FILE:klok94_single> -DOUT=${KLOK_WEB_OUT}
+          -DBROTLI=${KLOK_BROTLI} -DGZIP=${KLOK_GZIP} -P ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake
+  DEPENDS klok94 klok94_single ${KLOK_WEB_SOURCES}
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${KLOK_WEB_OUT}/klok94.html)

@@ -189,15 +189,21 @@ var Module = (function () {
             });
         },
         async klokFetch(name, limit) {
-            // 0 missing, 1 fetched with its bytes, 2 failed. A page opened from the disk has no
-            // server beside it: the built-in figures are used. Only the first limit + 1 bytes
-            // are read (the program reads no more than `limit`), and a reading that takes longer
-            // than fetchSeconds fails: no server holds the clock up for long.
+            // 0 missing, 1 fetched with its bytes, 2 failed. A page with no server beside it
+            // (opened from the disk, or kept by the service worker and opened offline) uses the
+            // built-in figures. Only the first limit + 1 bytes are read (the program reads no
+            // more than `limit`), and a reading that takes longer than fetchSeconds fails: no
+            // server holds the clock up for long.
             const abort = new AbortController();
             const timer = setTimeout(() => abort.abort(), fetchSeconds * 1000);
             try {
                 if (location.protocol === 'file:') return { status: 0 };
-                const response = await fetch(new URL(name, document.baseURI), { cache: 'no-store', signal: abort.signal });
+                let response;
+                try {
+                    response = await fetch(new URL(name, document.baseURI), { cache: 'no-store', signal: abort.signal });
+                } catch (error) {
+                    return { status: abort.signal.aborted ? 2 : 0 };  // no answer in time, or no server
+                }
                 if (response.status === 404) return { status: 0 };
                 if (!response.ok) return { status: 2 };
                 const reader = response.body.getReader();
@@ -232,5 +238,16 @@ var Module = (function () {
     module.onRuntimeInitialized = () => { started = true; };
     window.klokText = () => (started ? module.UTF8ToString(module._klok_page_text()) : '');
     window.klokStartup = startup;
+
+    // --- Offline: once the page has loaded, its service worker keeps the page's files, so
+    // that it opens again without a network (and installs as an app). A page opened from the
+    // disk has none.
+    if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+        window.addEventListener('load', () => {
+            navigator.serviceWorker.register('service_worker.js').catch(() => {
+                // no worker (a private window, an insecure origin): the page works as it is, online
+            });
+        });
+    }
     return module;
 })();

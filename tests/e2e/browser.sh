@@ -7,7 +7,7 @@ set -uo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-for tool in chromium em++ emcmake node; do
+for tool in chromium em++ emcmake node brotli gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -20,6 +20,16 @@ trap 'rm -rf "$scratch"' EXIT
 build=$(dirname "$bin")/web
 if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" -DKLOK_WERROR=ON >"$scratch/build.log" 2>&1; then
     echo "FAIL the web build:"; tail -n 40 "$scratch/build.log"; exit 1
+fi
+
+# The same page from a later build: another page script, written into a folder by the build's
+# own steps, which the test puts in place of the first build.
+later="$scratch/later-site"
+{ cat "$root/web/page.js"; echo 'window.klokLaterBuild = true;'; } >"$scratch/later-page.js"
+if ! cmake -DSOURCE="$root" -DPROGRAM="$build/cmake/klok94.js" -DSINGLE="$build/cmake/klok94_single.js" \
+        -DOUT="$later" -DBROTLI="$(command -v brotli)" -DGZIP="$(command -v gzip)" \
+        -DPAGE_SCRIPT="$scratch/later-page.js" -P "$root/web/site.cmake" >"$scratch/later.log" 2>&1; then
+    echo "FAIL the later build:"; cat "$scratch/later.log"; exit 1
 fi
 
 # The headless host's snapshots: a script of the given lines after the clock line, in a
@@ -43,12 +53,16 @@ mkdir -p "$scratch/references/zerotaxpayers"
 echo "325000000000, 4351000000000, 0" >"$scratch/references/zerotaxpayers/KLOKFY93.DAT"
 headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 
+# The download's budget, then the page in Chromium.
+node "$root/web/size_budget.js" "$build/site"
+budget=$?
 mkdir -p "$scratch/browser"
-node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser"
+node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
 status=$?
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
     echo "The screenshots and references are kept in $kept"
 fi
+[ $budget -eq 0 ] || exit $budget
 exit $status

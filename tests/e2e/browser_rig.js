@@ -10,22 +10,36 @@ const { spawn } = require('child_process');
 const WebSocket = require('ws');
 
 const types = {
-    '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.png': 'image/png', '.DAT': 'application/octet-stream',
+    '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.DAT': 'application/octet-stream',
 };
 
-// Serves `roots` (URL prefix -> folder) and answers /KLOKFY93.DAT from `dataFile`:
+// The file's .br or .gz beside it when the browser takes that encoding, as a static server
+// sends the page's precompressed files: [file, encoding], or [file, null] for the file as it is.
+function encodedFile(request, file) {
+    const accepted = (request.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+        if (accepted.includes(encoding) && fs.existsSync(file + suffix)) return [file + suffix, encoding];
+    }
+    return [file, null];
+}
+
+// Serves `roots` (URL prefix -> folder; server.roots may be changed as it runs, as a new
+// build is put in place) and answers /KLOKFY93.DAT from `dataFile`:
 // { status: 404 } or { status: 200, body } or any other status; { status: 200, body, endless:
 // true } sends the body and then blanks for as long as the reader reads; { stalled: true }
-// never answers.
+// never answers. `paths` lists the path of every request.
 async function startServer(roots) {
     const server = {
+        roots,
+        paths: [],  // the path of every request, in order
         dataFile: { status: 404 },
         dataRequests: 0,
         endlessBytes: 0,  // the blanks an endless data file has sent
     };
     const httpServer = http.createServer((request, response) => {
         const url = new URL(request.url, 'http://localhost');
+        server.paths.push(url.pathname);
         if (url.pathname.endsWith('/KLOKFY93.DAT')) {
             server.dataRequests++;
             const file = server.dataFile;
@@ -49,17 +63,20 @@ async function startServer(roots) {
             more();
             return;
         }
-        for (const [prefix, folder] of Object.entries(roots)) {
+        for (const [prefix, folder] of Object.entries(server.roots)) {
             if (!url.pathname.startsWith(prefix)) continue;
             const file = path.join(folder, decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html');
             if (!file.startsWith(folder)) break;
-            fs.readFile(file, (error, data) => {
+            const [sent, encoding] = encodedFile(request, file);
+            fs.readFile(sent, (error, data) => {
                 if (error) {
                     response.writeHead(404);
                     response.end();
                     return;
                 }
-                response.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+                const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding' };
+                if (encoding) headers['Content-Encoding'] = encoding;
+                response.writeHead(200, headers);
                 response.end(data);
             });
             return;
@@ -108,6 +125,13 @@ async function startChromium(scratch, width = 1300, height = 1000) {
             const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
             const page = targets.find((t) => t.type === 'page');
             return connect(page.webSocketDebuggerUrl);
+        },
+        // A session with a target of another kind ('service_worker'...) whose URL starts with
+        // `prefix`, or null when there is none.
+        async target(type, prefix) {
+            const targets = await (await fetch(`http://127.0.0.1:${port}/json/list`)).json();
+            const found = targets.find((t) => t.type === type && t.url.startsWith(prefix));
+            return found ? connect(found.webSocketDebuggerUrl) : null;
         },
         async newPage() {
             const target = await (await fetch(`http://127.0.0.1:${port}/json/new?about:blank`, { method: 'PUT' })).json();
@@ -160,6 +184,12 @@ async function connect(url) {
             await session.send('Page.enable');
             const loaded = new Promise((resolve) => listeners.push((m) => { if (m.method === 'Page.loadEventFired') resolve(); }));
             await session.send('Page.navigate', { url });
+            await loaded;
+        },
+        async reload() {
+            await session.send('Page.enable');
+            const loaded = new Promise((resolve) => listeners.push((m) => { if (m.method === 'Page.loadEventFired') resolve(); }));
+            await session.send('Page.reload');
             await loaded;
         },
         close() { socket.close(); },

@@ -1,15 +1,17 @@
 // The clock in a real headless Chromium, driven through the DevTools protocol from a local web
 // server: the canvas compared pixel for pixel with the headless host's snapshots of the same
 // start, keys typed as a keyboard types them, the data file served, missing and failing, the
-// end and a new start, and the single file opened from the disk.
-// Usage: node browser_test.js SITE REFERENCES SCRATCH
+// end and a new start, the page installed and opened offline, a later build in its place, and
+// the single file opened from the disk.
+// Usage: node browser_test.js SITE REFERENCES SCRATCH LATER-SITE
+// (LATER-SITE: the same page from a later build, whose page script sets window.klokLaterBuild.)
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
 const rig = require('./browser_rig.js');
 
-const [site, references, scratch] = process.argv.slice(2).map((p) => path.resolve(p));
+const [site, references, scratch, laterSite] = process.argv.slice(2).map((p) => path.resolve(p));
 const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
 const timeout = 20000;                   // ms any expected state may take to show
 
@@ -98,6 +100,138 @@ async function iconWidth(page) {
 
 const address = (origin, file = 'index.html') => `${origin}/${file}?start=${encodeURIComponent(start)}`;
 const ref = (run, name) => path.join(references, run, name);
+const mainScreen = (rows) => rows[30].startsWith('Press [M]enu');
+
+// Collects what the page reports as going wrong: uncaught exceptions, console errors and the
+// browser's own error messages. (A data file that is not there is a 404 that Chromium reports;
+// that is no fault of the page.)
+async function watchProblems(page) {
+    const problems = [];
+    page.on((message) => {
+        const { method, params } = message;
+        if (method === 'Runtime.exceptionThrown') problems.push(params.exceptionDetails.exception?.description || params.exceptionDetails.text);
+        if (method === 'Runtime.consoleAPICalled' && params.type === 'error') problems.push(params.args.map((a) => a.value ?? a.description).join(' '));
+        if (method === 'Log.entryAdded' && params.entry.level === 'error' && !(params.entry.url || '').endsWith('/KLOKFY93.DAT')) {
+            problems.push(`${params.entry.text} ${params.entry.url || ''}`);
+        }
+    });
+    await page.send('Runtime.enable');
+    await page.send('Log.enable');
+    return problems;
+}
+
+function expectNoProblems(moment, problems) {
+    if (problems.length === 0) ok(`${moment}: no error, no exception`);
+    else fail(`${moment}: ${problems.join('; ')}`);
+}
+
+// The main screen counting: its debt row changes within the time allowed.
+async function expectCounting(page, moment) {
+    const debtRow = async () => (await page.evaluate('klokText()')).split('\n')[5];
+    const first = await debtRow();
+    await expectText(page, moment, (rows) => mainScreen(rows) && rows[6] !== first && /\$[\d,]+/.test(rows[6]));
+}
+
+// The service worker's build line of a site: { version, files }.
+function buildOf(folder) {
+    const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
+    return JSON.parse(/^const build = (\{.*\});$/m.exec(worker)[1]);
+}
+
+// --- Installed and offline, on a server of its own (an origin of its own, so that the service
+// worker the page registers there is the only one): installable once visited, opened again
+// with the network cut off, and replaced by a later build at the next visit.
+async function offline(chromium) {
+    const server = await rig.startServer({ '/': site });
+    const page = await chromium.newPage();
+    try {
+        const problems = await watchProblems(page);
+        await page.navigate(address(server.origin));
+        await expectText(page, 'a first visit shows the main screen', mainScreen);
+        const scope = await page.evaluate('navigator.serviceWorker.ready.then((r) => r.scope)');
+        if (scope === `${server.origin}/`) ok(`the service worker is ready, for ${scope}`);
+        else fail(`the service worker's scope is ${scope}`);
+        const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+        if (installabilityErrors.length === 0) ok('Chromium finds nothing against installing the page');
+        else fail(`the page cannot be installed: ${JSON.stringify(installabilityErrors)}`);
+        const manifest = await page.send('Page.getAppManifest');
+        const app = JSON.parse(manifest.data || '{}');
+        const iconSizes = (app.icons || []).map((icon) => icon.sizes).sort().join(' ');
+        if (manifest.errors.length === 0 && app.short_name === 'klok94' && app.display === 'fullscreen' &&
+            app.background_color === '#000000' && iconSizes === '192x192 512x512') {
+            ok(`the app manifest: "${app.name}", ${app.display}, on ${app.background_color}, icons ${iconSizes}`);
+        } else {
+            fail(`the app manifest: errors ${JSON.stringify(manifest.errors)}, ${manifest.data}`);
+        }
+        for (const size of [192, 512]) {
+            const width = await page.evaluate(`(async () => { const image = new Image(); image.src = 'klok94-${size}.png';
+                try { await image.decode(); } catch (error) { return 'none'; } return image.naturalWidth + 'x' + image.naturalHeight; })()`);
+            if (width === `${size}x${size}`) ok(`the manifest's icon of ${size} pixels is served`);
+            else fail(`the manifest's icon of ${size} pixels: ${width}`);
+        }
+        expectNoProblems('the served page', problems);
+
+        // Offline (the page and its worker, whose session must stay open for as long as it is
+        // to stay offline): the reload comes from what the worker kept, and the data file,
+        // which nothing keeps, cannot come: the built-in figures.
+        const setOffline = async (offline, worker) => {
+            const conditions = { offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+            for (const target of [page, worker]) {
+                await target.send('Network.enable');
+                await target.send('Network.emulateNetworkConditions', conditions);
+            }
+        };
+        const offlineReload = async (moment, reference) => {
+            const worker = await chromium.target('service_worker', server.origin);
+            if (!worker) {
+                fail(`${moment}: no service worker runs`);
+                return;
+            }
+            await setOffline(true, worker);
+            const requests = server.paths.length;
+            await page.reload();
+            await expectPage(page, `${moment}: the main screen of the built-in figures`, reference);
+            await expectCounting(page, `${moment}: the main screen counts`);
+            // (The browser's own check for a new worker, which the emulation does not cover and
+            // a real network cut off would fail, may come meanwhile; nothing else may.)
+            const reached = server.paths.slice(requests).filter((p) => p !== '/service_worker.js');
+            if (reached.length === 0) ok(`${moment}: nothing of the page reached the server`);
+            else fail(`${moment}: ${reached.length} request(s) reached the server: ${reached.join(' ')}`);
+            await setOffline(false, worker);
+            worker.close();
+        };
+        await offlineReload('offline, a reload', ref('defaults', 'main.png'));
+
+        // A later build in place of the first: the next visit shows it, its worker replaces the
+        // first one's files with its own, and it opens offline in its turn.
+        const later = buildOf(laterSite);
+        const first = buildOf(site);
+        server.roots['/'] = laterSite;
+        await page.navigate(address(server.origin));
+        if (await page.evaluate('window.klokLaterBuild === true')) ok('the next visit shows the later build');
+        else fail('the next visit shows the first build again');
+        const expectedCache = `klok94 / ${later.version}`;
+        let caches = [];
+        for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+            caches = await page.evaluate('caches.keys()');
+            if (caches.length === 1 && caches[0] === expectedCache) break;
+        }
+        const keptFiles = await page.evaluate(`caches.open(${JSON.stringify(expectedCache)}).then((c) => c.keys())
+            .then((requests) => requests.map((r) => new URL(r.url).pathname.slice(1)).sort())`);
+        if (caches.length === 1 && caches[0] === expectedCache && JSON.stringify(keptFiles) === JSON.stringify([...later.files].sort()) &&
+            first.version !== later.version) {
+            ok(`the later build's worker keeps its ${keptFiles.length} files in place of the first build's (${first.version} -> ${later.version})`);
+        } else {
+            fail(`after the later build the caches are ${JSON.stringify(caches)}, keeping ${JSON.stringify(keptFiles)}`);
+        }
+        await offlineReload('the later build offline', ref('defaults', 'main.png'));
+        if (await page.evaluate('window.klokLaterBuild === true')) ok('offline, the page kept is the later build');
+        else fail('offline, the page kept is the first build');
+    } finally {
+        page.close();
+        await server.close();
+    }
+}
 
 async function main() {
     const server = await rig.startServer({ '/embed/': scratch, '/': site });
@@ -192,7 +326,6 @@ async function main() {
         await expectText(page, 'the facts show the served deficit', perYear(400));
         // Enter leaves the facts and restarts, which reads the data file again; the facts are
         // opened once the main screen is back, so that they show the figures of that reading.
-        const mainScreen = (rows) => rows[30].startsWith('Press [M]enu');
         const restartToFacts = async (moment) => {
             const started = Date.now();
             await rig.typeKeys(page, '\r');
@@ -383,13 +516,26 @@ async function main() {
         await tap("document.getElementById('page')");
         await expectText(page, 'a tap after the end starts the clock afresh', (rows) => rows[30].startsWith('Press [M]enu'));
 
-        // --- The single file, opened from the disk.
+        // --- The single file, opened from the disk: no service worker, no manifest, no error.
+        const problems = await watchProblems(page);
         await page.navigate(address('file://' + site, 'klok94.html'));
         await expectPage(page, 'klok94.html from file://', ref('defaults', 'main.png'));
         const embeddedIcon = await iconWidth(page);
         if (embeddedIcon === 32) ok('klok94.html holds its icon');
         else fail(`klok94.html's icon: ${embeddedIcon}`);
+        await expectCounting(page, 'klok94.html from file:// counts');
+        const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+        const offlineParts = await page.evaluate(`[document.querySelector('link[rel=manifest]') !== null,
+            navigator.serviceWorker ? navigator.serviceWorker.controller !== null : false]`);
+        if (!offlineParts[0] && !offlineParts[1] && installabilityErrors.some((e) => e.errorId === 'no-manifest')) {
+            ok('klok94.html names no manifest and has no service worker');
+        } else {
+            fail(`klok94.html: a manifest link ${offlineParts[0]}, a service worker ${offlineParts[1]}, ${JSON.stringify(installabilityErrors)}`);
+        }
+        expectNoProblems('klok94.html from file://', problems);
         page.close();
+
+        await offline(chromium);
     } finally {
         await chromium.close();
         await server.close();
