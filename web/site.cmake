@@ -1,5 +1,6 @@
 # Writes the served folder OUT from the program the browser build linked:
 #   index.html            the page, naming the files below
+#   embed.HASH.js         web/embed.js
 #   page.HASH.js          web/page.js
 #   klok94.HASH.js        the program's script (PROGRAM), loading klok94.HASH.wasm
 #   klok94.HASH.wasm      the program
@@ -30,7 +31,7 @@ set(WASM ${program_dir}/${program_name}.wasm)
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB earlier RELATIVE ${OUT} ${OUT}/*)
 foreach(name IN LISTS earlier)
-  if(name MATCHES "^(page|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
+  if(name MATCHES "^(embed|page|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
      OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$")
     file(REMOVE ${OUT}/${name})
   endif()
@@ -63,9 +64,12 @@ file(COPY_FILE ${WASM} ${OUT}/${wasm})
 file(READ ${PROGRAM} program)
 replace_in(program "\"${program_name}.wasm\"" "\"${wasm}\"")
 write_hashed(program_file klok94 js "${program}")
+file(READ ${SOURCE}/web/embed.js embed_script)
+write_hashed(embed_file embed js "${embed_script}")
 file(READ ${PAGE_SCRIPT} page_script)
 write_hashed(page_file page js "${page_script}")
 file(READ ${SOURCE}/web/index.html page)
+replace_in(page "src=\"embed.js\"" "src=\"${embed_file}\"")
 replace_in(page "src=\"page.js\"" "src=\"${page_file}\"")
 replace_in(page "src=\"klok94.js\"" "src=\"${program_file}\"")
 file(WRITE ${OUT}/index.html "${page}")
@@ -77,7 +81,7 @@ foreach(size 192 512)
 endforeach()
 
 # The service worker keeps every file of the page; its version is a hash of all of them.
-set(kept index.html ${page_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
+set(kept index.html ${embed_file} ${page_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
 set(hashes "")
 set(files_json "")
 foreach(name IN LISTS kept)
@@ -95,6 +99,7 @@ file(WRITE ${OUT}/service_worker.js "${worker}")
 
 # The page in one file, for the disk.
 set(PAGE ${SOURCE}/web/index.html)
+set(EMBED_SCRIPT ${SOURCE}/web/embed.js)
 set(PROGRAM ${SINGLE})
 set(ICON ${SOURCE}/data/icons/klok94-32.png)
 set(SINGLE_OUT ${OUT}/klok94.html)
@@ -102,7 +107,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/single_file.cmake)
 
 # Precompressed, at each tool's strongest; gzip without a name or time, so that a build of the
 # same sources writes the same bytes.
-foreach(name index.html ${page_file} ${program_file} ${wasm} service_worker.js klok94.webmanifest klok94.html)
+foreach(name index.html ${embed_file} ${page_file} ${program_file} ${wasm} service_worker.js klok94.webmanifest klok94.html)
   execute_process(COMMAND ${BROTLI} --force --quality=11 --output=${OUT}/${name}.br ${OUT}/${name}
                   RESULT_VARIABLE failed)
   if(failed)

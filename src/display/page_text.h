@@ -12,5 +12,7 @@ namespace klok {
 std::string readRow(const Page& page, int row);
 // The 30 rows, each followed by a line feed.
 std::string readText(const Page& page);
+// Rows first to last (within 1-30), each followed by a line feed.
+std::string readRows(const Page& page, int first, int last);
 
 }  // namespace klok
