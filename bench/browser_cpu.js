@@ -4,7 +4,8 @@
 // tree over the measured span and the tree's PSS at its end. klok94's rounds also give the
 // start-up times, from the navigation to the main screen and to its first tick; a third kind
 // of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
-// comparison.
+// comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
+// then the car panel) at twice its size.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -24,6 +25,12 @@ const barePage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</
 let n = 0;
 setInterval(() => { document.getElementById('number').textContent = String(++n); }, 100);
 </script></body></html>`;
+
+// A page of text beside an embedded panel of klok94, as the README gives its frame.
+const embedPage = (panel, width, height) => `<!DOCTYPE html><html><head><meta charset="utf-8"><title>embed</title></head>
+<body><p>The national debt of 1994, counting:</p>
+<iframe src="/index.html?show=${panel}" width="${width}" height="${height}" style="border:0" title="klok94"></iframe>
+</body></html>`;
 
 // The processes of the tree under `root`, from /proc.
 function tree(root) {
@@ -100,12 +107,14 @@ const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 async function main() {
     const bareFolder = fs.mkdtempSync(path.join(scratch, 'bare-'));
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
+    fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 428, 170));
+    fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 742, 538));
     const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [], hidden: [], blank: [] };
+    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
             const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
-                ['blank', 'about:blank', true]];
+                ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false]];
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
@@ -131,6 +140,12 @@ async function main() {
     console.log(`ratio (klok94 / bare): CPU ${(klokCpu / bareCpu).toFixed(2)}, PSS ${(klokPss - barePss).toFixed(1)} MB more`);
     console.log(`klok94's page hidden behind a blank tab: ${hiddenCpu.toFixed(2)} % of a core; ` +
         `two blank tabs alone: ${blankCpu.toFixed(2)} %`);
+    for (const panel of ['debt', 'cars']) {
+        const cpu = mean(results[panel].map((r) => r.cpuPercent));
+        const pss = mean(results[panel].map((r) => r.pss));
+        console.log(`${panel.padEnd(4)} panel embedded in a page of text: ${cpu.toFixed(2)} % of a core, PSS ${pss.toFixed(1)} MB ` +
+            `(CPU ${(cpu / bareCpu).toFixed(2)} of the bare page's, ${(cpu / klokCpu).toFixed(2)} of the whole page's)`);
+    }
     console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
 }
 

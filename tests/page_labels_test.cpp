@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/font.h"
 #include "display/page_labels.h"
@@ -51,6 +52,40 @@ TEST(PageLabels, TheGraphPanelsReadTheirScales) {
     GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     expectScale(rig.page(), gdpScale);
     EXPECT_EQ(shownLabels(rig.page(), findLabels(rig.page())).size(), 21u);
+}
+
+// Some rows (an embed's panel, one row of the terminal) read as those rows of the whole page,
+// labels included: the search for labels near the rows finds every one that touches them.
+TEST(PageLabels, SomeRowsReadAsTheWholePageReadsThem) {
+    TestRig rig;
+    rig.buildPictures();
+    rig.screen().clear();
+    for (bool gdp : {false, true}) {
+        if (gdp) GdpGraph::draw(rig.screen(), rig.program.numberLabels);
+        else DebtGraph::draw(rig.screen(), rig.program.numberLabels);
+        std::string whole = readText(rig.page());
+        std::vector<std::string> rows;
+        for (std::size_t at = 0, end; (end = whole.find('\n', at)) != std::string::npos; at = end + 1)
+            rows.push_back(whole.substr(at, end - at + 1));
+        ASSERT_EQ(rows.size(), 30u);
+        auto lines = [&](int first, int last) {
+            std::string text;
+            for (int row = first; row <= last; ++row) text += rows[static_cast<std::size_t>(row - 1)];
+            return text;
+        };
+        for (int row = 1; row <= 30; ++row) {
+            EXPECT_EQ(readRows(rig.page(), row, row), lines(row, row))
+                << "row " << row << (gdp ? " (GDP)" : "");
+            EXPECT_EQ(readRow(rig.page(), row) + "\n", lines(row, row))
+                << "row " << row << (gdp ? " (GDP)" : "");
+        }
+        EXPECT_EQ(readRows(rig.page(), 15, 17), lines(15, 17));
+        EXPECT_EQ(readRows(rig.page(), 1, 30), whole);
+        EXPECT_EQ(readRows(rig.page(), -3, 2), lines(1, 2));
+        EXPECT_EQ(readRows(rig.page(), 29, 40), lines(29, 30));
+        EXPECT_EQ(readRows(rig.page(), 5, 4), "");
+    }
+    EXPECT_EQ(readRows(rig.page(), 15, 15).substr(0, 3), "100");
 }
 
 // A digit of the font in `color` with its glyph box at (x, y), as a put with "or" leaves it.

@@ -45,7 +45,7 @@ target_link_options(klok94_single PRIVATE ${KLOK_WEB_LINK} -sSINGLE_FILE=1)
 set_property(TARGET klok94_single APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_ONLY})
 
 set(KLOK_WEB_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
+  ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/embed.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js
   ${CMAKE_CURRENT_SOURCE_DIR}/web/accessible_text.js
   ${CMAKE_CURRENT_SOURCE_DIR}/web/service_worker.js ${CMAKE_CURRENT_SOURCE_DIR}/web/klok94.webmanifest
   ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake ${CMAKE_CURRENT_SOURCE_DIR}/web/single_file.cmake

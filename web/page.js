@@ -14,9 +14,12 @@ var Module = (function () {
     const commands = document.getElementById('commands');
     const parameters = new URLSearchParams(location.search);
     const fetchSeconds = 5;  // the longest a reading of the data file may take
+    const view = klokView;   // the part of the page shown: all of it, or one panel (web/embed.js)
 
     // --- The page's place: whole device pixels per page pixel, centred, black around it.
+    // (An embed's canvas is its panel's rectangle of the page.)
     function fit() {
+        const width = view.width, height = view.height;
         const ratio = window.devicePixelRatio || 1;
         const roomWidth = window.innerWidth;
         const roomHeight = window.innerHeight - (touch.classList.contains('shown') ? touch.offsetHeight : 0);
@@ -94,6 +97,7 @@ var Module = (function () {
         // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page.
         if (event.key === 'Tab' || (touch.contains(event.target) && (event.key === 'Enter' || event.key === ' '))) return;
         if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
+            if (!document.fullscreenEnabled) return;  // a frame that may not: the browser's own keys
             event.preventDefault();
             if (!event.repeat) toggleFullScreen();
             return;
@@ -146,11 +150,15 @@ var Module = (function () {
     for (const c of '0123456789.-/') button(pad, c, () => push(c.charCodeAt(0)));
     button(pad, '\u2190', () => push(8));
     button(pad, 'Enter', () => push(13));
+    // An embed is a figure in another page: no row of keys unless asked for, and no keyboard
+    // until it is clicked or tabbed to.
     const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
-    if (coarse || parameters.has('touch')) touch.classList.add('shown');
+    if ((coarse && !view.panel) || parameters.has('touch')) touch.classList.add('shown');
     fit();
-    window.focus();
-    canvas.focus();
+    if (!view.panel) {
+        window.focus();
+        canvas.focus();
+    }
 
     function startAfresh() {
         ended = false;
@@ -179,7 +187,7 @@ var Module = (function () {
 
     const module = {
         klokPutRect(heap, pointer, x, y, w, h) {
-            context.putImageData(imageOver(heap, pointer), 0, 0, x, y, w, h);
+            view.put(context, imageOver(heap, pointer), x, y, w, h);
             if (!figuresLoaded || startup.firstTick !== null) return;
             if (startup.mainScreen === null) {
                 startup.mainScreen = performance.now();

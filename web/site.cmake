@@ -1,5 +1,6 @@
 # Writes the served folder OUT from the program the browser build linked:
 #   index.html            the page, naming the files below
+#   embed.HASH.js         web/embed.js
 #   page.HASH.js          web/page.js
 #   accessible_text.HASH.js  web/accessible_text.js, the screen's text for screen readers
 #   klok94.HASH.js        the program's script (PROGRAM), loading klok94.HASH.wasm
@@ -32,9 +33,9 @@ set(WASM ${program_dir}/${program_name}.wasm)
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB earlier RELATIVE ${OUT} ${OUT}/*)
 foreach(name IN LISTS earlier)
-  if(name MATCHES "^(page|accessible_text|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
+  if(name MATCHES "^(embed|page|accessible_text|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
      OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$"
-     OR name MATCHES "^(page\\.js|accessible_text\\.js|klok94\\.js|klok94\\.wasm)$")
+     OR name MATCHES "^(embed\\.js|page\\.js|accessible_text\\.js|klok94\\.js|klok94\\.wasm)$")
     file(REMOVE ${OUT}/${name})
   endif()
 endforeach()
@@ -68,11 +69,14 @@ file(COPY_FILE ${WASM} ${OUT}/${wasm})
 file(READ ${PROGRAM} program)
 replace_in(program "\"${program_name}.wasm\"" "\"${wasm}\"")
 write_hashed(program_file klok94 js "${program}")
+file(READ ${SOURCE}/web/embed.js embed_script)
+write_hashed(embed_file embed js "${embed_script}")
 file(READ ${PAGE_SCRIPT} page_script)
 write_hashed(page_file page js "${page_script}")
 file(READ ${SOURCE}/web/accessible_text.js text_script)
 write_hashed(text_file accessible_text js "${text_script}")
 file(READ ${SOURCE}/web/index.html page)
+replace_in(page "src=\"embed.js\"" "src=\"${embed_file}\"")
 replace_in(page "src=\"page.js\"" "src=\"${page_file}\"")
 replace_in(page "src=\"accessible_text.js\"" "src=\"${text_file}\"")
 replace_in(page "src=\"klok94.js\"" "src=\"${program_file}\"")
@@ -85,7 +89,7 @@ foreach(size 192 512)
 endforeach()
 
 # The service worker keeps every file of the page; its version is a hash of all of them.
-set(kept index.html ${page_file} ${text_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
+set(kept index.html ${embed_file} ${page_file} ${text_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
 set(hashes "")
 set(files_json "")
 foreach(name IN LISTS kept)
@@ -103,6 +107,7 @@ file(WRITE ${OUT}/service_worker.js "${worker}")
 
 # The page in one file, for the disk.
 set(PAGE ${SOURCE}/web/index.html)
+set(EMBED_SCRIPT ${SOURCE}/web/embed.js)
 set(PROGRAM ${SINGLE})
 set(TEXT_SCRIPT ${SOURCE}/web/accessible_text.js)
 set(ICON ${SOURCE}/data/icons/klok94-32.png)
@@ -111,7 +116,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/single_file.cmake)
 
 # Precompressed, at each tool's strongest; gzip without a name or time, so that a build of the
 # same sources writes the same bytes.
-foreach(name index.html ${page_file} ${text_file} ${program_file} ${wasm} service_worker.js klok94.webmanifest klok94.html)
+foreach(name index.html ${embed_file} ${page_file} ${text_file} ${program_file} ${wasm} service_worker.js klok94.webmanifest klok94.html)
   execute_process(COMMAND ${BROTLI} --force --quality=11 --output=${OUT}/${name}.br ${OUT}/${name}
                   RESULT_VARIABLE failed)
   if(failed)

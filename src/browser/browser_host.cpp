@@ -199,11 +199,22 @@ void BrowserHost::waitForRestart() { klok_wait_for_restart(); }
 
 std::string BrowserHost::text() const { return page_ ? readText(*page_) : std::string(); }
 
+std::string BrowserHost::text(int first, int last) const {
+    return page_ ? readRows(*page_, first, last) : std::string();
+}
+
 }  // namespace klok
 
 // The text read-back for the page's script (and its tests): 30 lines of 80 characters.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* klok_page_text() {
     static std::string text;
     text = klok::current ? klok::current->text() : std::string();
+    return text.c_str();
+}
+
+// Rows first to last of the read-back, for an embed's panel (web/embed.js).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* klok_page_rows(int first, int last) {
+    static std::string text;
+    text = klok::current ? klok::current->text(first, last) : std::string();
     return text.c_str();
 }

@@ -64,8 +64,10 @@ public:
 
     // After the program has ended: sleeps until a key or a tap asks for a new run.
     void waitForRestart();
-    // The text of the page last presented, as the headless host's text line writes it.
+    // The text of the page last presented, as the headless host's text line writes it: all of
+    // it, or its rows first to last.
     std::string text() const;
+    std::string text(int first, int last) const;
 
 private:
     void sleep(double milliseconds);

@@ -1,5 +1,6 @@
 #include "display/page_text.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "display/code_page_437.h"
@@ -10,9 +11,13 @@ namespace klok {
 namespace {
 
 // The page as it reads: its labels, and the page without their pixels for the other cells.
+// Read for some rows only, it looks for the labels that can touch them: those whose first
+// pixel lies from a row above them to a row below.
 struct LabelledPage {
-    explicit LabelledPage(const Page& page)
-        : labels(shownLabels(page, findLabels(page))), rest(std::make_unique<Page>(page)) {
+    explicit LabelledPage(const Page& page, int firstRow = 1, int lastRow = Page::rows)
+        : labels(shownLabels(
+              page, findLabels(page, {0, (firstRow - 2) * 16, Page::width - 1, (lastRow + 1) * 16 - 1}))),
+          rest(std::make_unique<Page>(page)) {
         eraseLabels(*rest, labels);
     }
     std::vector<PageLabel> labels;
@@ -43,12 +48,16 @@ char32_t cellCharacter(const PageLabel* label, const TextCell& cell) {
     return unicodeOf(cell.character);
 }
 
-std::string readRow(const Page& page, int row) { return rowOf(LabelledPage(page), row); }
+std::string readRow(const Page& page, int row) { return rowOf(LabelledPage(page, row, row), row); }
 
-std::string readText(const Page& page) {
-    LabelledPage labelled(page);
+std::string readText(const Page& page) { return readRows(page, 1, Page::rows); }
+
+std::string readRows(const Page& page, int first, int last) {
+    first = std::max(first, 1);
+    last = std::min(last, Page::rows);
+    LabelledPage labelled(page, first, last);
     std::string text;
-    for (int row = 1; row <= Page::rows; ++row) text += rowOf(labelled, row) + "\n";
+    for (int row = first; row <= last; ++row) text += rowOf(labelled, row) + "\n";
     return text;
 }
 

@@ -13,6 +13,8 @@ namespace klok {
 std::string readRow(const Page& page, int row);
 // The 30 rows, each followed by a line feed.
 std::string readText(const Page& page);
+// Rows first to last (within 1-30), each followed by a line feed.
+std::string readRows(const Page& page, int first, int last);
 
 // One cell as the read-back writes it: the digit of `label` when a label is shown there, else
 // what `cell` (read on the page without the labels' pixels) shows.

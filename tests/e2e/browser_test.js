@@ -2,8 +2,8 @@
 // server: the canvas compared pixel for pixel with the headless host's snapshots of the same
 // start, keys typed as a keyboard types them, the data file served, missing and failing, the
 // end and a new start, the page for people who cannot see it (browser_accessibility.js), the
-// page installed and opened offline, a later build in its place, and the single file opened
-// from the disk.
+// page installed and opened offline, a later build in its place, the single file opened from
+// the disk, and one panel embedded (browser_embed.js).
 // Usage: node browser_test.js SITE REFERENCES SCRATCH LATER-SITE
 // (LATER-SITE: the same page from a later build, whose page script sets window.klokLaterBuild.)
 'use strict';
@@ -567,6 +567,7 @@ async function main() {
         expectNoProblems('klok94.html from file://', problems);
         page.close();
 
+        await require('./browser_embed.js')({ chromium, server, site, scratch, start, timeout, masks, ref, ok, fail, sleep, expectPage });
         await offline(chromium);
     } finally {
         await chromium.close();

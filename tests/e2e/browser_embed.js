@@ -1,0 +1,272 @@
+// Embeds (?show=PANEL): each panel's canvas against the same rectangle of the headless host's
+// snapshot of the same moment and against the running page behind it, its accessible name, its
+// scale in frames of several sizes, keys acting on the whole program once it is clicked (and no
+// focus taken before), its touch row and full-screen keys, and an unknown panel's whole page.
+// Run from browser_test.js, whose helpers it takes.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const rig = require('./browser_rig.js');
+
+// The panels as the main screen lays them out: the page's pixels each shows (inclusive corners)
+// and the text cells whose middle lies in them; what each says once the program has drawn it.
+const panels = [
+    { name: 'debt', rects: [[24, 32, 237, 116]], cells: [[3, 4, 7, 30]],
+        says: /^Debt Increase in Real Time\n\$4,445,8\d\d,\d\d\d,\d\d\d$/ },
+    { name: 'taxpayer', rects: [[24, 128, 237, 212]], cells: [[9, 4, 13, 30]], says: /^Debt Burden per Taxpayer\n\$39,521$/ },
+    { name: 'capita', rects: [[296, 384, 551, 399]], cells: [[25, 38, 25, 69]], says: /^Debt Burden per Capita = \$17,876$/ },
+    { name: 'cars', rects: [[250, 32, 620, 300]], cells: [[3, 32, 19, 78]],
+        says: /^Debt Increase in Automobile Equivalents\n\d+ Cars\n\$ 15,871$/ },
+    { name: 'graph', rects: [[0, 220, 249, 463], [250, 430, 258, 463]], cells: [[15, 1, 29, 31], [28, 32, 29, 32]],
+        says: /^10\n9\n8 Debt in\n\$Trillions of Dollars\n7\n(.*\n)*FY 80 82 84 86 88 90 92 94 96 98\n= Conservative, = Worst Case$/ },
+    { name: 'whatif', rects: [[296, 416, 503, 431]], cells: [[27, 38, 27, 63]], says: /^What-if\? Date = 01-15-1994$/ },
+];
+
+const boxOf = (rects) => {
+    const x = Math.min(...rects.map((r) => r[0])), y = Math.min(...rects.map((r) => r[1]));
+    return { x, y, width: Math.max(...rects.map((r) => r[2])) - x + 1, height: Math.max(...rects.map((r) => r[3])) - y + 1 };
+};
+
+// The expression of the canvas in `frame` (a window expression: 'window', or an iframe's).
+const canvasIn = (frame) => `${frame}.document.getElementById('page')`;
+
+// Pixels of the canvas that differ from the rectangle `rects` of the reference PNG (black
+// outside `rects`), outside the masks of the areas that follow the time gone by.
+async function differingFromReference(page, frame, reference, rects, masks) {
+    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
+    const box = boxOf(rects);
+    return page.evaluate(`(async () => {
+        const image = new Image();
+        image.src = ${JSON.stringify(url)};
+        await image.decode();
+        const scratch = document.createElement('canvas');
+        scratch.width = 640; scratch.height = 480;
+        const context = scratch.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)}, masks = ${JSON.stringify(masks)};
+        const canvas = ${canvasIn(frame)};
+        if (canvas.width !== box.width || canvas.height !== box.height) return 'a canvas of ' + canvas.width + 'x' + canvas.height;
+        const expected = context.getImageData(box.x, box.y, box.width, box.height).data;
+        const shown = canvas.getContext('2d').getImageData(0, 0, box.width, box.height).data;
+        const within = (list, x, y) => list.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2);
+        let differing = 0;
+        for (let y = 0; y < box.height; ++y) {
+            for (let x = 0; x < box.width; ++x) {
+                const px = box.x + x, py = box.y + y;
+                if (within(masks, px, py)) continue;
+                const i = (y * box.width + x) * 4;
+                const inside = within(rects, px, py);
+                for (let c = 0; c < 3; ++c) {
+                    if (shown[i + c] !== (inside ? expected[i + c] : 0)) { differing++; break; }
+                }
+            }
+        }
+        return differing;
+    })()`);
+}
+
+// Pixels of the canvas that differ from the running page's rectangle `rects` at this instant
+// (black outside `rects`): the page as the program last put it, whole, which the test learns
+// from the program's next put.
+async function differingFromRunningPage(page, frame, rects) {
+    const box = boxOf(rects);
+    return page.evaluate(`(async () => {
+        const w = ${frame};
+        if (!w.klokTestPage) {
+            const put = w.Module.klokPutRect;
+            w.Module.klokPutRect = (heap, pointer, ...area) => { w.klokTestPage = { heap, pointer }; return put(heap, pointer, ...area); };
+            for (let i = 0; i < 100 && !w.klokTestPage; ++i) await new Promise((resolve) => setTimeout(resolve, 20));
+            if (!w.klokTestPage) return 'no put from the program';
+        }
+        const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)};
+        const canvas = ${canvasIn(frame)};
+        const shown = canvas.getContext('2d').getImageData(0, 0, box.width, box.height).data;
+        const running = new Uint8Array(w.klokTestPage.heap.buffer, w.klokTestPage.pointer, 640 * 480 * 4);
+        let differing = 0;
+        for (let y = 0; y < box.height; ++y) {
+            for (let x = 0; x < box.width; ++x) {
+                const px = box.x + x, py = box.y + y;
+                const inside = rects.some(([x1, y1, x2, y2]) => px >= x1 && px <= x2 && py >= y1 && py <= y2);
+                const i = (y * box.width + x) * 4, j = (py * 640 + px) * 4;
+                for (let c = 0; c < 3; ++c) {
+                    if (shown[i + c] !== (inside ? running[j + c] : 0)) { differing++; break; }
+                }
+            }
+        }
+        return differing;
+    })()`);
+}
+
+module.exports = async function embeds(t) {
+    const { chromium, server, ok, fail, sleep, timeout, masks, ref, start, scratch } = t;
+    const address = (query, origin = server.origin) => `${origin}/index.html?start=${encodeURIComponent(start)}&${query}`;
+    const page = await chromium.newPage();
+    try {
+        const warnings = [];
+        page.on((message) => {
+            if (message.method !== 'Runtime.consoleAPICalled') return;
+            const line = message.params.args.map((arg) => arg.value).join(' ');
+            if (line.startsWith('klok94: ?show')) warnings.push(`${message.params.type}: ${line}`);
+        });
+        await page.send('Runtime.enable');
+
+        const expectReference = async (moment, frame, reference, rects) => {
+            let differing = null;
+            for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+                differing = await differingFromReference(page, frame, reference, rects, masks);
+                if (differing === 0) {
+                    ok(`${moment}: the canvas is the rectangle of the headless snapshot ${path.basename(reference)}`);
+                    return;
+                }
+            }
+            fail(`${moment}: against the rectangle of ${path.basename(reference)}: ${differing} pixels differ`);
+        };
+        const label = () => page.evaluate(`${canvasIn('window')}.getAttribute('aria-label')`);
+
+        // --- Each panel, cut from the running page: the headless host's pixels of the same
+        // moment, the program's own pixels at every instant, the text cells it covers, and an
+        // accessible name that says what the panel says.
+        for (const panel of panels) {
+            await page.navigate(address(`show=${panel.name}`));
+            await expectReference(`?show=${panel.name}`, 'window', ref('defaults', 'main.png'), panel.rects);
+            let worst = 0;
+            for (let sample = 0; sample < 5; ++sample, await sleep(250)) {
+                const differing = await differingFromRunningPage(page, 'window', panel.rects);
+                if (typeof differing !== 'number' || differing > worst) worst = differing;
+            }
+            if (worst === 0) ok(`?show=${panel.name}: at five instants the canvas is the running page's rectangle, pixel for pixel`);
+            else fail(`?show=${panel.name}: the canvas differs from the running page: ${worst}`);
+            const cells = await page.evaluate('klokView.cells.map((c) => [c.row1, c.column1, c.row2, c.column2])');
+            if (JSON.stringify(cells) === JSON.stringify(panel.cells)) ok(`?show=${panel.name}: the text cells ${JSON.stringify(cells)}`);
+            else fail(`?show=${panel.name}: the text cells are ${JSON.stringify(cells)}, not ${JSON.stringify(panel.cells)}`);
+            let name = null;
+            for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+                name = await label();
+                if (panel.says.test(name)) break;
+            }
+            const role = await page.evaluate(`${canvasIn('window')}.getAttribute('role')`);
+            if (role === 'img' && panel.says.test(name)) ok(`?show=${panel.name}: an image named ${JSON.stringify(name)}`);
+            else fail(`?show=${panel.name}: the canvas (role ${role}) is named ${JSON.stringify(name)}`);
+        }
+        // The debt panel's name follows the counter, once a second.
+        await page.navigate(address('show=debt'));
+        let first = null, later = null;
+        for (const deadline = Date.now() + timeout; Date.now() < deadline && !(later && later !== first); await sleep(300)) {
+            const name = await label();
+            if (!panels[0].says.test(name)) continue;
+            if (!first) first = name;
+            else later = name;
+        }
+        if (first && later && later !== first) ok(`?show=debt: the name counts on (${first.split('\n')[1]}, then ${later.split('\n')[1]})`);
+        else fail(`?show=debt: the name stays ${JSON.stringify(first)}`);
+        const names = await page.evaluate(`new Promise((resolve) => { const canvas = ${canvasIn('window')}; let changes = 0;
+            new MutationObserver(() => ++changes).observe(canvas, { attributes: true, attributeFilter: ['aria-label'] });
+            setTimeout(() => resolve(changes), 3000); })`);
+        if (names >= 1 && names <= 4) ok(`?show=debt: the name is renewed ${names} times in 3 s, not at every tick`);
+        else fail(`?show=debt: the name changed ${names} times in 3 s`);
+
+        // --- A name that is no panel, written any way: the whole page, and a console line.
+        warnings.length = 0;
+        await page.navigate(address('show=nonsense'));
+        await t.expectPage(page, '?show=nonsense: the whole page', ref('defaults', 'main.png'));
+        await sleep(300);
+        const expected = 'warning: klok94: ?show=nonsense: no such panel (debt, taxpayer, capita, cars, graph, whatif); the whole page is shown';
+        if (warnings.length === 1 && warnings[0] === expected) ok('?show=nonsense: the console says so, once');
+        else fail(`?show=nonsense: the console says ${JSON.stringify(warnings)}`);
+        for (const [query, width] of [['show=', 640], ['show=%20Debt%20', 214], ['show=CARS&show=debt', 371]]) {
+            await page.navigate(address(query));
+            const shown = await page.evaluate(`${canvasIn('window')}.width`);
+            if (shown === width) ok(`?${query}: a canvas ${width} pixels wide`);
+            else fail(`?${query}: a canvas ${shown} pixels wide, not ${width}`);
+        }
+
+        // --- In a frame of another page, beside its text: the largest whole scale that fits
+        // the frame, in proportion below 1, centred on black, crisp; no focus taken at load, keys
+        // for the whole program once clicked; full screen only where the frame allows it.
+        fs.writeFileSync(path.join(scratch, 'embed-host.html'), `<!DOCTYPE html><html><body style="margin:0">
+            <input id="field" autofocus><p>The debt of 1994, counting:</p>
+            <iframe id="panel" style="border:0" width="500" height="200" allow="fullscreen 'none'" src="${address('show=debt', '')}"></iframe>
+            <iframe id="full" style="border:0" width="300" height="120" allow="fullscreen" src="${address('show=capita', '')}"></iframe>
+            </body></html>`);
+        await page.navigate(`${server.origin}/embed/embed-host.html`);
+        const frame = "document.getElementById('panel').contentWindow";
+        for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+            if (await page.evaluate(`(${frame}.klokText || (() => ''))().startsWith(' ')`)) break;
+        }
+        const focused = await page.evaluate('document.activeElement.id');
+        if (focused === 'field') ok('the embed takes no focus from the page around it');
+        else fail(`the embed took the focus: the page's active element is "${focused}"`);
+        const sizes = [[500, 200, 428, 170], [214, 85, 214, 85], [1000, 200, 428, 170], [900, 400, 856, 340], [150, 100, 150, 150 * 85 / 214]];
+        for (const [w, h, expectedWidth, expectedHeight] of sizes) {
+            await page.evaluate(`(() => { const f = document.getElementById('panel'); f.width = ${w}; f.height = ${h}; })()`);
+            await sleep(150);
+            const [width, height, left, top, background, rendering] = await page.evaluate(`(() => { const c = ${canvasIn(frame)};
+                const r = c.getBoundingClientRect(); const style = getComputedStyle(c);
+                return [r.width, r.height, r.left, r.top, getComputedStyle(c.ownerDocument.body).backgroundColor, style.imageRendering]; })()`);
+            const centred = Math.abs(left - (w - width) / 2) <= 1 && Math.abs(top - (h - height) / 2) <= 1;
+            if (Math.abs(width - expectedWidth) < 0.01 && Math.abs(height - expectedHeight) < 0.01 && centred &&
+                background === 'rgb(0, 0, 0)' && ['pixelated', 'crisp-edges'].includes(rendering)) {
+                ok(`a ${w}x${h} frame shows the debt panel at ${width}x${height}, centred on black, ${rendering}`);
+            } else {
+                fail(`a ${w}x${h} frame shows the debt panel at ${width}x${height} at ${left},${top} on ${background}, ${rendering}`);
+            }
+        }
+        await page.evaluate("(() => { const f = document.getElementById('panel'); f.width = 500; f.height = 200; })()");
+        await expectReference('the debt panel in a frame', frame, ref('defaults', 'main.png'), panels[0].rects);
+        // A click gives it the keyboard; F opens the facts, which show through the panel, and
+        // Enter closes them.
+        const [cx, cy] = await page.evaluate(`(() => { const r = document.getElementById('panel').getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2]; })()`);
+        for (const type of ['mousePressed', 'mouseReleased']) {
+            await page.send('Input.dispatchMouseEvent', { type, x: cx, y: cy, button: 'left', clickCount: 1 });
+        }
+        await rig.typeKeys(page, 'f');
+        await expectReference('F typed into the debt panel: the facts through it', frame, ref('defaults', 'facts.png'), panels[0].rects);
+        const facts = await page.evaluate(`${frame}.klokText().split('\\n')[0]`);
+        if (facts.startsWith('Some Interesting Facts')) ok('F typed into the panel opened the facts of the whole program');
+        else fail(`after F in the panel the page's first row reads "${facts}"`);
+        await rig.typeKeys(page, '\r');
+        await expectReference('Enter: the debt panel again', frame, ref('defaults', 'main.png'), panels[0].rects);
+        // F11: a frame that may not go full screen (as a frame from another site may not, unless
+        // allowed) leaves the key to the browser; one that may makes its panel full screen.
+        const f11 = async (frameId) => {
+            const w = `document.getElementById('${frameId}').contentWindow`;
+            await page.evaluate(`(() => { const w = ${w}; w.klokTestF11 = null;
+                w.addEventListener('keydown', (e) => { if (e.key === 'F11') w.klokTestF11 = e.defaultPrevented; });
+                w.document.getElementById('page').focus(); })()`);
+            const event = { key: 'F11', code: 'F11', windowsVirtualKeyCode: 122 };
+            await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...event });
+            await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+            await sleep(500);
+            return page.evaluate(`[${w}.klokTestF11, ${w}.document.fullscreenElement !== null]`);
+        };
+        const [kept, fullScreen] = await f11('panel');
+        if (kept === false && !fullScreen) ok('F11 in a frame that may not go full screen is left to the browser');
+        else fail(`F11 in a frame without allow="fullscreen": taken ${kept}, full screen ${fullScreen}`);
+        const [taken, allowed] = await f11('full');
+        if (taken === true && allowed) ok('F11 in a frame that allows it makes the panel full screen');
+        else fail(`F11 in a frame with allow="fullscreen": taken ${taken}, full screen ${allowed}`);
+        await page.evaluate("document.getElementById('full').contentDocument.exitFullscreen().catch(() => {})");
+
+        // --- A touch screen: no row of keys in an embed unless ?touch asks for it, and then
+        // under the panel.
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+        for (const [query, shown] of [['show=debt', false], ['show=debt&touch', true], ['', true]]) {
+            await page.navigate(address(query));
+            const [coarse, rowShown, pageBottom, rowTop] = await page.evaluate(`[matchMedia('(pointer: coarse)').matches,
+                document.getElementById('touch').classList.contains('shown'),
+                document.getElementById('page').getBoundingClientRect().bottom, document.getElementById('touch').getBoundingClientRect().top]`);
+            const placed = !rowShown || pageBottom <= rowTop;
+            if (coarse && rowShown === shown && placed) ok(`a touch screen, ?${query}: ${shown ? 'the row of keys under the page' : 'no row of keys'}`);
+            else fail(`a touch screen (${coarse}), ?${query}: the row of keys shown ${rowShown}, page to ${pageBottom}, row from ${rowTop}`);
+        }
+        await page.send('Emulation.setTouchEmulationEnabled', { enabled: false });
+
+        // --- The single file from the disk embeds too.
+        await page.navigate(`file://${t.site}/klok94.html?start=${encodeURIComponent(start)}&show=whatif`);
+        await expectReference('klok94.html?show=whatif from file://', 'window', ref('defaults', 'main.png'), panels[5].rects);
+    } finally {
+        page.close();
+    }
+};

@@ -1,0 +1,133 @@
+// The part of the running page that the web page shows: all of it, or one panel of the main
+// screen when the address asks for it with ?show=NAME (an embed). The program runs whole behind
+// an embed and draws the whole page as always; only the panel's rectangle of it reaches the
+// canvas, which is the panel's size. A key acts on the whole program, so a screen it opens shows
+// through the panel where it covers that rectangle of the page, until it closes as usual.
+// web/page.js puts the page's changed areas into the canvas through klokView.put and fits the
+// canvas to klokView.width x klokView.height.
+//
+// klokView is also the one description of the shown part for whatever reads the page's text:
+//   klokView.panel   the panel's name, or null for the whole page
+//   klokView.rects   the page pixels shown, [x1, y1, x2, y2] with inclusive corners, in page
+//                    coordinates (the graph panel is two: its bottom strip is wider)
+//   klokView.x, .y, .width, .height   the rectangle around them, which the canvas shows
+//   klokView.cells   the text cells shown, {row1, column1, row2, column2} (1-based, inclusive):
+//                    those whose middle lies in a rectangle
+//   klokView.text(pageText)   the shown cells of a read-back (klokText()), one line per row
+//   klokView.label(pageText)  the same, each line's blanks and unreadable cells trimmed, empty
+//                    lines left out: what the panel says in words
+// Until the page has a text layer of its own, an embed's canvas is an image whose accessible
+// name is its label, renewed at most once a second while the panel changes; a text layer takes
+// klokView.text instead (and sets klokView.describe = null to leave the canvas unnamed).
+'use strict';
+
+var klokView = (function () {
+    const pageWidth = 640, pageHeight = 480, cellWidth = 8, cellHeight = 16;
+    // Each panel with the title that names it on the main screen (pixel corners inclusive).
+    const panels = {
+        // "Debt Increase in Real Time" (row 3) and the debt counter's frame
+        debt: [[24, 32, 237, 116]],
+        // "Debt Burden per Taxpayer" (row 9) and the per-taxpayer frame
+        taxpayer: [[24, 128, 237, 212]],
+        // row 25 from column 38: "Debt Burden per Capita = $##,###"
+        capita: [[296, 384, 551, 399]],
+        // "Debt Increase in Automobile Equivalents" (row 3) and the car panel
+        cars: [[250, 32, 620, 300]],
+        // the graph panel, x 0-249 from y 220, and its bottom strip to x 258 (the last year
+        // label), both down to the end of the legend's text row (row 29)
+        graph: [[0, 220, 249, 463], [250, 430, 258, 463]],
+        // row 27 from column 38: "What-if? Date = mm-dd-yyyy"
+        whatif: [[296, 416, 503, 431]],
+    };
+    const nameSeconds = 1;  // the accessible name is renewed at most this often
+
+    const asked = new URLSearchParams(location.search).get('show');
+    let panel = null;
+    if (asked !== null) {
+        const name = asked.trim().toLowerCase();
+        if (Object.prototype.hasOwnProperty.call(panels, name)) {
+            panel = name;
+        } else {
+            console.warn(`klok94: ?show=${asked}: no such panel (${Object.keys(panels).join(', ')}); ` +
+                'the whole page is shown');
+        }
+    }
+    const rects = panel ? panels[panel] : [[0, 0, pageWidth - 1, pageHeight - 1]];
+    const x = Math.min(...rects.map((r) => r[0])), y = Math.min(...rects.map((r) => r[1]));
+    const width = Math.max(...rects.map((r) => r[2])) - x + 1;
+    const height = Math.max(...rects.map((r) => r[3])) - y + 1;
+
+    // The cells whose middle lies in [x1, y1, x2, y2].
+    function cellsOf([x1, y1, x2, y2]) {
+        return {
+            row1: Math.ceil((y1 - cellHeight / 2) / cellHeight) + 1,
+            column1: Math.ceil((x1 - cellWidth / 2) / cellWidth) + 1,
+            row2: Math.floor((y2 - cellHeight / 2) / cellHeight) + 1,
+            column2: Math.floor((x2 - cellWidth / 2) / cellWidth) + 1,
+        };
+    }
+    const cells = rects.map(cellsOf);
+    const firstRow = Math.min(...cells.map((c) => c.row1)), lastRow = Math.max(...cells.map((c) => c.row2));
+
+    function text(pageText) {
+        const rows = pageText.split('\n');
+        const lines = [];
+        for (let row = firstRow; row <= lastRow; ++row) {
+            const characters = Array.from(rows[row - 1] || '');
+            let line = '';
+            for (let column = 1; column <= 80; ++column) {
+                const shown = cells.some((c) => row >= c.row1 && row <= c.row2 && column >= c.column1 && column <= c.column2);
+                if (shown) line += characters[column - 1] || ' ';
+            }
+            lines.push(line);
+        }
+        return lines.join('\n');
+    }
+
+    function label(pageText) {
+        return text(pageText).split('\n').map((line) => line.replace(/\u2592/g, ' ').replace(/ +/g, ' ').trim())
+            .filter((line) => line !== '').join('\n');
+    }
+
+    const canvas = document.getElementById('page');
+    canvas.width = width;
+    canvas.height = height;
+
+    // The accessible name of an embed's canvas: what its panel says, read back from the page
+    // (outside the program's call that put the change, at most once in nameSeconds).
+    let naming = 0, namedAt = -Infinity;
+    function describe() {
+        if (naming || !panel) return;
+        const wait = Math.max(0, namedAt + nameSeconds * 1000 - performance.now());
+        naming = setTimeout(() => {
+            naming = 0;
+            namedAt = performance.now();
+            // Only the panel's rows are read back: the rows above it are left empty.
+            const rows = Module.UTF8ToString(Module._klok_page_rows(firstRow, lastRow));
+            const name = label('\n'.repeat(firstRow - 1) + rows);
+            if (name && canvas.getAttribute('aria-label') !== name) canvas.setAttribute('aria-label', name);
+        }, wait);
+    }
+    if (panel) {
+        canvas.setAttribute('role', 'img');
+        canvas.setAttribute('aria-label', 'klok94');  // until the program has drawn the panel
+    }
+
+    const view = {
+        panel, rects, x, y, width, height, cells, text, label, describe,
+        // The page's area (ax, ay, aw, ah) from `image` (the whole page) into the canvas, as
+        // far as it is shown.
+        put(context, image, ax, ay, aw, ah) {
+            let shown = false;
+            for (const [x1, y1, x2, y2] of rects) {
+                const left = Math.max(ax, x1), top = Math.max(ay, y1);
+                const right = Math.min(ax + aw - 1, x2), bottom = Math.min(ay + ah - 1, y2);
+                if (left > right || top > bottom) continue;
+                context.putImageData(image, -x, -y, left, top, right - left + 1, bottom - top + 1);
+                shown = true;
+            }
+            if (shown && view.describe) view.describe();
+        },
+    };
+    return view;
+})();
