@@ -97,6 +97,14 @@
         return { heading: heading || document.title, texts, prompt: texts.find(isPrompt) };
     }
 
+    // An embed of one panel (web/embed.js): that panel's text alone, under the page's title and
+    // the panel's name.
+    const embedded = typeof klokView !== 'undefined' && klokView.panel ? klokView : null;
+    function panelScreen() {
+        const texts = embedded.label(rows.slice(1).join('\n')).split('\n').filter((text) => text !== '');
+        return { heading: `${document.title}: ${embedded.panel}`, texts, prompt: undefined };
+    }
+
     // The main screen counting: its command line, the figures of rows 6 and 12 under their
     // labels, and row 25's burden per head.
     function mainFigures() {
@@ -134,9 +142,9 @@
     function update() {
         const article = articleBox();
         if (!article) headline = '';
-        const screen = menuBox() || article || wholeScreen();
+        const screen = embedded ? panelScreen() : menuBox() || article || wholeScreen();
         const now = performance.now();
-        const main = screen.heading !== 'MENU' ? mainFigures() : null;
+        const main = !embedded && screen.heading !== 'MENU' ? mainFigures() : null;
         const sayFigures = main !== null &&
             (!said.main || main.date !== said.date || now - said.at >= figureSeconds * 1000);
         const newScreen = !shown || outline(screen) !== outline(shown);

@@ -109,6 +109,10 @@ var klokView = (function () {
         }, wait);
     }
     if (panel) {
+        // An embed is a picture of its panel that a keyboard can reach: its keys go to the
+        // program once it has the focus (clicked or tabbed to).
+        canvas.removeAttribute('aria-hidden');
+        canvas.tabIndex = 0;
         canvas.setAttribute('role', 'img');
         canvas.setAttribute('aria-label', 'klok94');  // until the program has drawn the panel
     }
