@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds klok94 for the browser with emscripten.
 # Usage: build-web.sh OUT-FOLDER [BUILD-FOLDER [CMAKE-OPTION...]]
-# OUT-FOLDER receives index.html and what it loads, and klok94.html (everything in one file).
+# OUT-FOLDER receives index.html and what it loads (see web/site.cmake), each text file beside
+# its .br and .gz, and klok94.html (everything in one file).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "$1")

@@ -15,8 +15,11 @@ const pageSeconds = 3;  // the longest the network may take to send the page bef
 self.addEventListener('install', (event) => {
     event.waitUntil((async () => {
         const cache = await caches.open(cacheName);
-        // Past the browser's own cache: a page kept there from an earlier build must not be mixed in.
-        await cache.addAll(build.files.map((file) => new Request(file, { cache: 'no-cache' })));
+        // A file named with its hash may come from the browser's own cache (the page has just
+        // loaded it); the others are asked of the server again, so that a page kept there from
+        // an earlier build is never mixed in.
+        const hashed = (file) => /\.[0-9a-f]{10}\.(js|wasm)$/.test(file);
+        await cache.addAll(build.files.map((file) => new Request(file, { cache: hashed(file) ? 'default' : 'no-cache' })));
         await self.skipWaiting();
     })());
 });

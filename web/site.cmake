@@ -27,20 +27,24 @@ get_filename_component(program_dir ${PROGRAM} DIRECTORY)
 get_filename_component(program_name ${PROGRAM} NAME_WE)
 set(WASM ${program_dir}/${program_name}.wasm)
 
-# The files of an earlier build: only those this script writes, never anything else in OUT.
+# The files of an earlier build: only those this script writes (and the names without a hash
+# that builds wrote before), never anything else in OUT.
 file(MAKE_DIRECTORY ${OUT})
 file(GLOB earlier RELATIVE ${OUT} ${OUT}/*)
 foreach(name IN LISTS earlier)
   if(name MATCHES "^(embed|page|klok94)\\.[0-9a-f]+\\.(js|wasm)(\\.br|\\.gz)?$"
-     OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$")
+     OR name MATCHES "^(index\\.html|klok94\\.html|service_worker\\.js|klok94\\.webmanifest)\\.(br|gz)$"
+     OR name MATCHES "^(embed\\.js|page\\.js|klok94\\.js|klok94\\.wasm)$")
     file(REMOVE ${OUT}/${name})
   endif()
 endforeach()
 
+set(hash_length 10)  # hex digits, as the service worker and the tests' server expect
+
 # `text` written to OUT under NAME.HASH.EXTENSION; the name is left in `variable`.
 function(write_hashed variable name extension text)
   string(SHA256 hash "${text}")
-  string(SUBSTRING ${hash} 0 10 hash)
+  string(SUBSTRING ${hash} 0 ${hash_length} hash)
   set(file ${name}.${hash}.${extension})
   file(WRITE ${OUT}/${file} "${text}")
   set(${variable} ${file} PARENT_SCOPE)
@@ -58,7 +62,7 @@ endfunction()
 
 # The WebAssembly first, then the script that names it, then the page that names both.
 file(SHA256 ${WASM} hash)
-string(SUBSTRING ${hash} 0 10 hash)
+string(SUBSTRING ${hash} 0 ${hash_length} hash)
 set(wasm klok94.${hash}.wasm)
 file(COPY_FILE ${WASM} ${OUT}/${wasm})
 file(READ ${PROGRAM} program)

@@ -24,15 +24,23 @@ function encodedFile(request, file) {
     return [file, null];
 }
 
+// The caching the README asks of a server: the files whose names carry a hash for a year, the
+// others revalidated each time.
+const hashedName = /\.[0-9a-f]{10}\.(js|wasm)$/;
+const cachingOf = (file) => (hashedName.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache');
+
 // Serves `roots` (URL prefix -> folder; server.roots may be changed as it runs, as a new
-// build is put in place) and answers /KLOKFY93.DAT from `dataFile`:
+// build is put in place) as a static server does, precompressed files and revalidation
+// included, and answers /KLOKFY93.DAT from `dataFile`:
 // { status: 404 } or { status: 200, body } or any other status; { status: 200, body, endless:
 // true } sends the body and then blanks for as long as the reader reads; { stalled: true }
-// never answers. `paths` lists the path of every request.
+// never answers. `paths` lists the path of every request, `sent` what was sent for each file:
+// { path, status, encoding, bytes } (the body's bytes).
 async function startServer(roots) {
     const server = {
         roots,
-        paths: [],  // the path of every request, in order
+        paths: [],
+        sent: [],
         dataFile: { status: 404 },
         dataRequests: 0,
         endlessBytes: 0,  // the blanks an endless data file has sent
@@ -68,14 +76,25 @@ async function startServer(roots) {
             const file = path.join(folder, decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html');
             if (!file.startsWith(folder)) break;
             const [sent, encoding] = encodedFile(request, file);
-            fs.readFile(sent, (error, data) => {
-                if (error) {
+            fs.stat(sent, (error, stat) => {
+                if (error || !stat.isFile()) {
                     response.writeHead(404);
                     response.end();
                     return;
                 }
-                const headers = { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding' };
+                const headers = {
+                    'Content-Type': types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding',
+                    'Cache-Control': cachingOf(file), ETag: `"${stat.size}-${stat.mtimeMs}"`,
+                };
                 if (encoding) headers['Content-Encoding'] = encoding;
+                if (request.headers['if-none-match'] === headers.ETag) {
+                    server.sent.push({ path: url.pathname, status: 304, encoding, bytes: 0 });
+                    response.writeHead(304, headers);
+                    response.end();
+                    return;
+                }
+                const data = fs.readFileSync(sent);
+                server.sent.push({ path: url.pathname, status: 200, encoding, bytes: data.length });
                 response.writeHead(200, headers);
                 response.end(data);
             });
