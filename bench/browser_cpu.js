@@ -5,7 +5,7 @@
 // start-up times, from the navigation to the main screen and to its first tick; a third kind
 // of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
 // comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
-// then the car panel) at twice its size.
+// then the car panel) of the panel's size, at scale 1 as klok94's own page is here.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -107,8 +107,8 @@ const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
 async function main() {
     const bareFolder = fs.mkdtempSync(path.join(scratch, 'bare-'));
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
-    fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 428, 170));
-    fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 742, 538));
+    fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 214, 85));
+    fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 371, 269));
     const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
     const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [] };
     try {

@@ -10,10 +10,10 @@ const rig = require('../tests/e2e/browser_rig.js');
 
 const [site, out] = process.argv.slice(2).map((p) => path.resolve(p));
 const start = '01-15-1994 12:00:00.00';
-const width = 760, height = 210;
+const width = 880, height = 210;
 
 const hostPage = `<!DOCTYPE html><html lang="en"><head><meta charset="utf-8"><title>A page with klok94</title></head>
-<body style="margin:0; background:#fdfcf8; color:#222; font:17px/1.5 'DejaVu Serif', serif">
+<body style="margin:0; overflow:hidden; background:#fdfcf8; color:#222; font:16px/1.5 'DejaVu Serif', serif">
 <div style="display:flex; align-items:center; gap:24px; padding:20px 24px">
   <p style="margin:0; flex:1">In the winter of 1994 the United States owed about four and a half trillion
   dollars, and every second added some ten thousand more. The counter beside this paragraph is klok94's

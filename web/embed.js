@@ -17,8 +17,9 @@
 //   klokView.label(pageText)  the same, each line's blanks and unreadable cells trimmed, empty
 //                    lines left out: what the panel says in words
 // Until the page has a text layer of its own, an embed's canvas is an image whose accessible
-// name is its label, renewed at most once a second while the panel changes; a text layer takes
-// klokView.text instead (and sets klokView.describe = null to leave the canvas unnamed).
+// name is its label, renewed every few seconds while the panel changes and whenever the canvas
+// takes the focus; a text layer takes klokView.text instead (and sets klokView.describe = null
+// to leave the canvas's name alone).
 'use strict';
 
 var klokView = (function () {
@@ -39,7 +40,10 @@ var klokView = (function () {
         // row 27 from column 38: "What-if? Date = mm-dd-yyyy"
         whatif: [[296, 416, 503, 431]],
     };
-    const nameSeconds = 1;  // the accessible name is renewed at most this often
+    // The accessible name is given a second after the program first draws the panel (which
+    // it fills in within a tick), renewed at most every nameSeconds (a reading of the panel's
+    // rows costs about half a millisecond), and at once when the canvas takes the focus.
+    const firstNameSeconds = 1, nameSeconds = 5;
 
     const asked = new URLSearchParams(location.search).get('show');
     let panel = null;
@@ -94,19 +98,22 @@ var klokView = (function () {
     canvas.height = height;
 
     // The accessible name of an embed's canvas: what its panel says, read back from the page
-    // (outside the program's call that put the change, at most once in nameSeconds).
-    let naming = 0, namedAt = -Infinity;
+    // (outside the program's call that put the change).
+    let naming = 0, namedAt = null, drawn = false;
+    function name() {
+        clearTimeout(naming);
+        naming = 0;
+        namedAt = performance.now();
+        // Only the panel's rows are read back: the rows above it are left empty.
+        const rows = Module.UTF8ToString(Module._klok_page_rows(firstRow, lastRow));
+        const said = label('\n'.repeat(firstRow - 1) + rows) || 'klok94';
+        if (canvas.getAttribute('aria-label') !== said) canvas.setAttribute('aria-label', said);
+    }
     function describe() {
+        drawn = true;
         if (naming || !panel) return;
-        const wait = Math.max(0, namedAt + nameSeconds * 1000 - performance.now());
-        naming = setTimeout(() => {
-            naming = 0;
-            namedAt = performance.now();
-            // Only the panel's rows are read back: the rows above it are left empty.
-            const rows = Module.UTF8ToString(Module._klok_page_rows(firstRow, lastRow));
-            const name = label('\n'.repeat(firstRow - 1) + rows);
-            if (name && canvas.getAttribute('aria-label') !== name) canvas.setAttribute('aria-label', name);
-        }, wait);
+        const wait = namedAt === null ? firstNameSeconds * 1000 : namedAt + nameSeconds * 1000 - performance.now();
+        naming = setTimeout(name, Math.max(0, wait));
     }
     if (panel) {
         // An embed is a picture of its panel that a keyboard can reach: its keys go to the
@@ -115,6 +122,9 @@ var klokView = (function () {
         canvas.tabIndex = 0;
         canvas.setAttribute('role', 'img');
         canvas.setAttribute('aria-label', 'klok94');  // until the program has drawn the panel
+        canvas.addEventListener('focus', () => {
+            if (drawn && view.describe) name();
+        });
     }
 
     const view = {

@@ -1,6 +1,7 @@
-// klok94's web page: the canvas at the largest whole scale that fits, the keys and taps the
-// program reads, its sleeps in the browser's event loop, and the data file fetched from beside
-// the page. The program (klok94.js, WebAssembly) calls the Module.klok* functions below.
+// klok94's web page: the canvas at the largest whole scale that fits (the whole page, or the
+// panel an embed shows: web/embed.js), the keys and taps the program reads, its sleeps in the
+// browser's event loop, and the data file fetched from beside the page. The program
+// (klok94.js, WebAssembly) calls the Module.klok* functions below.
 'use strict';
 
 var Module = (function () {

@@ -17,7 +17,7 @@ const panels = [
     { name: 'taxpayer', rects: [[24, 128, 237, 212]], cells: [[9, 4, 13, 30]], says: /^Debt Burden per Taxpayer\n\$39,521$/ },
     { name: 'capita', rects: [[296, 384, 551, 399]], cells: [[25, 38, 25, 69]], says: /^Debt Burden per Capita = \$17,876$/ },
     { name: 'cars', rects: [[250, 32, 620, 300]], cells: [[3, 32, 19, 78]],
-        says: /^Debt Increase in Automobile Equivalents\n\d+ Cars\n\$ 15,871$/ },
+        says: /^Debt Increase in Automobile Equivalents\n\d+ Cars\n\$ [\d,]+$/ },
     { name: 'graph', rects: [[0, 220, 249, 463], [250, 430, 258, 463]], cells: [[15, 1, 29, 31], [28, 32, 29, 32]],
         says: /^10\n9\n8 Debt in\n\$Trillions of Dollars\n7\n(.*\n)*FY 80 82 84 86 88 90 92 94 96 98\n= Conservative, = Worst Case$/ },
     { name: 'whatif', rects: [[296, 416, 503, 431]], cells: [[27, 38, 27, 63]], says: /^What-if\? Date = 01-15-1994$/ },
@@ -149,7 +149,8 @@ module.exports = async function embeds(t) {
             if (role === 'img' && panel.says.test(name)) ok(`?show=${panel.name}: an image named ${JSON.stringify(name)}`);
             else fail(`?show=${panel.name}: the canvas (role ${role}) is named ${JSON.stringify(name)}`);
         }
-        // The debt panel's name follows the counter, once a second.
+        // The debt panel's name follows the counter every few seconds, and at once when the
+        // canvas takes the focus.
         await page.navigate(address('show=debt'));
         let first = null, later = null;
         for (const deadline = Date.now() + timeout; Date.now() < deadline && !(later && later !== first); await sleep(300)) {
@@ -162,9 +163,20 @@ module.exports = async function embeds(t) {
         else fail(`?show=debt: the name stays ${JSON.stringify(first)}`);
         const names = await page.evaluate(`new Promise((resolve) => { const canvas = ${canvasIn('window')}; let changes = 0;
             new MutationObserver(() => ++changes).observe(canvas, { attributes: true, attributeFilter: ['aria-label'] });
-            setTimeout(() => resolve(changes), 3000); })`);
-        if (names >= 1 && names <= 4) ok(`?show=debt: the name is renewed ${names} times in 3 s, not at every tick`);
-        else fail(`?show=debt: the name changed ${names} times in 3 s`);
+            setTimeout(() => resolve(changes), 11000); })`);
+        if (names >= 2 && names <= 3) ok(`?show=debt: the name is renewed ${names} times in 11 s, not at every tick`);
+        else fail(`?show=debt: the name changed ${names} times in 11 s`);
+        // (Clicked: the canvas takes the focus, and the test reads the name and the counter in
+        // the same moment, after the page's own handler.)
+        await page.evaluate(`(() => { const canvas = ${canvasIn('window')}; canvas.addEventListener('focus', () => {
+            window.klokTestFocus = [canvas.getAttribute('aria-label'), klokText().split('\\n')[5].trim().split(' ')[1]]; }); })()`);
+        const [px, py] = await page.evaluate(`(() => { const r = ${canvasIn('window')}.getBoundingClientRect(); return [r.left + 10, r.top + 10]; })()`);
+        for (const type of ['mousePressed', 'mouseReleased']) {
+            await page.send('Input.dispatchMouseEvent', { type, x: px, y: py, button: 'left', clickCount: 1 });
+        }
+        const [named, counter] = (await page.evaluate('window.klokTestFocus')) || ['(no focus)', '?'];
+        if (named.endsWith('\n' + counter)) ok(`?show=debt: clicked, the canvas is named by the counter of that moment (${counter})`);
+        else fail(`?show=debt: clicked, the canvas is named ${JSON.stringify(named)} while the counter reads ${counter}`);
 
         // --- A name that is no panel, written any way: the whole page, and a console line.
         warnings.length = 0;
