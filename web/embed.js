@@ -6,7 +6,7 @@
 // web/page.js puts the page's changed areas into the canvas through klokView.put and fits the
 // canvas to klokView.width x klokView.height.
 //
-// klokView is also the one description of the shown part for whatever reads the page's text:
+// klokView is also the one account of the shown part for whatever reads the page's text:
 //   klokView.panel   the panel's name, or null for the whole page
 //   klokView.rects   the page pixels shown, [x1, y1, x2, y2] with inclusive corners, in page
 //                    coordinates (the graph panel is two: its bottom strip is wider)
