@@ -185,21 +185,11 @@
         if (!figuresAlone || due) update();
     };
 
-    // --- The row of keys: each key named for what it does on the main screen, with its letter;
-    // the key that shows the date's keys says whether they are shown.
-    const names = {
-        H: 'Menu, H', M: 'Menu, M', D: 'Debt graph, D', G: 'Debt as a percentage of GDP, G',
-        P: 'Pork barrel article, P', S: 'Savings and loan article, S', B: 'About, B', F: 'Facts, F',
-        T: 'Homes, T', C: 'Change the date, C', R: 'Regarding, R', Q: 'Quit, Q',
-        '\u2190': 'Backspace', '\u2328': 'Keys for the date',
-    };
-    // The command keys come when the program names its commands, after this script has run.
-    const nameKeys = () => {
-        for (const key of document.querySelectorAll('#touch button'))
-            if (names[key.textContent] && !key.hasAttribute('aria-label')) key.setAttribute('aria-label', names[key.textContent]);
-    };
-    nameKeys();
-    new MutationObserver(nameKeys).observe(document.getElementById('touch'), { childList: true, subtree: true });
+    // --- The row of keys: the commands' keys are named by the program with the commands (page.js);
+    // the pad's keys here, and the key that shows the date's keys says whether they are shown.
+    const names = { '\u2190': 'Backspace', '\u2328': 'Keys for the date' };
+    for (const key of document.querySelectorAll('#touch button'))
+        if (names[key.textContent]) key.setAttribute('aria-label', names[key.textContent]);
     const keys = Array.from(document.querySelectorAll('#touch button'));
     const pad = document.getElementById('pad');
     const padKey = keys.find((key) => key.textContent === '\u2328');

@@ -133,15 +133,19 @@ var Module = (function () {
         pad.hidden = !shown;
         fit();
     }
-    function commandKeys(letters) {
+    // `keyNames`: a line a command, its letter, a tab and what its key is called.
+    function commandKeys(keyNames) {
         if (commands.querySelector('.command')) return;
         const first = commands.firstChild;
-        for (const c of letters) {
+        for (const line of keyNames.split('\n')) {
+            const [c, name] = line.split('\t');
+            if (!c) continue;
             const b = button(commands, c, () => {
                 push(c.charCodeAt(0));
                 if (c === 'C') showPad(true);
             }, first);
             b.className = 'command';
+            b.setAttribute('aria-label', `${name}, ${c}`);
         }
         fit();
     }
@@ -206,8 +210,8 @@ var Module = (function () {
         klokTourSetting() {
             return parameters.has('tour') ? parameters.get('tour') : null;
         },
-        klokCommands(letters) {
-            commandKeys(letters);
+        klokCommands(keyNames) {
+            commandKeys(keyNames);
         },
         klokSleep(ms) {
             ++sleeps;

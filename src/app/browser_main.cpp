@@ -33,7 +33,7 @@ std::optional<double> tourSeconds() {
 
 int main() {
     BrowserHost::takeStartSetting();
-    BrowserHost::offerCommands(Commands::letters());
+    BrowserHost::offerCommands(Commands::keyNames());
     const std::optional<double> tour = tourSeconds();
     for (;;) {
         // The page and the program's records are large: they live on the heap, not the stack.

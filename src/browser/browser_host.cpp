@@ -45,7 +45,7 @@ EM_JS(char*, klok_tour_setting, (), {
     return text;
 });
 // The main screen's command letters, for the page's keys.
-EM_JS(void, klok_offer_commands, (const char* letters), { Module.klokCommands(UTF8ToString(letters)); });
+EM_JS(void, klok_offer_commands, (const char* keyNames), { Module.klokCommands(UTF8ToString(keyNames)); });
 // Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
 // the page wakes the program.
 EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
@@ -87,7 +87,7 @@ std::optional<std::string> BrowserHost::tourSetting() {
     return text;
 }
 
-void BrowserHost::offerCommands(const std::string& letters) { klok_offer_commands(letters.c_str()); }
+void BrowserHost::offerCommands(const std::string& keyNames) { klok_offer_commands(keyNames.c_str()); }
 
 BrowserHost::BrowserHost() : pixels_(Page::width * Page::height, 0) {
     for (std::size_t i = 0; i < colors_.size(); ++i) {

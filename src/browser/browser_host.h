@@ -27,9 +27,9 @@ public:
     // The start setting of the page's address (?start=MM-DD-YYYY HH:MM:SS.hh) becomes the hidden
     // KLOK94_START setting the clock reads; called before the first host is made.
     static void takeStartSetting();
-    // The main screen's command letters for the page, which gives them keys on touch screens;
-    // called once, before the first host is made.
-    static void offerCommands(const std::string& letters);
+    // The main screen's commands for the page, which gives them keys on touch screens: a line
+    // each, the letter, a tab and the key's name; called once, before the first host is made.
+    static void offerCommands(const std::string& keyNames);
     // The tour setting of the page's address: "" for ?tour alone, the text of ?tour=SECONDS,
     // nothing without one.
     static std::optional<std::string> tourSetting();

@@ -45,18 +45,19 @@ using After = AfterCommand;
 // with B and that one takes Enter; an article turns its pages with F and is left by F on its
 // last page; the facts, each what-if prompt and the regarding notice take Enter.
 constexpr Command table[] = {
-    {'H', nullptr, 0, showMenu, After::closingKey, "\x1b"},
-    {'M', nullptr, 0, showMenu, After::closingKey, "\x1b"},
-    {'D', "[D]ebt Graph in $Trillions", 3, drawDebtGraph, After::restart, ""},
-    {'G', "[G]DP - Debt as % of GDP", 8, drawGdpGraph, After::restart, ""},
-    {'P', "[P]ork Barrel spending", 4, showPorkBarrel, After::debtGraph, "F"},
-    {'S', "[S]avings and Loan mess", 6, showSavingsAndLoan, After::debtGraph, "F"},
-    {'B', "[B]ackground on KLOK93", 1, showAbout, After::clearedDebtGraph, "B\r"},
-    {'F', "[F]acts about the Debt", 2, showFacts, After::clearedDebtGraph, "\r"},
-    {'T', "[T]oggle - Homes or Autos", 7, showHomes, After::carGridAfresh, ""},  // it ends by itself
-    {'C', "[C]hange date/What if?", 9, changeDate, After::restart, "\r"},
-    {'R', "[R]egarding this program", 5, showRegarding, After::debtGraph, "\r"},
-    {'Q', "[Q]uit - ends the program.", 10, nullptr, After::quit, ""},
+    {'H', nullptr, 0, showMenu, After::closingKey, "\x1b", "Menu"},
+    {'M', nullptr, 0, showMenu, After::closingKey, "\x1b", "Menu"},
+    {'D', "[D]ebt Graph in $Trillions", 3, drawDebtGraph, After::restart, "", "Debt graph"},
+    {'G', "[G]DP - Debt as % of GDP", 8, drawGdpGraph, After::restart, "", "Debt as a percentage of GDP"},
+    {'P', "[P]ork Barrel spending", 4, showPorkBarrel, After::debtGraph, "F", "Pork barrel article"},
+    {'S', "[S]avings and Loan mess", 6, showSavingsAndLoan, After::debtGraph, "F",
+     "Savings and loan article"},
+    {'B', "[B]ackground on KLOK93", 1, showAbout, After::clearedDebtGraph, "B\r", "About"},
+    {'F', "[F]acts about the Debt", 2, showFacts, After::clearedDebtGraph, "\r", "Facts"},
+    {'T', "[T]oggle - Homes or Autos", 7, showHomes, After::carGridAfresh, "", "Homes"},  // it ends by itself
+    {'C', "[C]hange date/What if?", 9, changeDate, After::restart, "\r", "Change the date"},
+    {'R', "[R]egarding this program", 5, showRegarding, After::debtGraph, "\r", "Regarding"},
+    {'Q', "[Q]uit - ends the program.", 10, nullptr, After::quit, "", "Quit"},
 };
 
 constexpr std::size_t menuLineCount =
@@ -89,10 +90,11 @@ const Command* Commands::find(std::string_view key) {
 
 std::span<const std::string_view> Commands::menuLines() { return menuText; }
 
-std::string Commands::letters() {
-    std::string letters;
-    for (const Command& command : table) letters += command.letter;
-    return letters;
+std::string Commands::keyNames() {
+    std::string names;
+    for (const Command& command : table)
+        names += std::string(1, command.letter) + '\t' + command.keyName + '\n';
+    return names;
 }
 
 }  // namespace klok

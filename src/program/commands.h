@@ -31,6 +31,7 @@ struct Command {
     AfterCommand after;            // what the main screen does after it
     std::string_view leavingKeys;  // what a visitor types on its screen, one key a page, the last
                                    // again until the main screen is back ("": it needs none)
+    const char* keyName;           // what the command's key on the page's row of keys is called
 };
 
 namespace Commands {
@@ -41,8 +42,8 @@ std::span<const Command> all();
 const Command* find(std::string_view key);
 // The menu's lines of the commands, in the menu's order.
 std::span<const std::string_view> menuLines();
-// The capital letters of every command, in the table's order.
-std::string letters();
+// Each command's letter, a tab and its key's name, a line each, in the table's order.
+std::string keyNames();
 
 }  // namespace Commands
 
