@@ -1,7 +1,9 @@
 // The 640x480 page of 16 colour indices that every screen draws on (through Screen) and every
 // host shows. It also reads a text cell back as the character and colour it shows, by matching
 // the cell's pixels against the font; tests and the terminal host rely on that. It keeps the
-// areas whose pixels changed since a host last took them, so that a host sends only those.
+// areas whose pixels changed since a host last took them, so that a host sends only those, and
+// the glyph each text cell was last written with while no pixel of it has changed since, so that
+// text written again over itself (a counter's digits that stay) costs a comparison a cell.
 #pragma once
 
 #include <algorithm>
@@ -59,6 +61,7 @@ public:
         if (pixel == color) return;
         pixel = color;
         ++generation_;
+        forgetGlyphs(x, x, y);
         markChanged({x, y, x, y});
     }
     // Pixels x1..x2 of row y (inclusive, clipped) set to color; only the part that changes is
@@ -75,6 +78,11 @@ public:
         changeSpan(x, y, colors, count);
     }
     void fill(std::uint8_t color);
+    // The glyphs of characters[0..count-1] (code page 437 bytes) in `color` on black in the
+    // text cells of row 1-30 from column 1-80 on, all on that row; a cell known to show that
+    // glyph already is passed over, and the cells that differ are written a row of pixels across
+    // them at a time. The same pixels and marks as each glyph's rows set with setSpan.
+    void drawGlyphs(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color);
 
     const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
     const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
@@ -102,6 +110,15 @@ public:
 private:
     static int index(int x, int y) { return y * width + x; }
     void changeSpan(int x, int y, const std::uint8_t* colors, int count);
+    void drawGlyphRun(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color);
+    // Pixels x1..x2 of row y changed: the cells they lie in no longer show a known glyph.
+    void forgetGlyphs(int x1, int x2, int y) {
+        std::uint16_t* cells = &writtenGlyphs_[static_cast<std::size_t>(y / 16 * columns)];
+        std::fill(cells + x1 / 8, cells + x2 / 8 + 1, std::uint16_t{0});
+    }
+    static std::uint16_t glyphKey(std::uint8_t character, std::uint8_t color) {
+        return static_cast<std::uint16_t>(0x8000 | color << 8 | character);
+    }
     void markChanged(PageRect area) {
         if (drawnSinceFill_.empty()) {
             drawnSinceFill_ = area;
@@ -123,6 +140,9 @@ private:
     // since: a fill of the same colour need look only there.
     int uniformColor_ = 0;
     PageRect drawnSinceFill_;
+    // For each text cell, glyphKey of the glyph it was last written with whole, or 0 when a
+    // pixel of it has changed since (or it was never written).
+    std::array<std::uint16_t, rows * columns> writtenGlyphs_{};
 };
 
 }  // namespace klok

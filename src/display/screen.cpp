@@ -49,41 +49,25 @@ void Screen::locate(int row, int column) {
 
 // --- text -------------------------------------------------------------------------------
 
-void Screen::writeCharacter(unsigned char character) {
-    if (column_ > Page::columns) {  // pending after column 80: go on at the next row
-        column_ = 1;
-        if (row_ < Page::rows) ++row_;
-    }
-    // A glyph row's eight bits as eight pixels of 0 or 1, leftmost pixel first; times the colour
-    // (at most 15, so no byte carries into the next) they are the row's pixels.
-    static const auto spread = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (int bits = 0; bits < 256; ++bits) {
-            std::uint8_t pixels[8];
-            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
-            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
-        }
-        return table;
-    }();
-    const Glyph& glyph = Font::glyphs()[character];
-    int x0 = (column_ - 1) * 8, y0 = (row_ - 1) * 16;
-    auto color = static_cast<std::uint64_t>(color_ & 15);
-    for (int dy = 0; dy < 16; ++dy) {
-        std::uint64_t row = spread[glyph[dy]] * color;
-        std::uint8_t line[8];
-        std::memcpy(line, &row, 8);
-        page_.setSpan(x0, y0 + dy, line, 8);
-    }
-    ++column_;
-}
-
 void Screen::lineEnd() {
     column_ = 1;
     if (row_ < Page::rows) ++row_;
 }
 
+// The text in pieces that fit on the cursor's row; a cursor pending after column 80 goes on at
+// column 1 of the next row first.
 void Screen::print(std::string_view text) {
-    for (char c : text) writeCharacter(static_cast<unsigned char>(c));
+    while (!text.empty()) {
+        if (column_ > Page::columns) {
+            column_ = 1;
+            if (row_ < Page::rows) ++row_;
+        }
+        auto piece = std::min<std::size_t>(text.size(), static_cast<std::size_t>(Page::columns - column_ + 1));
+        page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(piece),
+                         static_cast<std::uint8_t>(color_));
+        column_ += static_cast<int>(piece);
+        text.remove_prefix(piece);
+    }
 }
 
 void Screen::printLine(std::string_view text) {
@@ -304,34 +288,33 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
 void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
     int w = block.width(), h = block.height();
     if (block.bytes.size() < ImageBlock::sizeFor(w, h)) throw RuntimeFailure("Illegal function call");
-    // Row by row: the page takes each row's pixels at once and marks only those that change.
+    // Row by row: the block's row decoded at once, combined with the page's row under it, and
+    // taken by the page at once, which marks only the pixels that change.
     int first = std::max(0, -x), last = std::min(w, Page::width - x);  // block columns on the page
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(last - first, 0)));
-    for (int by = 0; by < h && first < last; ++by) {
+    if (first >= last) return;
+    int count = last - first;
+    std::array<std::uint8_t, Page::width> row;
+    for (int by = std::max(0, -y); by < h && y + by < Page::height; ++by) {
         int py = y + by;
-        if (py < 0 || py >= Page::height) continue;
-        for (int bx = first; bx < last; ++bx) {
-            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(x + bx, py), result = source;
-            switch (action) {
-                case PutAction::copy:
-                    result = source;
-                    break;
-                case PutAction::exclusiveOr:
-                    result = under ^ source;
-                    break;
-                case PutAction::or_:
-                    result = under | source;
-                    break;
-                case PutAction::and_:
-                    result = under & source;
-                    break;
-                case PutAction::invertedCopy:
-                    result = static_cast<std::uint8_t>(~source & 15);
-                    break;
-            }
-            row[static_cast<std::size_t>(bx - first)] = result;
+        block.rowPixels(by, first, last, row.data());
+        const std::uint8_t* under = page_.row(py) + x + first;
+        switch (action) {
+            case PutAction::copy:
+                break;
+            case PutAction::exclusiveOr:
+                for (int i = 0; i < count; ++i) row[i] ^= under[i];
+                break;
+            case PutAction::or_:
+                for (int i = 0; i < count; ++i) row[i] |= under[i];
+                break;
+            case PutAction::and_:
+                for (int i = 0; i < count; ++i) row[i] &= under[i];
+                break;
+            case PutAction::invertedCopy:
+                for (int i = 0; i < count; ++i) row[i] = static_cast<std::uint8_t>(~row[i] & 15);
+                break;
         }
-        page_.setSpan(x + first, py, row.data(), last - first);
+        page_.setSpan(x + first, py, row.data(), count);
     }
 }
 

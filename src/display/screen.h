@@ -75,7 +75,6 @@ public:
     void put(int x, int y, const ImageBlock& block, PutAction action);
 
 private:
-    void writeCharacter(unsigned char character);
     void lineEnd();
     void plot(int x, int y, int color);
     int colorOrCurrent(std::optional<int> color) const;
