@@ -72,7 +72,8 @@ void ImageBlock::rowPixels(int y, int first, int last, std::uint8_t* out) const 
     const std::uint8_t* planes = &bytes[4 + static_cast<std::size_t>(y) * 4 * planeRow];
     for (int column = first / 8; column * 8 < last; ++column) {
         std::uint64_t eight = spread[planes[column]] | spread[planes[planeRow + column]] << 1 |
-                              spread[planes[2 * planeRow + column]] << 2 | spread[planes[3 * planeRow + column]] << 3;
+                              spread[planes[2 * planeRow + column]] << 2 |
+                              spread[planes[3 * planeRow + column]] << 3;
         std::uint8_t pixels[8];
         std::memcpy(pixels, &eight, 8);
         int from = std::max(column * 8, first), to = std::min(column * 8 + 8, last);

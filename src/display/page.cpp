@@ -124,8 +124,11 @@ void Page::drawGlyphs(int row, int column, const std::uint8_t* characters, int c
             ++i;
             continue;
         }
+        // One run through up to two cells that stay (the comma between changed digits): their
+        // pixels compare equal, and the areas either side would be merged all the same.
         int end = i + 1;
-        while (end < count && known[end] != glyphKey(characters[end], color)) ++end;
+        for (int next = end; next < count && next <= end + 2; ++next)
+            if (known[next] != glyphKey(characters[next], color)) end = next + 1;
         drawGlyphRun(row, column + i, characters + i, end - i, color);
         i = end;
     }
@@ -174,10 +177,8 @@ void Page::drawGlyphRun(int row, int column, const std::uint8_t* characters, int
         if (first < 0) continue;
         ++generation_;
         PageRect area{x0 + first, y0 + dy, x0 + last, y0 + dy};
-        if (!marked.empty() && marked.y2 == area.y1 - 1 && near(marked, area))
-            marked = unionOf(marked, area);
-        else
-            mark(area);
+        if (!marked.empty() && marked.y2 == area.y1 - 1 && near(marked, area)) marked = unionOf(marked, area);
+        else mark(area);
     }
     mark({});
     std::uint16_t* known = &writtenGlyphs_[static_cast<std::size_t>((row - 1) * columns + column - 1)];

@@ -62,9 +62,10 @@ void Screen::print(std::string_view text) {
             column_ = 1;
             if (row_ < Page::rows) ++row_;
         }
-        auto piece = std::min<std::size_t>(text.size(), static_cast<std::size_t>(Page::columns - column_ + 1));
-        page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(piece),
-                         static_cast<std::uint8_t>(color_));
+        auto piece =
+            std::min<std::size_t>(text.size(), static_cast<std::size_t>(Page::columns - column_ + 1));
+        page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()),
+                         static_cast<int>(piece), static_cast<std::uint8_t>(color_));
         column_ += static_cast<int>(piece);
         text.remove_prefix(piece);
     }
