@@ -5,7 +5,9 @@
 // start-up times, from the navigation to the main screen and to its first tick; a third kind
 // of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
 // comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
-// then the car panel) of the panel's size, at scale 1 as klok94's own page is here.
+// then the car panel) of the panel's size, at scale 1 as klok94's own page is here; then that
+// page of text alone, the same page with its debt panel scrolled out of view (it rests), and
+// ten debt panels in view on one page.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
 'use strict';
 
@@ -31,6 +33,12 @@ const embedPage = (panel, width, height) => `<!DOCTYPE html><html><head><meta ch
 <body><p>The national debt of 1994, counting:</p>
 <iframe src="/index.html?show=${panel}" width="${width}" height="${height}" style="border:0" title="klok94"></iframe>
 </body></html>`;
+
+// The same page of text with no frame, with the frame below the fold, and with ten frames.
+const textPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>text</title></head>
+<body><p>The national debt of 1994, counting:</p></body></html>`;
+const awayPage = embedPage('debt', 214, 85).replace('<iframe', '<div style="height:4000px"></div><iframe');
+const tenPage = embedPage('debt', 214, 85).replace(/<iframe.*<\/iframe>/, (frame) => frame.repeat(10));
 
 // The processes of the tree under `root`, from /proc.
 function tree(root) {
@@ -109,12 +117,16 @@ async function main() {
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
     fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 214, 85));
     fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 371, 269));
+    fs.writeFileSync(path.join(bareFolder, 'text.html'), textPage);
+    fs.writeFileSync(path.join(bareFolder, 'away.html'), awayPage);
+    fs.writeFileSync(path.join(bareFolder, 'ten.html'), tenPage);
     const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [] };
+    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], text: [], away: [], ten: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
             const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
-                ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false]];
+                ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false],
+                ['text', 'bare/text.html', false], ['away', 'bare/away.html', false], ['ten', 'bare/ten.html', false]];
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
@@ -146,6 +158,13 @@ async function main() {
         console.log(`${panel.padEnd(4)} panel embedded in a page of text: ${cpu.toFixed(2)} % of a core, PSS ${pss.toFixed(1)} MB ` +
             `(CPU ${(cpu / bareCpu).toFixed(2)} of the bare page's, ${(cpu / klokCpu).toFixed(2)} of the whole page's)`);
     }
+    const textCpu = mean(results.text.map((r) => r.cpuPercent));
+    const awayCpu = mean(results.away.map((r) => r.cpuPercent));
+    const tenCpu = mean(results.ten.map((r) => r.cpuPercent));
+    const oneCpu = mean(results.debt.map((r) => r.cpuPercent));
+    console.log(`the page of text alone: ${textCpu.toFixed(2)} % of a core; with its debt panel out of view: ` +
+        `${awayCpu.toFixed(2)} % (${(awayCpu / textCpu).toFixed(2)} of the text alone; goal at most 1.2)`);
+    console.log(`ten debt panels in view: ${tenCpu.toFixed(2)} % of a core (${(tenCpu / oneCpu).toFixed(2)} of one panel's)`);
     console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
 }
 

@@ -51,6 +51,7 @@ var Module = (function () {
     document.addEventListener('visibilitychange', () => {
         if (!document.hidden) wakeProgram();
     });
+    view.onShown = wakeProgram;  // an embed scrolled back into view
 
     // --- Keys, as the program reads them: a Unicode character (the program maps it to code
     // page 437), or 0x200000 plus a scan code for the keys without a character.
@@ -223,10 +224,11 @@ var Module = (function () {
                     resolve();
                 };
                 wake = done;
-                // A hidden page sleeps until it is shown again: it costs nothing meanwhile, and
-                // the program, finding its wait ended late, catches up at once.
+                // A hidden page, or an embed out of view, sleeps until it is shown again: it
+                // costs nothing meanwhile, and the program, finding its wait ended late, catches
+                // up at once.
                 if (keys.length) done();
-                else if (!document.hidden && ms >= 0) timer = setTimeout(done, ms);
+                else if (!document.hidden && !view.resting && ms >= 0) timer = setTimeout(done, ms);
             });
         },
         async klokFetch(name, limit) {
