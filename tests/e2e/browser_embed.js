@@ -285,12 +285,12 @@ module.exports = async function embeds(t) {
         await page.evaluate('window.scrollTo(0, 0)');
         await sleep(400);
         const [d3, t3] = await counterNow();
-        const expected = d1 + perMs * (t3 - t1), slack = perMs * 600;
+        const byPace = d1 + perMs * (t3 - t1), slack = perMs * 600;
         const stood = d2 - d1 < perMs * (t2 - t1) / 2;
-        if (perMs > 0 && stood && Math.abs(d3 - expected) <= slack) {
-            ok(`scrolled back, the embed shows the counter of that moment at once (${d3}, ${Math.round(d3 - expected)} from the pace)`);
+        if (perMs > 0 && stood && Math.abs(d3 - byPace) <= slack) {
+            ok(`scrolled back, the embed shows the counter of that moment at once (${d3}, ${Math.round(d3 - byPace)} from the pace)`);
         } else {
-            fail(`scrolled back: the counter reads ${d3}, ${expected.toFixed(0)} expected by its pace (at rest it read ${d2}, ` +
+            fail(`scrolled back: the counter reads ${d3}, ${byPace.toFixed(0)} expected by its pace (at rest it read ${d2}, ` +
                 `${d1} before)`);
         }
 
