@@ -68,7 +68,8 @@ std::string cents(double value) {
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     VirtualHost host(moment);
-    Services services(host);
+    // No one sees the page: the main screen's drawing is counted, not drawn.
+    Services services(host, Drawing::counted);
     Program program(services);
     program.figures = figures;
     // The start of the main screen (which writes the date of row 27), then its first tick.

@@ -61,14 +61,30 @@ void ChangedAreas::mergeClosestPair() {
     add(merged);
 }
 
+Page& Page::operator=(const Page& other) {
+    if (this == &other) return *this;
+    pixels_ = other.pixels_ ? std::make_unique<Pixels>(*other.pixels_) : nullptr;
+    generation_ = other.generation_;
+    changes_ = other.changes_;
+    uniformColor_ = other.uniformColor_;
+    drawnSinceFill_ = other.drawnSinceFill_;
+    writtenGlyphs_ = other.writtenGlyphs_;
+    return *this;
+}
+
+const Page::Pixels& Page::blank() {
+    static const Pixels none{};
+    return none;
+}
+
 void Page::fillSpan(int x1, int x2, int y, std::uint8_t color) {
-    if (y < 0 || y >= height) return;
+    if (y < 0 || y >= height || !pixels_) return;
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, width - 1);
     if (x1 > x2) return;
     color &= 15;
-    std::uint8_t* line = &pixels_[index(0, y)];
+    std::uint8_t* line = &(*pixels_)[index(0, y)];
     // Most spans are drawn over their own colour (a panel repainted, a page cleared twice).
     static const auto rowsOf = [] {
         std::array<std::array<std::uint8_t, width>, 16> rows{};
@@ -89,7 +105,7 @@ void Page::changeSpan(int x, int y, const std::uint8_t* colors, int count) {
     if (y < 0 || y >= height) return;
     int first = std::max(x, 0), last = std::min(x + count, width) - 1;
     if (first > last) return;
-    std::uint8_t* line = &pixels_[index(0, y)];
+    std::uint8_t* line = &(*pixels_)[index(0, y)];
     const std::uint8_t* source = colors - x;  // source[px] is the colour for pixel px
     // Eight pixels at a time from either end to the first that differs, then the rest copied.
     constexpr std::uint64_t low = 0x0F0F0F0F0F0F0F0FULL;
@@ -115,7 +131,7 @@ void Page::changeSpan(int x, int y, const std::uint8_t* colors, int count) {
 }
 
 void Page::drawGlyphs(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color) {
-    if (row < 1 || row > rows || column < 1) return;
+    if (row < 1 || row > rows || column < 1 || !pixels_) return;
     count = std::min(count, columns - column + 1);
     color &= 15;
     const std::uint16_t* known = &writtenGlyphs_[static_cast<std::size_t>((row - 1) * columns + column - 1)];
@@ -157,7 +173,7 @@ void Page::drawGlyphRun(int row, int column, const std::uint8_t* characters, int
         marked = area;
     };
     for (int dy = 0; dy < 16; ++dy) {
-        std::uint8_t* line = &pixels_[index(x0, y0 + dy)];
+        std::uint8_t* line = &(*pixels_)[index(x0, y0 + dy)];
         int first = -1, last = -1;
         for (int i = 0; i < count; ++i) {
             std::uint64_t pixels = spread[glyphs[characters[i]][dy]] * color, before;
@@ -201,7 +217,7 @@ TextCell Page::cellAt(int row, int column) const {
     Glyph glyph{};
     std::uint8_t ink = 0;
     for (int dy = 0; dy < 16; ++dy) {
-        const std::uint8_t* line = &pixels_[index(x0, y0 + dy)];
+        const std::uint8_t* line = &pixels()[index(x0, y0 + dy)];
         std::uint8_t bits = 0;
         for (int dx = 0; dx < 8; ++dx) {
             std::uint8_t c = line[dx];

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "display/page_rect.h"
 
@@ -50,13 +51,25 @@ public:
     static constexpr int height = 480;
     static constexpr int rows = 30;
     static constexpr int columns = 80;
+    using Pixels = std::array<std::uint8_t, width * height>;
+
+    // A page that keeps no pixels, for a run whose page no one sees (its screen's drawing is
+    // counted): it reads as colour 0 everywhere and takes no write.
+    enum class Keeping { pixels, none };
 
     // Colour 0 everywhere; off-page reads give 0 and off-page writes are dropped.
-    std::uint8_t pixel(int x, int y) const { return inside(x, y) ? pixels_[index(x, y)] : 0; }
+    Page() : Page(Keeping::pixels) {}
+    explicit Page(Keeping keeping)
+        : pixels_(keeping == Keeping::pixels ? std::make_unique<Pixels>() : nullptr) {}
+    Page(const Page& other) { *this = other; }
+    Page& operator=(const Page& other);
+    bool keepsPixels() const { return pixels_ != nullptr; }
+
+    std::uint8_t pixel(int x, int y) const { return inside(x, y) && pixels_ ? (*pixels_)[index(x, y)] : 0; }
     // Writing a pixel its own colour changes nothing and marks nothing.
     void setPixel(int x, int y, std::uint8_t color) {
-        if (!inside(x, y)) return;
-        std::uint8_t& pixel = pixels_[index(x, y)];
+        if (!inside(x, y) || !pixels_) return;
+        std::uint8_t& pixel = (*pixels_)[index(x, y)];
         color &= 15;
         if (pixel == color) return;
         pixel = color;
@@ -72,8 +85,9 @@ public:
     void setSpan(int x, int y, const std::uint8_t* colors, int count) {
         // Most spans are drawn as the page shows them already (a counter's digits that stay,
         // a picture put again): one comparison.
+        if (!pixels_) return;
         if (x >= 0 && x + count <= width && y >= 0 && y < height &&
-            std::memcmp(&pixels_[index(x, y)], colors, static_cast<std::size_t>(count)) == 0)
+            std::memcmp(&(*pixels_)[index(x, y)], colors, static_cast<std::size_t>(count)) == 0)
             return;
         changeSpan(x, y, colors, count);
     }
@@ -84,8 +98,8 @@ public:
     // them at a time. The same pixels and marks as each glyph's rows set with setSpan.
     void drawGlyphs(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color);
 
-    const std::uint8_t* row(int y) const { return &pixels_[index(0, y)]; }
-    const std::array<std::uint8_t, width * height>& pixels() const { return pixels_; }
+    const std::uint8_t* row(int y) const { return &pixels()[index(0, y)]; }
+    const Pixels& pixels() const { return pixels_ ? *pixels_ : blank(); }
 
     // Grows with every change; a host compares it with the last value it showed.
     std::uint64_t generation() const { return generation_; }
@@ -109,6 +123,7 @@ public:
 
 private:
     static int index(int x, int y) { return y * width + x; }
+    static const Pixels& blank();
     void changeSpan(int x, int y, const std::uint8_t* colors, int count);
     void drawGlyphRun(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color);
     // Pixels x1..x2 of row y changed: the cells they lie in no longer show a known glyph.
@@ -133,7 +148,7 @@ private:
         }
         changes_.add(area);
     }
-    std::array<std::uint8_t, width * height> pixels_{};
+    std::unique_ptr<Pixels> pixels_;  // none for a page that keeps no pixels
     std::uint64_t generation_ = 0;
     ChangedAreas changes_;
     // The colour the whole page had after its last fill, and the bounds of what was drawn on it

@@ -30,7 +30,7 @@ double normalizedAngle(double angle) {
 }  // namespace
 
 void Screen::clear() {
-    page_.fill(0);
+    if (!countsOnly()) page_.fill(0);
     row_ = 1;
     column_ = 1;
 }
@@ -64,8 +64,9 @@ void Screen::print(std::string_view text) {
         }
         auto piece =
             std::min<std::size_t>(text.size(), static_cast<std::size_t>(Page::columns - column_ + 1));
-        page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()),
-                         static_cast<int>(piece), static_cast<std::uint8_t>(color_));
+        if (!countsOnly())
+            page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()),
+                             static_cast<int>(piece), static_cast<std::uint8_t>(color_));
         column_ += static_cast<int>(piece);
         text.remove_prefix(piece);
     }
@@ -97,6 +98,7 @@ void Screen::plot(int x, int y, int color) { page_.setPixel(x, y, static_cast<st
 void Screen::drawLine(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
     last_ = {x2, y2};
+    if (countsOnly()) return;
     if (y1 == y2) {
         page_.fillSpan(x1, x2, y1, static_cast<std::uint8_t>(c));
         return;
@@ -130,6 +132,8 @@ void Screen::lineTo(int x, int y, std::optional<int> color) { drawLine(last_.x, 
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
+    last_ = {x2, y2};
+    if (countsOnly()) return;
     auto ink = static_cast<std::uint8_t>(c);
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int left = std::min(x1, x2), right = std::max(x1, x2);
@@ -139,19 +143,20 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
         plot(left, y, c);
         plot(right, y, c);
     }
-    last_ = {x2, y2};
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
+    last_ = {x2, y2};
+    if (countsOnly()) return;
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), Page::height - 1);
     for (int y = top; y <= bottom; ++y) page_.fillSpan(x1, x2, y, static_cast<std::uint8_t>(c));
-    last_ = {x2, y2};
 }
 
 void Screen::setPixel(int x, int y, std::optional<int> color) {
-    plot(x, y, colorOrCurrent(color));
+    int c = colorOrCurrent(color);
     last_ = {x, y};
+    if (!countsOnly()) plot(x, y, c);
 }
 
 // --- arcs -------------------------------------------------------------------------------
@@ -171,6 +176,7 @@ void Screen::drawArc(int cx, int cy, double radius, int color, ArcOptions option
     // of that size would take forever.
     if (xRadius > 4096 || yRadius > 4096) throw RuntimeFailure("Overflow");
     long rx = std::lround(xRadius), ry = std::lround(yRadius);
+    if (countsOnly()) return;
 
     bool partial = options.start.has_value() || options.end.has_value();
     double start = normalizedAngle(std::fabs(options.start.value_or(0.0)));
@@ -239,7 +245,7 @@ void Screen::floodFill(int x, int y, int fill, int border) {
     checkColor(fill);
     checkColor(border);
     last_ = {x, y};
-    if (!Page::inside(x, y) || page_.pixel(x, y) == border) return;
+    if (countsOnly() || !Page::inside(x, y) || page_.pixel(x, y) == border) return;
     // Scanline fill, four-connected, with a visited map so that pixels already of the fill
     // colour are filled through without looping. Memory is bounded by the page.
     std::vector<bool> visited(static_cast<std::size_t>(Page::width) * Page::height, false);
@@ -278,6 +284,7 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
     int w = right - left + 1, h = bottom - top + 1;
     if (w > 0xFFFF || h > 0xFFFF) throw RuntimeFailure("Illegal function call");
     ImageBlock block = ImageBlock::blank(w, h);
+    if (drawing_ == Drawing::counted) return block;  // the page holds nothing drawn
     for (int by = 0; by < h; ++by)
         for (int bx = 0; bx < w; ++bx) {
             std::uint8_t c = page_.pixel(left + bx, top + by);
@@ -287,6 +294,7 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
 }
 
 void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
+    if (countsOnly()) return;  // a counted screen puts nothing, so it never reads the block
     int w = block.width(), h = block.height();
     if (block.bytes.size() < ImageBlock::sizeFor(w, h)) throw RuntimeFailure("Illegal function call");
     // Row by row: the block's row decoded at once, combined with the page's row under it, and
