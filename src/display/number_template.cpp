@@ -202,6 +202,21 @@ std::string NumberTemplate::format(std::string_view templateText, Number value) 
     return out;
 }
 
+std::optional<std::size_t> NumberTemplate::fittingLength(std::string_view templateText, Number value) {
+    Field f = findField(templateText);
+    if (!std::isfinite(value.value)) throw RuntimeFailure("Overflow");
+    // The most integer places the field holds beside a sign; a value below 10^places - 1 keeps
+    // at most that many through both roundings.
+    int sign = value.value < 0 ? 1 : 0, places = 0;
+    auto width = [&](int n) { return n + (f.grouped && n > 0 ? (n - 1) / 3 : 0); };
+    while (places < 15 && width(places + 1) + sign <= f.positions) ++places;
+    if (places == 0) return std::nullopt;
+    double limit = 1;
+    for (int i = 0; i < places; ++i) limit *= 10;
+    if (!(std::fabs(value.value) < limit - 1)) return std::nullopt;
+    return templateText.size();
+}
+
 std::string NumberTemplate::plain(Number value) {
     bool negative = value.value < 0;
     Digits d = decimalDigits(std::fabs(value.value));

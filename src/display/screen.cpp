@@ -58,18 +58,21 @@ void Screen::lineEnd() {
 // column 1 of the next row first.
 void Screen::print(std::string_view text) {
     while (!text.empty()) {
-        if (column_ > Page::columns) {
-            column_ = 1;
-            if (row_ < Page::rows) ++row_;
-        }
-        auto piece =
-            std::min<std::size_t>(text.size(), static_cast<std::size_t>(Page::columns - column_ + 1));
+        std::size_t piece = nextPiece(text.size());
         if (!countsOnly())
             page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()),
                              static_cast<int>(piece), static_cast<std::uint8_t>(color_));
         column_ += static_cast<int>(piece);
         text.remove_prefix(piece);
     }
+}
+
+std::size_t Screen::nextPiece(std::size_t length) {
+    if (column_ > Page::columns) {
+        column_ = 1;
+        if (row_ < Page::rows) ++row_;
+    }
+    return std::min<std::size_t>(length, static_cast<std::size_t>(Page::columns - column_ + 1));
 }
 
 void Screen::printLine(std::string_view text) {
@@ -82,6 +85,19 @@ void Screen::print(Number value) { print(NumberTemplate::plain(value)); }
 void Screen::printLine(Number value) { printLine(NumberTemplate::plain(value)); }
 
 void Screen::printUsing(std::string_view templateText, Number value) {
+    // Counted, a figure that fits its field moves the cursor over the template's length without
+    // being written out; the same failures are raised as formatting it would raise.
+    if (drawing_ == Drawing::counted) {
+        if (auto length = NumberTemplate::fittingLength(templateText, value)) {
+            ++countedCalls_;
+            for (std::size_t left = *length; left > 0;) {
+                std::size_t piece = nextPiece(left);
+                column_ += static_cast<int>(piece);
+                left -= piece;
+            }
+            return;
+        }
+    }
     print(NumberTemplate::format(templateText, value));
 }
 

@@ -85,6 +85,9 @@ public:
 
 private:
     void lineEnd();
+    // The characters of a text of `length` that go on the cursor's row, after a cursor pending
+    // past column 80 has gone on to the next row.
+    std::size_t nextPiece(std::size_t length);
     void plot(int x, int y, int color);
     int colorOrCurrent(std::optional<int> color) const;
     // True, and counted, when the call's pixels are not to be drawn.
