@@ -3,13 +3,14 @@
 # --window at scale 1 (and at scale 2) while the main screen counts, and x_floor_client (beside
 # the binary; bench/x_floor_client.cpp), an X client that does only what a tick must (a
 # counter's changed digits put into a 640x480 window every 0.11 s), each for SECONDS (default
-# 30). CPU is the scheduler's nanosecond count of the program and of the X server together
-# (goal at scale 1: at most 1.2 times the floor). The machine may be shared: run it more than
-# once and take the median.
-#   bench/window_floor.sh path/to/klok94 [SECONDS]
+# 15) in each of ROUNDS rounds (default 3), taken in turns so that a busy moment of a shared
+# machine falls on all of them. CPU is the scheduler's nanosecond count of the program and of the
+# X server together (goal at scale 1: at most 1.2 times the floor).
+#   bench/window_floor.sh path/to/klok94 [SECONDS [ROUNDS]]
 set -u
 binary=${1:?usage: $0 path/to/klok94 [SECONDS]}
-seconds=${2:-${FLOOR_SECONDS:-30}}
+seconds=${2:-${FLOOR_SECONDS:-15}}
+rounds=${3:-${FLOOR_ROUNDS:-3}}
 settle=3
 source "$(dirname "$0")/lib/process_figures.sh"
 binary=$(realpath "$binary")
@@ -52,11 +53,19 @@ measure() {
     echo "$((a1 - a0)) $((x1 - x0))"
 }
 export KLOK94_START="01-15-1994 12:00:00.00"
-read -r floor_app floor_x < <(measure floor "$floor" $((seconds + settle + 5)))
-read -r one_app one_x < <(measure window "$binary" --window --scale 1)
-read -r two_app two_x < <(measure window "$binary" --window --scale 2)
-[ "$floor_app" != 0 ] && [ "$one_app" != 0 ] && [ "$two_app" != 0 ] || exit 1
-awk -v fa="$floor_app" -v fx="$floor_x" -v oa="$one_app" -v ox="$one_x" -v ta="$two_app" -v tx="$two_x" -v s="$seconds" 'BEGIN {
+floor_app=0 floor_x=0 one_app=0 one_x=0 two_app=0 two_x=0
+for _ in $(seq "$rounds"); do
+    read -r a x < <(measure floor "$floor" $((seconds + settle + 5)))
+    [ "$a" != 0 ] || exit 1
+    floor_app=$((floor_app + a)) floor_x=$((floor_x + x))
+    read -r a x < <(measure window "$binary" --window --scale 1)
+    [ "$a" != 0 ] || exit 1
+    one_app=$((one_app + a)) one_x=$((one_x + x))
+    read -r a x < <(measure window "$binary" --window --scale 2)
+    [ "$a" != 0 ] || exit 1
+    two_app=$((two_app + a)) two_x=$((two_x + x))
+done
+awk -v fa="$floor_app" -v fx="$floor_x" -v oa="$one_app" -v ox="$one_x" -v ta="$two_app" -v tx="$two_x" -v s=$((seconds * rounds)) 'BEGIN {
     f = fa + fx
     printf "window floor: x_floor_client %.3f %% + X server %.3f %% of one core over %d s\n", fa / s / 1e7, fx / s / 1e7, s
     printf "window floor: scale 1: klok94 %.3f %% + X server %.3f %%: %.2fx the floor (program alone %.2fx; goal at most 1.2x)\n",

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "display/bit_spread.h"
+
 namespace klok {
 
 int ImageBlock::width() const { return bytes.size() < 4 ? 0 : bytes[0] | (bytes[1] << 8); }
@@ -57,17 +59,8 @@ void ImageBlock::setPixel(int x, int y, std::uint8_t color) {
 }
 
 void ImageBlock::rowPixels(int y, int first, int last, std::uint8_t* out) const {
-    // A plane byte's eight bits as eight bytes of 0 or 1, the leftmost pixel first; shifted by
-    // the plane's number they are that plane's bit of eight pixels.
-    static const auto spread = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (int bits = 0; bits < 256; ++bits) {
-            std::uint8_t pixels[8];
-            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
-            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
-        }
-        return table;
-    }();
+    // Each plane's byte spread to bytes and shifted by the plane's number: its bit of eight pixels.
+    const auto& spread = bitSpread();
     int planeRow = bytesPerPlaneRow(width());
     const std::uint8_t* planes = &bytes[4 + static_cast<std::size_t>(y) * 4 * planeRow];
     for (int column = first / 8; column * 8 < last; ++column) {

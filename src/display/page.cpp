@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "display/bit_spread.h"
 #include "display/font.h"
 
 namespace klok {
@@ -151,17 +152,9 @@ void Page::drawGlyphs(int row, int column, const std::uint8_t* characters, int c
 }
 
 void Page::drawGlyphRun(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color) {
-    // A glyph row's eight bits as eight pixels of 0 or 1, leftmost pixel first; times the colour
-    // (at most 15, so no byte carries into the next) they are the row's pixels.
-    static const auto spread = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (int bits = 0; bits < 256; ++bits) {
-            std::uint8_t pixels[8];
-            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
-            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
-        }
-        return table;
-    }();
+    // A glyph row's bits spread to bytes, times the colour (at most 15, so no byte carries into
+    // the next), are its eight pixels.
+    const auto& spread = bitSpread();
     const auto& glyphs = Font::glyphs();
     int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
     // Each row of pixels across the cells: eight pixels a cell compared and written at once, and
