@@ -19,7 +19,6 @@ const [site, scratch] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const seconds = Number(process.argv[4] || 30);
 const rounds = Number(process.argv[5] || 2);
 const settle = 3000;
-const ticksPerSecond = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const barePage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
@@ -57,15 +56,21 @@ function tree(root) {
     return all;
 }
 
-// CPU seconds of each process of the tree (utime + stime).
+// CPU seconds of each thread of the tree, the scheduler's nanosecond count (/proc/PID/task/TID/
+// schedstat): finer than the clock ticks of utime and stime, which a page costing a few tenths
+// of a percent fills only a few of over a round. (A thread that ends within the round is left
+// out: Chromium's threads live as long as their process.)
 function cpuTimes(root) {
     const times = new Map();
     for (const pid of tree(root)) {
-        try {
-            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            times.set(pid, (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
-        } catch (error) { /* gone */ }
+        let tasks = [];
+        try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (error) { continue; }
+        for (const tid of tasks) {
+            try {
+                const ns = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+                times.set(`${pid}/${tid}`, ns / 1e9);
+            } catch (error) { /* gone */ }
+        }
     }
     return times;
 }
@@ -95,7 +100,7 @@ async function round(server, file, hidden) {
         const after = cpuTimes(chromium.pid);
         const span = Number(process.hrtime.bigint() - startedAt) / 1e9;
         let cpu = 0;
-        for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
+        for (const [task, time] of after) cpu += time - (before.get(task) || 0);
         const memory = pssMegabytes(chromium.pid);
         const result = { cpuPercent: 100 * cpu / span, pss: memory.megabytes, processes: memory.processes };
         if (file === 'index.html' && !hidden) {
