@@ -54,7 +54,8 @@ check "a folder as standard input" 2 sh -c '"$1" --headless - < "$2"' sh "$bin" 
 contains "a folder as standard input is refused" "$dir/err" "cannot read the script from standard input (Is a directory)"
 
 # What a script writes to: a plain file (through a link too) or a new one. A name with a NUL
-# byte is a script error; a pipe, a device, a folder or a folder it may not write in is a
+# byte is a script error; a pipe, a device, a folder, a missing folder, a link to nothing (not
+# followed to make the file it names) or a folder it may not write in is a
 # file it cannot write, refused at once (a pipe with no reader is never waited on), and the
 # data file beside them is left as it was. As root, the run goes without the right to write
 # anywhere, so that a folder closed to writing is closed to it too.
@@ -67,6 +68,7 @@ ln -s pipe "$runs/to-pipe"
 ln -s /dev/zero "$runs/to-zero"
 : > "$runs/kept"
 ln -s kept "$runs/to-kept"
+ln -s nothing "$runs/to-nothing"
 chmod 555 "$runs/ro"
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
@@ -87,7 +89,9 @@ for what in snapshot text record; do
   output_case $what /dev/null 1 "line 2: cannot write /dev/null (a device, not a plain file)"
   output_case $what to-zero 1 "line 2: cannot write to-zero (a device, not a plain file)"
   output_case $what ro/out 1 "line 2: cannot write ro/out (Permission denied)"
-  output_case $what none/out 1 "line 2: cannot write none/out (No such file or directory)"
+  output_case $what none/out 1 "line 2: cannot write none/out (there is no folder none)"
+  output_case $what newdir/ 1 "line 2: cannot write newdir/ (a name that ends in / is a folder's, and there is no folder newdir)"
+  output_case $what to-nothing 1 "line 2: cannot write to-nothing (a link to a file that does not exist)"
   output_case $what to-kept 0 ""
   [ -L "$runs/to-kept" ] && [ -s "$runs/kept" ] && echo "ok   $what through a link writes the file it names" ||
     { echo "FAIL $what through a link"; fail=1; }
@@ -95,7 +99,7 @@ for what in snapshot text record; do
   output_case $what "new $what" 0 ""
   [ -s "$runs/new $what" ] && echo "ok   $what makes a new file" || { echo "FAIL $what made no new file"; fail=1; }
 done
-[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && echo "ok   nothing written into the pipe or the folders" ||
+[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && [ ! -e "$runs/nothing" ] && echo "ok   nothing written into the pipe or the folders" ||
   { echo "FAIL something was written into the pipe or the folders"; fail=1; }
 
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
