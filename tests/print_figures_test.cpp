@@ -118,9 +118,8 @@ TEST(PrintFigures, ADebtThatDoesNotGrowShowsNoRateAndPrintsZero) {
     EXPECT_EQ(printedLine(printed.str(), "millions per hour"), "$0");
 }
 
-// --at reads the form the headless clock line reads, the hundredths optional, its year as the
-// what-if date reads one (below 94: 1994) before the day is checked against its month, and
-// only the years the clock holds.
+// --at reads the form the headless clock line reads, the hundredths optional, and only the
+// years the clock holds, as they are written (a year below 94 is not taken as 1994).
 TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
     struct Case {
         const char* text;
@@ -133,10 +132,10 @@ TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
         {"01-15-1994 12:00:00.57", {1994, 1, 15}, 4320057, ""},
         {"12-31-2099 23:59:59", {2099, 12, 31}, 8639900, ""},
         {"01-01-1980 00:00:00", {1980, 1, 1}, 0, ""},
-        {"01-15-0093 12:00:00", {1994, 1, 15}, 4320000, ""},
-        {"03-01-0000 00:00:00", {1994, 3, 1}, 0, ""},
-        // 92 has a 29 February, 1994 has none: the year counts before the day is checked
-        {"02-29-0092 12:00:00", {0, 0, 0}, 0, "--at: there is no day 02-29-0092"},
+        {"01-15-0093 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0093 is outside the years 1980 to 2099"},
+        {"01-15-0050 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0050 is outside the years 1980 to 2099"},
+        {"03-01-0000 00:00:00", {0, 0, 0}, 0, "--at: there is no day 03-01-0000"},
+        {"02-29-1995 12:00:00", {0, 0, 0}, 0, "--at: there is no day 02-29-1995"},
         {"02-29-1996 12:00:00", {1996, 2, 29}, 4320000, ""},
         {"01-15-0094 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0094 is outside the years 1980 to 2099"},
         {"12-31-1979 12:00:00", {0, 0, 0}, 0, "--at: 12-31-1979 is outside the years 1980 to 2099"},

@@ -77,12 +77,10 @@ TEST(ScreensaverOptions, WhatItRefuses) {
              {{"--window-id", "12ab"}, "", badId},        // hexadecimal digits without 0x
              {{"--window-id", "0x20000000"}, "", badId},  // no X id is that large
              {{"--window-id", "99999999999999999999999"}, "", badId},
-             {{"--root", "--window"},
-              "",
-              "choose one of --window, --terminal, --headless, --root and --window-id"},
+             {{"--root", "--window"}, "", "--root and --window are two ways to show the clock: choose one"},
              {{"--terminal", "--window-id", "5"},
               "",
-              "choose one of --window, --terminal, --headless, --root and --window-id"},
+              "--terminal and --window-id are two ways to show the clock: choose one"},
              {{"--root", "--scale", "2"}, "", "the screensaver fills the window it is given"},
              {{"--fullscreen", "--window-id", "5"}, "", "the screensaver fills the window it is given"},
              {{"--root", "--print"}, "", "--print shows no clock"},

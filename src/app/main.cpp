@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         std::string error;
         WindowProgram::exec(argv, error);
         std::cerr << "klok94: " << error << "\n";
-        if (options.host != Options::Host::automatic) return 2;
+        if (options.host != Options::Host::automatic || options.fullscreen || options.scale) return 2;
         options.host = Options::Host::terminal;  // no window without it: the terminal, if any
     }
     return runWithoutWindow(options);

@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -142,6 +143,18 @@ bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& e
     ProgramServices program(host, tourSeconds);
     program.run(dataFile);      // it ends by showing the last page,
     return host.finish(error);  // which the remaining lines write while it is there
+}
+
+std::optional<int> refuseWithoutDisplay(const Options& options, const std::string& why) {
+    if (options.fullscreen || options.scale) {
+        std::cerr << "klok94: " << (options.fullscreen ? "--fullscreen" : "--scale")
+                  << " is for the window, and there is " << why << "\n";
+        return 2;
+    }
+    // A display that is named but cannot be opened is said before the terminal takes over.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) std::cerr << "klok94: " << why << "; the clock runs in the terminal\n";
+    return std::nullopt;
 }
 
 int runWithoutWindow(const Options& options) {

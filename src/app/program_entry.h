@@ -33,6 +33,11 @@ bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& e
                        const std::string& dataFile = DebtFigures::fileName,
                        std::optional<double> tourSeconds = std::nullopt);
 
+// With no display for the automatic choice (`why` says why): the exit status when the options
+// ask for the window (--fullscreen, --scale), said on standard error; otherwise nothing, after
+// a word when DISPLAY names a display that cannot be opened.
+std::optional<int> refuseWithoutDisplay(const Options& options, const std::string& why);
+
 // The headless or the terminal host as the options ask; for the automatic choice the terminal,
 // or a word on why there is none. Warns first of a data file without the figures.
 int runWithoutWindow(const Options& options);

@@ -32,8 +32,11 @@ int runWindow(const Options& options) {
 int main(int argc, char** argv) {
     Options options = Options::fromCommandLine(argc, argv);
     if (auto status = answerWithoutHost(options)) return *status;
-    if (options.host == Options::Host::window || options.host == Options::Host::screensaver ||
-        (options.host == Options::Host::automatic && WindowHost::displayAvailable()))
-        return runWindow(options);
+    if (options.host == Options::Host::window || options.host == Options::Host::screensaver) return runWindow(options);
+    std::string why;
+    if (options.host == Options::Host::automatic) {
+        if (WindowHost::displayAvailable(why)) return runWindow(options);
+        if (auto status = refuseWithoutDisplay(options, why)) return *status;
+    }
     return runWithoutWindow(options);
 }

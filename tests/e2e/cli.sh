@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The command line of the real binary: help, version, unknown options, bad scripts, what a
+# The command line of the real binary: help, version, unknown options (also beside --help and
+# --version), no display for the window's options, bad scripts, what a
 # script may write to, and a headless run that writes a snapshot and a text read-back, also
 # from standard input.
 set -u
@@ -27,6 +28,14 @@ check version 0 "$bin" --version
 contains "version" "$dir/out" "klok94 1.0"
 check "unknown option" 2 "$bin" --frobnicate
 contains "unknown option message" "$dir/err" "unknown option '--frobnicate'"
+check "--help with something that is no option" 2 "$bin" --help --bogus
+check "--version with something that is no option" 2 "$bin" --version extra
+# Without a display the window's options are an error, and a DISPLAY that cannot be opened is
+# said before the terminal is tried.
+check "--scale without a display" 2 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --fullscreen --scale 2
+contains "--scale without a display: why" "$dir/err" "--fullscreen is for the window, and there is no display to open a window on (DISPLAY is not set)"
+check "a DISPLAY that cannot be opened, and no terminal" 2 env -u WAYLAND_DISPLAY DISPLAY=:93 "$bin" </dev/null
+contains "the DISPLAY that cannot be opened is said" "$dir/err" "DISPLAY=:93); the clock runs in the terminal"
 check "missing script argument" 2 "$bin" --headless
 check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
 check "a folder as the script" 2 "$bin" --headless "$dir"
@@ -138,7 +147,7 @@ contains "standard input named in the error" "$dir/err" "standard input: line 1:
 # in virtual time (after 5 s quiet, the debt graph's 15 s, then the GDP graph).
 check "--tour 0" 2 "$bin" --tour 0
 check "--tour=soon" 2 "$bin" --tour=soon
-contains "--tour's message" "$dir/err" "--tour takes a number of seconds from 1 to 86400"
+contains "--tour's message" "$dir/err" "--tour: 'soon' is no number of seconds from 1 to 86400"
 check "--print --tour" 2 "$bin" --print --tour
 printf 'clock 01-15-1994 12:00:00.00\nwait 4\ntext before.txt\nwait 24\ntext tour.txt\n' > "$dir/tour-script.txt"
 (cd "$dir" && check "headless with --tour 5" 0 "$bin" --headless tour-script.txt --tour 5)
