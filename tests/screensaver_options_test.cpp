@@ -55,8 +55,16 @@ TEST(ScreensaverOptions, TheWindowItIsGiven) {
     EXPECT_EQ(Options::parse({"--root"}).dataFilePath(), "KLOKFY93.DAT");
     EXPECT_EQ(Options::parse({"--root", "--data", "f.dat"}).dataFilePath(), "f.dat");
     EXPECT_EQ(Options::parse({"--print"}, "0x50d").action, Options::Action::print);
-    // The tour starts after ten seconds of the counting main screen, as the manual says.
+    // The tour starts after ten seconds of the counting main screen, as the manual says; the
+    // settings dialog's delay and its "off" come as --tour.
     EXPECT_EQ(Options::parse({"--root"}).tourSeconds, 10.0);
+    EXPECT_EQ(Options::parse({"--root", "--tour", "300"}).tourSeconds, 300.0);
+    EXPECT_FALSE(Options::parse({"--root", "--tour", "off"}).tourSeconds);
+    EXPECT_FALSE(Options::parse({"--tour=off"}, "0x50d").tourSeconds);
+    EXPECT_FALSE(Options::parse({"--window", "--tour", "5", "--tour", "off"}).tourSeconds);
+    // Set but empty, XSCREENSAVER_WINDOW names no window: as if it were not set.
+    EXPECT_EQ(Options::parse({}, "").host, Host::automatic);
+    EXPECT_TRUE(Options::parse({"--root"}, "").root);
 }
 
 TEST(ScreensaverOptions, WhatItRefuses) {

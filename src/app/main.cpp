@@ -8,9 +8,13 @@
 #include "app/program_entry.h"
 #include "app/window_program.h"
 
+// Before main and everything else the program does: see holdTermination.
+[[gnu::constructor]] static void holdTerminationFirst() { klok::holdTermination(); }
+
 int main(int argc, char** argv) {
     using namespace klok;
     Options options = Options::fromCommandLine(argc, argv);
+    letTerminationInUnlessScreensaver(options);
     if (auto status = answerWithoutHost(options)) return *status;
     // The window program reads the same command line and environment (the screensaver's
     // window among them) again.

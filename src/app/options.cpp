@@ -190,7 +190,10 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
             // The number is optional: the default when left out.
             std::string value = std::to_string(static_cast<int>(Tour::defaultSeconds));
             optionalValueOf(i, "--tour", value);
-            if (!(options.tourSeconds = Tour::secondsFrom(value)))
+            options.tourOff = value == "off";  // the screensaver's settings turn its tour off so
+            if (options.tourOff) {
+                options.tourSeconds.reset();
+            } else if (!(options.tourSeconds = Tour::secondsFrom(value)))
                 return badSeconds("--tour", value, "number of seconds", static_cast<int>(Tour::longestSeconds));
         } else {
             unknown = true;
@@ -204,7 +207,8 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
         if (!windowOptions.empty()) return fail(forWindow + " for the window, not " + printOption);
         if (options.followSeconds && options.at)
             return fail("--follow writes the figures as the clock goes: leave out --at");
-        if (options.tourSeconds) return fail("--tour shows the clock's screens, not " + printOption);
+        if (options.tourSeconds || options.tourOff)
+            return fail("--tour shows the clock's screens, not " + printOption);
         options.action = Options::Action::print;
     } else if (options.at) {
         return fail("--at goes with --print");
@@ -230,7 +234,7 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
             return fail("XSCREENSAVER_WINDOW=" + screensaverWindow +
                         " is not an X window id (decimal or 0x hexadecimal)");
     }
-    if (options.host == Host::screensaver && !options.tourSeconds)
+    if (options.host == Host::screensaver && !options.tourSeconds && !options.tourOff)
         options.tourSeconds = screensaverTourSeconds;
     return options;
 }
@@ -282,7 +286,7 @@ std::string Options::usage() {
            "  --tour [SECONDS]   after SECONDS (1 to 86400, default 60) on the main screen\n"
            "                     without a key, show the screens in turn, as a visitor would\n"
            "                     open them, then start over; any key ends the tour and acts\n"
-           "                     as it always does\n"
+           "                     as it always does; off: no tour (the screensaver's is on)\n"
            "  --print            write the main screen's figures now, one labelled line each,\n"
            "                     and exit: debt, per taxpayer, per head, cars per hour, millions\n"
            "                     per hour, date\n"

@@ -32,6 +32,7 @@ struct Options {
     // --tour [SECONDS]: the screens shown in turn after SECONDS on the main screen without a
     // key; none: no tour. The screensaver turns it on.
     std::optional<double> tourSeconds;
+    bool tourOff = false;  // --tour off: no tour, not even the screensaver's
     std::string error;  // for Action::error
 
     // `screensaverWindow` is XSCREENSAVER_WINDOW, the window a screensaver daemon gives the

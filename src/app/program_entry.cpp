@@ -1,5 +1,7 @@
 #include "app/program_entry.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +87,26 @@ int runTerminal(const std::string& dataFile, std::optional<double> tourSeconds) 
 }
 
 }  // namespace
+
+namespace {
+
+void maskTermination(int how) {
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigprocmask(how, &termination, nullptr);
+}
+
+}  // namespace
+
+void holdTermination() { maskTermination(SIG_BLOCK); }
+
+void letTerminationInUnlessScreensaver(const Options& options) {
+    if (options.host != Options::Host::screensaver || options.action != Options::Action::run)
+        maskTermination(SIG_UNBLOCK);
+}
+
+void letTerminationIn() { maskTermination(SIG_UNBLOCK); }
 
 std::optional<int> answerWithoutHost(const Options& options) {
     switch (options.action) {

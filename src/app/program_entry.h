@@ -14,6 +14,15 @@ namespace klok {
 
 class Host;
 
+// A screensaver is ended with SIGTERM, as soon as its daemon likes. SIGTERM is held back from
+// the program's first instruction (holdTermination, before main), let in again at once once the
+// command line asks for no screensaver, and otherwise held across the start of the window
+// program until the window host's own handling is in place (letTerminationIn), which ends the
+// program with status 0 on it, one that came meanwhile too.
+void holdTermination();
+void letTerminationInUnlessScreensaver(const Options& options);
+void letTerminationIn();
+
 // The exit status of help, version, a command-line error and --print; nothing when a host is
 // to run.
 std::optional<int> answerWithoutHost(const Options& options);

@@ -37,6 +37,27 @@ contains "--scale without a display: why" "$dir/err" "--fullscreen is for the wi
 check "a DISPLAY that cannot be opened, and no terminal" 2 env -u WAYLAND_DISPLAY DISPLAY=:93 "$bin" </dev/null
 contains "the DISPLAY that cannot be opened is said" "$dir/err" "DISPLAY=:93); the clock runs in the terminal"
 check "missing script argument" 2 "$bin" --headless
+# The screensaver's settings file: every setting xscreensaver-settings offers gives options
+# the program takes (run here with a headless script in place of --root).
+settings=$(dirname "$0")/../../data/xscreensaver/klok94.xml
+printf 'wait 1\n' > "$dir/one-second.txt"
+python3 - "$settings" <<'PY' > "$dir/settings-args" || { echo "FAIL the screensaver's settings file"; fail=1; }
+import sys, xml.etree.ElementTree as tree
+saver = tree.parse(sys.argv[1]).getroot()
+for number in saver.iter("number"):
+    for value in (number.get("low"), number.get("high"), number.get("default")):
+        print(number.get("arg").replace("%", value))
+for boolean in saver.iter("boolean"):
+    print(boolean.get("arg-set"))
+for file in saver.iter("file"):
+    print(file.get("arg").replace("%", "/nonexistent/KLOKFY93.DAT"))
+PY
+[ "$(wc -l < "$dir/settings-args")" -ge 5 ] && echo "ok   the settings file offers the tour's delay, no tour and a data file" ||
+  { echo "FAIL the settings file offers too little:"; cat "$dir/settings-args"; fail=1; }
+while IFS= read -r args; do
+  # shellcheck disable=SC2086
+  check "the screensaver's setting '$args'" 0 "$bin" --headless "$dir/one-second.txt" $args
+done < "$dir/settings-args"
 check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
 check "a folder as the script" 2 "$bin" --headless "$dir"
 contains "unreadable script message" "$dir/err" "cannot read the script"
