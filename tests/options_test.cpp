@@ -60,6 +60,17 @@ TEST(Options, EveryRefusalNamesWhatWasGiven) {
         {{"--terminal", "--scale", "2"}, "--scale is for the window, not --terminal"},
         {{"--headless", "s", "--fullscreen"}, "--fullscreen is for the window, not --headless"},
         {{"--root", "--scale", "2"}, "--scale is for the window: the screensaver fills the window it is given"},
+        // the figures' forms
+        {{"--format"}, "--format needs a TEMPLATE, such as '{debt}'"},
+        {{"--format", "{nope}"},
+         "--format: there is no figure {nope}; there are {debt}, {per_taxpayer}, {per_head}, {cars_per_hour}, "
+         "{millions_per_hour}, {date}"},
+        {{"--format", "{debt"}, "--format: a { without its }: write {{ for a brace"},
+        {{"--format", "a}b"}, "--format: a } without its {: write }} for a brace"},
+        {{"--format", "a\nb"}, "--format: a line cannot hold a line feed"},
+        {{"--json", "--waybar"}, "--json and --waybar are ways to write the figures: choose one"},
+        {{"--format", "{debt}", "--follow", "--json"}, "--format and --json are ways to write the figures: choose one"},
+        {{"--waybar", "--window"}, "--waybar shows no clock: leave out --window"},
     };
     for (const Case& c : cases) {
         std::string line;

@@ -166,6 +166,28 @@ TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
     }
 }
 
+// --format fills its template with the texts --print writes (braces doubled are braces), and
+// --waybar's object holds that line (the debt without one) as its text, every figure's line as
+// its tooltip, each a JSON string however the template is written.
+TEST(PrintFigures, AStatusBarsLineIsTheTemplateFilledIn) {
+    DebtFigures figures;
+    figures.deficit = DebtFigures::defaultDeficit;
+    figures.debtAtYearStart = DebtFigures::defaultDebtAtYearStart;
+    figures.taxpayers = DebtFigures::defaultTaxpayers;
+    ShownFigures shown = ShownFigures::at(figures, {{1994, 1, 15}, 4320000});
+    EXPECT_EQ(shown.asFormat("{debt} ({per_taxpayer} each) {{x}} {date}"),
+              "$4,445,828,768,257 ($39,521 each) {x} 01-15-1994\n");
+    EXPECT_EQ(shown.asFormat("{per_head}/{cars_per_hour}/{millions_per_hour}"), "$17,876/3,636/$37\n");
+    const std::string tooltip =
+        "debt: $4,445,828,768,257\\nper taxpayer: $39,521\\nper head: $17,876\\ncars per hour: "
+        "3,636\\nmillions per hour: $37\\ndate: 01-15-1994";
+    EXPECT_EQ(shown.asWaybar(""),
+              "{\"text\": \"$4,445,828,768,257\", \"tooltip\": \"" + tooltip + "\", \"class\": \"debt\"}\n");
+    EXPECT_EQ(shown.asWaybar("\"{date}\" \\ \t"),
+              "{\"text\": \"\\\"01-15-1994\\\" \\\\ \\u0009\", \"tooltip\": \"" + tooltip +
+                  "\", \"class\": \"debt\"}\n");
+}
+
 // --follow's lines fall on the whole seconds that are multiples of the interval counted from
 // midnight, the next one strictly after the moment it is, midnight at the latest; a wake late by
 // more than an interval writes the line of the time it is.

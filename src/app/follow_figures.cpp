@@ -136,7 +136,7 @@ int followFigures(const Options& options) {
     LocalTime moment = FollowSchedule::firstLine(clock.now());
     for (;;) {
         ShownFigures shown = ShownFigures::at(figures, moment);
-        switch (output.write(options.json ? shown.asJson() : shown.asLine())) {
+        switch (output.write(shown.asOptionsAsk(options, true))) {
             case LineOutput::Outcome::written:
                 break;
             case LineOutput::Outcome::ended:

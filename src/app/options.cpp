@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/figures_line.h"
 #include "model/debt_figures.h"
 #include "display/clock.h"
 #include "display/local_time_text.h"
@@ -92,6 +93,7 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
     // the figures, as they were given: a refusal names only what was given.
     std::string hostOption, printOption;
     std::vector<std::string> windowOptions;
+    std::vector<std::string> formatOptions;  // --json, --format, --waybar
     auto chooseHost = [&](Host host, const std::string& argument) {
         if (options.host != Host::automatic && options.host != host) return false;
         options.host = host;
@@ -162,7 +164,18 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
                 return fail("--window-id needs an X window id, decimal or 0x hexadecimal");
         } else if (argument == "--print" || argument == "--json") {
             askFigures(argument);
+            if (argument == "--json" && !options.json) formatOptions.push_back(argument);
             options.json = options.json || argument == "--json";
+        } else if (named(argument, "--format")) {
+            askFigures(argument);
+            if (!valueOf(i, "--format", options.format)) return fail("--format needs a TEMPLATE, such as '{debt}'");
+            std::string problem = FiguresLine::problem(options.format);
+            if (!problem.empty()) return fail("--format: " + problem);
+            formatOptions.push_back("--format");
+        } else if (argument == "--waybar") {
+            askFigures(argument);
+            options.waybar = true;
+            formatOptions.push_back(argument);
         } else if (named(argument, "--follow")) {
             askFigures(argument);
             // SECONDS is optional: 1 when left out
@@ -209,6 +222,8 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
             return fail("--follow writes the figures as the clock goes: leave out --at");
         if (options.tourSeconds || options.tourOff)
             return fail("--tour shows the clock's screens, not " + printOption);
+        if (options.json && formatOptions.size() > 1)
+            return fail(joined(formatOptions) + " are ways to write the figures: choose one");
         options.action = Options::Action::print;
     } else if (options.at) {
         return fail("--at goes with --print");
@@ -266,6 +281,7 @@ std::string Options::usage() {
            "               | --root | --window-id ID] [--data FILE] [--tour [SECONDS]]\n"
            "       klok94 --print [--json] [--at \"MM-DD-YYYY HH:MM:SS\"] [--data FILE]\n"
            "       klok94 --print --follow [SECONDS] [--json] [--data FILE]\n"
+           "       klok94 --print [--follow [SECONDS]] [--format TEMPLATE] [--waybar] [--data FILE]\n"
            "\n"
            "The U.S. national debt of fiscal year 1994, counting up in real time.\n"
            "\n"
@@ -298,6 +314,11 @@ std::string Options::usage() {
            "                     1 when left out) at the clock's whole seconds, each time on\n"
            "                     one line (\"debt: ...; per taxpayer: ...; ...\"; --json: one\n"
            "                     object a line), until it is ended\n"
+           "  --format TEMPLATE  with --print or --follow: the figures on one line of TEMPLATE,\n"
+           "                     each named in braces as --json names it (\"{debt} ({per_taxpayer}\n"
+           "                     each)\"; {{ and }} write a brace)\n"
+           "  --waybar           with --print or --follow: waybar's {\"text\", \"tooltip\", \"class\"}\n"
+           "                     a line, the text the debt (or --format's line)\n"
            "  --help             show this help and exit\n"
            "  --version          show the version and exit\n"
            "\n"
