@@ -22,8 +22,9 @@ double medianNanoseconds(const std::function<void()>& reading) {
     for (int round = 0; round < rounds; ++round) {
         auto begin = std::chrono::steady_clock::now();
         for (int i = 0; i < perRound; ++i) reading();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() /
-                        perRound);
+        times.push_back(
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() /
+            perRound);
     }
     std::sort(times.begin(), times.end());
     return times[rounds / 2];

@@ -155,14 +155,16 @@ TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
 // no time and is not a frame (a looping GIF would flash it once a loop).
 TEST(GifRecording, AScriptEndingInsideARecordingEndsItOnItsLastRealFrame) {
     ScratchFolder folder;
-    ScriptResult quit = runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 1\nkeys q\nwait 1\nsnapshot quit.png\n");
+    ScriptResult quit =
+        runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 1\nkeys q\nwait 1\nsnapshot quit.png\n");
     ASSERT_EQ(quit.exitCode, 0) << quit.error;
     Page quitPage;
     std::string error;
     ASSERT_TRUE(readPng(folder.file("quit.png"), quitPage, error)) << error;
     for (const char* script : {"record film.gif 10\nwait 3\n", "record film.gif 10\nwait 2.5\nquit\n"}) {
         SCOPED_TRACE(script);
-        ScriptResult result = runScript(folder, std::string("clock 01-15-1994 12:00:00.00\nwait 1\n") + script);
+        ScriptResult result =
+            runScript(folder, std::string("clock 01-15-1994 12:00:00.00\nwait 1\n") + script);
         ASSERT_EQ(result.exitCode, 0) << result.error;
         Film film;
         ASSERT_TRUE(decode(folder.file("film.gif"), film));
@@ -170,7 +172,8 @@ TEST(GifRecording, AScriptEndingInsideARecordingEndsItOnItsLastRealFrame) {
         for (int delay : film.delays) total += delay;
         EXPECT_EQ(total, std::string(script).find("quit") != std::string::npos ? 250 : 300);
         EXPECT_GT(film.delays.back(), 1);
-        EXPECT_FALSE(std::equal(quitPage.pixels().begin(), quitPage.pixels().end(), film.frames.back().begin()));
+        EXPECT_FALSE(
+            std::equal(quitPage.pixels().begin(), quitPage.pixels().end(), film.frames.back().begin()));
     }
 }
 

@@ -47,29 +47,35 @@ TEST(Options, EveryRefusalNamesWhatWasGiven) {
         {{"--at", "01-15-1994 12:00:00"}, "--at goes with --print"},
         // two hosts: the two given
         {{"--window", "--terminal"}, "--window and --terminal are two ways to show the clock: choose one"},
-        {{"--window-id", "5", "--terminal"}, "--window-id and --terminal are two ways to show the clock: choose one"},
+        {{"--window-id", "5", "--terminal"},
+         "--window-id and --terminal are two ways to show the clock: choose one"},
         {{"-root", "--headless", "s"}, "-root and --headless are two ways to show the clock: choose one"},
         // the figures and a host, the window's options or the tour: only what was given
         {{"--scale", "16", "--print"}, "--scale is for the window, not --print"},
         {{"--json", "--fullscreen"}, "--fullscreen is for the window, not --json"},
-        {{"--fullscreen", "--scale", "2", "--follow"}, "--fullscreen and --scale are for the window, not --follow"},
+        {{"--fullscreen", "--scale", "2", "--follow"},
+         "--fullscreen and --scale are for the window, not --follow"},
         {{"--follow", "--window"}, "--follow shows no clock: leave out --window"},
         {{"--print", "--window-id", "5"}, "--print shows no clock: leave out --window-id"},
         {{"--json", "--tour"}, "--tour shows the clock's screens, not --json"},
-        {{"--follow", "--at", "01-15-1994 12:00:00"}, "--follow writes the figures as the clock goes: leave out --at"},
+        {{"--follow", "--at", "01-15-1994 12:00:00"},
+         "--follow writes the figures as the clock goes: leave out --at"},
         {{"--terminal", "--scale", "2"}, "--scale is for the window, not --terminal"},
         {{"--headless", "s", "--fullscreen"}, "--fullscreen is for the window, not --headless"},
-        {{"--root", "--scale", "2"}, "--scale is for the window: the screensaver fills the window it is given"},
+        {{"--root", "--scale", "2"},
+         "--scale is for the window: the screensaver fills the window it is given"},
         // the figures' forms
         {{"--format"}, "--format needs a TEMPLATE, such as '{debt}'"},
         {{"--format", "{nope}"},
-         "--format: there is no figure {nope}; there are {debt}, {per_taxpayer}, {per_head}, {cars_per_hour}, "
+         "--format: there is no figure {nope}; there are {debt}, {per_taxpayer}, {per_head}, "
+         "{cars_per_hour}, "
          "{millions_per_hour}, {date}"},
         {{"--format", "{debt"}, "--format: a { without its }: write {{ for a brace"},
         {{"--format", "a}b"}, "--format: a } without its {: write }} for a brace"},
         {{"--format", "a\nb"}, "--format: a line cannot hold a line feed"},
         {{"--json", "--waybar"}, "--json and --waybar are ways to write the figures: choose one"},
-        {{"--format", "{debt}", "--follow", "--json"}, "--format and --json are ways to write the figures: choose one"},
+        {{"--format", "{debt}", "--follow", "--json"},
+         "--format and --json are ways to write the figures: choose one"},
         {{"--waybar", "--window"}, "--waybar shows no clock: leave out --window"},
     };
     for (const Case& c : cases) {

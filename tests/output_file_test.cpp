@@ -33,7 +33,8 @@ TEST(OutputFile, ANameSwappedWhileItIsOpenedOpensNoPipeDeviceOrOtherFile) {
     ASSERT_GE(reader, 0);
     std::vector<std::string> targets = {"pipe", "other"};
     // A device node of its own (the null device) where the machine allows one to be made.
-    if (::mknod(folder.file("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) targets.push_back("device");
+    if (::mknod(folder.file("device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        targets.push_back("device");
     folder.write("other", "the other file's own bytes");
 
     int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

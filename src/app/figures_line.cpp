@@ -69,7 +69,8 @@ const std::vector<std::string>& FiguresLine::names() {
 
 std::string FiguresLine::problem(const std::string& templateText) {
     if (templateText.find('\n') != std::string::npos) return "a line cannot hold a line feed";
-    return walk(templateText, [](const std::string&) {}, [](const std::string&) {});
+    return walk(
+        templateText, [](const std::string&) {}, [](const std::string&) {});
 }
 
 std::string FiguresLine::filled(const std::string& templateText, const std::vector<Figure>& figures) {
@@ -84,7 +85,8 @@ std::string FiguresLine::filled(const std::string& templateText, const std::vect
 }
 
 std::string FiguresLine::waybar(const std::string& text, const std::string& tooltip) {
-    return "{\"text\": " + jsonString(text) + ", \"tooltip\": " + jsonString(tooltip) + ", \"class\": \"debt\"}";
+    return "{\"text\": " + jsonString(text) + ", \"tooltip\": " + jsonString(tooltip) +
+           ", \"class\": \"debt\"}";
 }
 
 }  // namespace klok

@@ -168,7 +168,8 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
             options.json = options.json || argument == "--json";
         } else if (named(argument, "--format")) {
             askFigures(argument);
-            if (!valueOf(i, "--format", options.format)) return fail("--format needs a TEMPLATE, such as '{debt}'");
+            if (!valueOf(i, "--format", options.format))
+                return fail("--format needs a TEMPLATE, such as '{debt}'");
             std::string problem = FiguresLine::problem(options.format);
             if (!problem.empty()) return fail("--format: " + problem);
             formatOptions.push_back("--format");
@@ -207,7 +208,8 @@ Options parseOptions(const std::vector<std::string>& arguments, const std::strin
             if (options.tourOff) {
                 options.tourSeconds.reset();
             } else if (!(options.tourSeconds = Tour::secondsFrom(value)))
-                return badSeconds("--tour", value, "number of seconds", static_cast<int>(Tour::longestSeconds));
+                return badSeconds("--tour", value, "number of seconds",
+                                  static_cast<int>(Tour::longestSeconds));
         } else {
             unknown = true;
             return fail("unknown option '" + argument + "'");

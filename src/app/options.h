@@ -35,7 +35,7 @@ struct Options {
     // key; none: no tour. The screensaver turns it on.
     std::optional<double> tourSeconds;
     bool tourOff = false;  // --tour off: no tour, not even the screensaver's
-    std::string error;  // for Action::error
+    std::string error;     // for Action::error
 
     // `screensaverWindow` is XSCREENSAVER_WINDOW, the window a screensaver daemon gives the
     // programs it starts ("": not set).

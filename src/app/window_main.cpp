@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     Options options = Options::fromCommandLine(argc, argv);
     letTerminationInUnlessScreensaver(options);
     if (auto status = answerWithoutHost(options)) return *status;
-    if (options.host == Options::Host::window || options.host == Options::Host::screensaver) return runWindow(options);
+    if (options.host == Options::Host::window || options.host == Options::Host::screensaver)
+        return runWindow(options);
     std::string why;
     if (options.host == Options::Host::automatic) {
         if (WindowHost::displayAvailable(why)) return runWindow(options);

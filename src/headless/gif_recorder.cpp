@@ -20,13 +20,15 @@ constexpr long long longestDelay = 65535;
 
 // giflib writes through the recording's writer, which keeps the system's reason for a failure.
 int writeBytes(GifFileType* file, const GifByteType* bytes, int count) {
-    return static_cast<OutputWriter*>(file->UserData)->write(bytes, static_cast<std::size_t>(count)) ? count : 0;
+    return static_cast<OutputWriter*>(file->UserData)->write(bytes, static_cast<std::size_t>(count)) ? count
+                                                                                                     : 0;
 }
 
 }  // namespace
 
-std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const std::string& where, const Page& page,
-                                                long long now, long hundredths, std::string& error) {
+std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const std::string& where,
+                                                const Page& page, long long now, long hundredths,
+                                                std::string& error) {
     // Made as any other file the program writes (giflib's own open makes it private).
     int handle = openOutputFile(path, error);
     if (handle < 0) {

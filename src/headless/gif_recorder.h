@@ -20,8 +20,9 @@ public:
     // Starts a recording into `path` at virtual hundredth `now` until `now + hundredths`; the
     // page as it is now is the first frame. Null with the reason in `error` when the file
     // cannot be written. Every error of the recording begins with `where` (its script line).
-    static std::unique_ptr<GifRecorder> start(const std::string& path, const std::string& where, const Page& page,
-                                              long long now, long hundredths, std::string& error);
+    static std::unique_ptr<GifRecorder> start(const std::string& path, const std::string& where,
+                                              const Page& page, long long now, long hundredths,
+                                              std::string& error);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;

@@ -44,8 +44,9 @@ int failToMake(const std::string& path, int code, std::string& error) {
     if (code == ENOENT) return refuse(path, "there is no folder " + folderOf(path), error);
     if (code == EISDIR) {
         // "newdir/": a name that ends in / names a folder, and there is none
-        return refuse(path, "a name that ends in / is a folder's, and there is no folder " +
-                                path.substr(0, path.find_last_not_of('/') + 1),
+        return refuse(path,
+                      "a name that ends in / is a folder's, and there is no folder " +
+                          path.substr(0, path.find_last_not_of('/') + 1),
                       error);
     }
     if (code == ENXIO) return refuseKind(path, "a pipe", error);
@@ -93,7 +94,8 @@ int openOutputFile(const std::string& path, std::string& error) {
             if (errno != ENOENT) return fail(path, errno, error);
             // No /proc: the name itself, not through a link put there since, checked once open.
             fd = openRetrying(path.c_str(), flags | O_NOFOLLOW);
-            if (fd < 0 && errno == ELOOP) return refuse(path, "a link, and no /proc to open it through", error);
+            if (fd < 0 && errno == ELOOP)
+                return refuse(path, "a link, and no /proc to open it through", error);
             if (fd < 0) return fail(path, errno, error);
             return emptied(path, fd, error);
         }

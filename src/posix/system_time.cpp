@@ -54,7 +54,8 @@ WallReading SystemTime::localWallClock() {
     if (sinceSecond < 0) sinceSecond = 0;
     if (sinceSecond > 999999) sinceSecond = 999999;
     long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
-    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, daySeconds * 1000000 + sinceSecond,
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            daySeconds * 1000000 + sinceSecond,
             local.tm_gmtoff};
 }
 
