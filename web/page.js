@@ -276,7 +276,10 @@ var Module = (function () {
     // The text the page shows, as the headless host's text line writes it: 30 lines of 80
     // ("" until the program has started).
     let started = false;
-    module.onRuntimeInitialized = () => { started = true; };
+    module.onRuntimeInitialized = () => {
+        started = true;
+        if (window.klokStarted) window.klokStarted();
+    };
     window.klokText = () => (started ? module.UTF8ToString(module._klok_page_text()) : '');
     window.klokStartup = startup;
 
@@ -285,7 +288,13 @@ var Module = (function () {
     // disk has none.
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
         window.addEventListener('load', () => {
-            navigator.serviceWorker.register('service_worker.js').catch(() => {
+            // The worker is asked for at each visit, so that one the browser turned down (cut
+            // short, or sent with the wrong type) comes as soon as the server sends it right;
+            // when the browser turns it down, its cache is renewed first (a server that answers
+            // "not modified" leaves the type the browser kept).
+            const worker = 'service_worker.js';
+            navigator.serviceWorker.register(worker).then((registration) => registration.update().catch(() =>
+                fetch(worker, { cache: 'reload' }).then(() => registration.update()))).catch(() => {
                 // no worker (a private window, an insecure origin): the page works as it is, online
             });
         });

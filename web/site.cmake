@@ -90,19 +90,23 @@ endforeach()
 
 # The service worker keeps every file of the page; its version is a hash of all of them.
 set(kept index.html ${embed_file} ${page_file} ${text_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
+# Each with its SHA-256, against which the worker checks every file before it keeps it.
 set(hashes "")
 set(files_json "")
+set(hashes_json "")
 foreach(name IN LISTS kept)
   file(SHA256 ${OUT}/${name} hash)
   string(APPEND hashes "${hash}")
   list(APPEND files_json "\"${name}\"")
+  list(APPEND hashes_json "\"${name}\": \"${hash}\"")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 version)
 list(JOIN files_json ", " files_json)
+list(JOIN hashes_json ", " hashes_json)
 file(READ ${SOURCE}/web/service_worker.js worker)
-set(build_line "const build = { version: 'unbuilt', files: [] };")
-replace_in(worker "${build_line}" "const build = {\"version\": \"${version}\", \"files\": [${files_json}]};")
+set(build_line "const build = { version: 'unbuilt', files: [], hashes: {} };")
+replace_in(worker "${build_line}" "const build = {\"version\": \"${version}\", \"files\": [${files_json}], \"hashes\": {${hashes_json}}};")
 file(WRITE ${OUT}/service_worker.js "${worker}")
 
 # The page in one file, for the disk.

@@ -56,9 +56,16 @@ headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 # The download's budget, then the page in Chromium.
 node "$root/web/size_budget.js" "$build/site"
 budget=$?
-mkdir -p "$scratch/browser"
+mkdir -p "$scratch/browser" "$scratch/redeploy"
+# The redeploy table beside it, in a Chromium of its own.
+node "$here/browser_redeploy.js" "$build/site" "$later" "$scratch/redeploy" >"$scratch/redeploy.log" 2>&1 &
+redeploy=$!
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
 status=$?
+wait $redeploy
+redeployed=$?
+cat "$scratch/redeploy.log"
+[ $status -ne 0 ] || status=$redeployed
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
