@@ -56,16 +56,18 @@ headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 # The download's budget, then the page in Chromium.
 node "$root/web/size_budget.js" "$build/site"
 budget=$?
-mkdir -p "$scratch/browser" "$scratch/redeploy"
-# The redeploy table beside it, in a Chromium of its own.
+mkdir -p "$scratch/browser" "$scratch/redeploy" "$scratch/clock"
+# The redeploy table and the clock's table beside it, each in a Chromium of its own.
 node "$here/browser_redeploy.js" "$build/site" "$later" "$scratch/redeploy" >"$scratch/redeploy.log" 2>&1 &
 redeploy=$!
+node "$here/browser_clock.js" "$build/site" "$bin" "$scratch/clock" >"$scratch/clock.log" 2>&1 &
+clock=$!
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
 status=$?
-wait $redeploy
-redeployed=$?
-cat "$scratch/redeploy.log"
-[ $status -ne 0 ] || status=$redeployed
+for side in $redeploy $clock; do
+    wait $side || status=1
+done
+cat "$scratch/redeploy.log" "$scratch/clock.log"
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
