@@ -14,10 +14,10 @@ if [ "$what" = deb ]; then
   # make deb: the Debian way of building the package, and its checks.
   packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git)
 fi
-# The page for web browsers is built with emscripten (whose tools run on node) and written
-# precompressed with brotli and gzip.
+# The page for web browsers is built with emscripten (whose tools run on node), its scripts
+# minified with terser and written precompressed with brotli and gzip.
 if [ "$what" = web ] || [ "$what" = test ]; then
-  packages+=(emscripten nodejs node-acorn brotli gzip)
+  packages+=(emscripten nodejs node-acorn terser brotli gzip)
 fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's and the screensaver's end-to-end tests (an X server, keys,

@@ -44,6 +44,11 @@ var Module = (function () {
         canvas.style.height = cssHeight + 'px';
         canvas.style.left = Math.round((roomWidth - cssWidth) / 2 * ratio) / ratio + 'px';
         canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
+        // Until then the canvas is hidden (and black on black), so that nothing is seen to move
+        // as the page takes its place: placed, and above a row of keys that has its commands.
+        if (!touch.classList.contains('shown') || commands.querySelector('.command')) {
+            canvas.style.visibility = touch.style.visibility = 'visible';
+        }
     }
 
     // The canvas's page at its own size again, from the copy.

@@ -7,7 +7,7 @@ set -uo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-for tool in chromium em++ emcmake node brotli gzip; do
+for tool in chromium em++ emcmake node terser brotli gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -27,7 +27,7 @@ fi
 later="$scratch/later-site"
 { cat "$root/web/page.js"; echo 'window.klokLaterBuild = true;'; } >"$scratch/later-page.js"
 if ! cmake -DSOURCE="$root" -DPROGRAM="$build/cmake/klok94.js" -DSINGLE="$build/cmake/klok94_single.js" \
-        -DOUT="$later" -DBROTLI="$(command -v brotli)" -DGZIP="$(command -v gzip)" \
+        -DOUT="$later" -DBROTLI="$(command -v brotli)" -DGZIP="$(command -v gzip)" -DTERSER="$(command -v terser)" \
         -DPAGE_SCRIPT="$scratch/later-page.js" -P "$root/web/site.cmake" >"$scratch/later.log" 2>&1; then
     echo "FAIL the later build:"; cat "$scratch/later.log"; exit 1
 fi

@@ -10,7 +10,7 @@ bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 tools=${KLOK94_SERVE_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/klok94/serve}
-for tool in chromium em++ emcmake node brotli gzip python3; do
+for tool in chromium em++ emcmake node terser brotli gzip python3; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
