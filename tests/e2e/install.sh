@@ -27,14 +27,16 @@ fi
     [ -f "$stage/usr/local/share/man/man1/klok94.1" ] && ok "the binaries and the man page are installed" ||
     fail "make install did not put the binaries and the man page"
 # The screensaver's program is a link to the window program, where xscreensaver looks for its
-# programs; its settings file and the kiosk examples beside it.
+# programs; its settings file, the kiosk examples and the web page's serving files beside it.
 [ "$(readlink "$stage/usr/local/libexec/xscreensaver/klok94")" = ../klok94/klok94-window ] &&
     [ -x "$stage/usr/local/libexec/xscreensaver/klok94" ] &&
     [ -f "$stage/usr/local/share/xscreensaver/config/klok94.xml" ] &&
     [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.desktop" ] &&
     [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.service" ] &&
-    ok "the screensaver's link to the window program, its settings file and the kiosk examples are installed" ||
-    fail "make install did not put the screensaver and the kiosk examples"
+    [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-nginx.conf" ] &&
+    [ -f "$stage/usr/local/share/doc/klok94/examples/Caddyfile" ] &&
+    ok "the screensaver's link to the window program, its settings file, the kiosk and the serving examples are installed" ||
+    fail "make install did not put the screensaver, the kiosk and the serving examples"
 installed=$(find "$stage" \( -type f -o -type l \) ! -path "$stage/usr/local/bin/other" | wc -l)
 listed=$(grep -c . "$build/install_manifest.txt")
 [ "$installed" -eq "$listed" ] && ok "the manifest lists the $listed files installed" ||
@@ -64,5 +66,20 @@ if make -s -C "$root" uninstall BUILD="$scratch/fresh" DESTDIR="$stage" >"$scrat
 else
     grep -q "install_manifest.txt is missing" "$scratch/fresh.log" && ok "no manifest: a clear refusal" ||
         { cat "$scratch/fresh.log"; fail "no manifest: no message"; }
+fi
+# make install's own recipe with a DESTDIR and a PREFIX that hold blanks and a letter outside
+# ASCII, and make uninstall from there again.
+odd="$scratch/a stage ü"
+if make -s -C "$root" install-built BUILD="$build" DESTDIR="$odd" PREFIX="/opt/my apps" >"$scratch/odd.log" 2>&1 &&
+    [ -x "$odd/opt/my apps/bin/klok94" ] && [ -x "$odd/opt/my apps/libexec/klok94/klok94-window" ]; then
+    ok "make install with blanks and ü in DESTDIR and PREFIX"
+else
+    cat "$scratch/odd.log"; fail "make install with blanks and ü in DESTDIR and PREFIX"
+fi
+if make -s -C "$root" uninstall BUILD="$build" DESTDIR="$odd" >"$scratch/odd-uninstall.log" 2>&1 &&
+    [ -z "$(find "$odd" \( -type f -o -type l \))" ]; then
+    ok "make uninstall with blanks and ü in DESTDIR and PREFIX"
+else
+    cat "$scratch/odd-uninstall.log"; fail "make uninstall with blanks and ü in DESTDIR and PREFIX"
 fi
 exit $((failures > 0))
