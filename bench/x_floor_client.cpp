@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     // A 40x16 piece of 32-bit pixels: four digits' cells.
     constexpr int pieceWidth = 40, pieceHeight = 16;
     std::vector<char> pixels(pieceWidth * pieceHeight * 4);
-    XImage* piece = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen), ZPixmap, 0,
-                                 pixels.data(), pieceWidth, pieceHeight, 32, 0);
+    XImage* piece = XCreateImage(display, DefaultVisual(display, screen), DefaultDepth(display, screen),
+                                 ZPixmap, 0, pixels.data(), pieceWidth, pieceHeight, 32, 0);
     auto start = std::chrono::steady_clock::now(), next = start;
     for (int n = 0; std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds); ++n) {
         while (XPending(display)) {
