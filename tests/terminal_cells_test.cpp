@@ -203,8 +203,8 @@ TEST(TerminalCells, OnlyChangedCellsAreWritten) {
 }
 
 TEST(TerminalCells, TheNeighboursOfAChangedGlyphAreWrittenAgain) {
-    // "$4" becomes "$5" on row 6: the 4 may have spilt into the $ and the blank right of it, and
-    // into the cells above and below; all five cells are written, on rows 5 to 7.
+    // "$4" becomes "$5" on row 6: the 4 may have spilt into the $ and the blank right of it;
+    // all three are written.
     Page page;
     Screen screen(page);
     screen.setColor(14);
@@ -216,10 +216,9 @@ TEST(TerminalCells, TheNeighboursOfAChangedGlyphAreWrittenAgain) {
     CellGrid after = cellGridOf(page);
     CellGrid shown = before;
     markSpillNeighbours(after, shown, 5, 5);
-    EXPECT_EQ(encodeCells(after, &shown, ColorDepth::ansi16, {}, 4, 6),
-              "\x1b[5;9H\x1b[40m \x1b[6;8H\x1b[93m$5 \x1b[7;9H \x1b[0m");
-    // Nothing else: a blank or a block graphic that changes spills nothing, and rows 1 and 30,
-    // columns 1 and 80 mark no cell beyond the page.
+    EXPECT_EQ(encodeCells(after, &shown, ColorDepth::ansi16, {}), "\x1b[6;8H\x1b[93;40m$5 \x1b[0m");
+    // Nothing else: cells that do not change mark nothing, and columns 1 and 80 mark no cell
+    // beyond the row.
     shown = before;
     markSpillNeighbours(before, shown, 0, Page::rows - 1);
     EXPECT_EQ(encodeCells(before, &shown, ColorDepth::ansi16, {}), "");
@@ -236,7 +235,18 @@ TEST(TerminalCells, TheNeighboursOfAChangedGlyphAreWrittenAgain) {
     CellGrid changed = cellGridOf(page);
     markSpillNeighbours(changed, shown, 0, Page::rows - 1);
     EXPECT_EQ(encodeCells(changed, &shown, ColorDepth::ansi16, {}),
-              "\x1b[1;1H\x1b[93;40mB \x1b[2;1H \x1b[29;80H \x1b[30;79H Y\x1b[0m");
+              "\x1b[1;1H\x1b[93;40mB \x1b[30;79H Y\x1b[0m");
+    // A block character spills as a letter does; a blank that changes, nothing.
+    Page blocks;
+    paintCell(blocks, 3, 5, 11, [](int dx, int) { return dx == 7; });
+    CellGrid border = cellGridOf(blocks);
+    CellGrid gone = cellGridOf(Page{});
+    shown = border;
+    markSpillNeighbours(gone, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(gone, &shown, ColorDepth::ansi16, {}), "\x1b[3;4H\x1b[40m   \x1b[0m");
+    shown = gone;
+    markSpillNeighbours(border, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(border, &shown, ColorDepth::ansi16, {}).find("\x1b[3;4H"), std::string::npos);
 }
 
 TEST(TerminalCells, AChangeOfScreenIsAThirdOfTheCellsOrMore) {

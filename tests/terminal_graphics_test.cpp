@@ -149,14 +149,13 @@ TEST(TerminalGraphics, TheVgaTerminalGetsPicturesWhereTheLastRowCanBeUsed) {
         const char* mlterm;
         SixelLastRow lastRow;
     };
-    for (const Known& k : {Known{"XTerm(379)", nullptr, SixelLastRow::scrolledBack},
-                           Known{"XTerm(369)", nullptr, SixelLastRow::scrolledBack},
-                           Known{"XTerm(368)", nullptr, SixelLastRow::avoided},
-                           Known{"XTerm()", nullptr, SixelLastRow::avoided},
-                           Known{"xterm", nullptr, SixelLastRow::avoided},
-                           Known{"", "", SixelLastRow::avoided},
-                           Known{nullptr, "3.9.0", SixelLastRow::cursorRight},
-                           Known{nullptr, nullptr, SixelLastRow::avoided}}) {
+    for (const Known& k :
+         {Known{"XTerm(379)", nullptr, SixelLastRow::scrolledBack},
+          Known{"XTerm(369)", nullptr, SixelLastRow::scrolledBack},
+          Known{"XTerm(368)", nullptr, SixelLastRow::avoided},
+          Known{"XTerm()", nullptr, SixelLastRow::avoided}, Known{"xterm", nullptr, SixelLastRow::avoided},
+          Known{"", "", SixelLastRow::avoided}, Known{nullptr, "3.9.0", SixelLastRow::cursorRight},
+          Known{nullptr, nullptr, SixelLastRow::avoided}}) {
         GraphicsEnvironment environment;
         environment.term = "xterm";
         environment.xtermVersion = k.xtermVersion;
@@ -177,7 +176,8 @@ TEST(TerminalGraphics, TheVgaTerminalGetsPicturesWhereTheLastRowCanBeUsed) {
     EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 30, 80, 8, 16).scale, 0);
     // Where there is room, the image is centred on the whole terminal whichever way: 40 rows of
     // 16 pixels have 5 above and 5 below.
-    for (SixelLastRow lastRow : {SixelLastRow::avoided, SixelLastRow::cursorRight, SixelLastRow::scrolledBack})
+    for (SixelLastRow lastRow :
+         {SixelLastRow::avoided, SixelLastRow::cursorRight, SixelLastRow::scrolledBack})
         EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 40, 100, 8, 16, lastRow).origin, (CellOrigin{5, 10}));
 }
 

@@ -580,11 +580,9 @@ void markSpillNeighbours(const CellGrid& grid, CellGrid& shown, int firstRow, in
         for (int column = 0; column < Page::columns; ++column) {
             const int at = row * Page::columns + column;
             const TerminalCell& was = before[at];
-            if (!was.text || was.character == U' ' || was == grid[at]) continue;
+            if (was.character == U' ' || was == grid[at]) continue;
             if (column > 0) shown[at - 1] = unlike;
             if (column + 1 < Page::columns) shown[at + 1] = unlike;
-            if (row > 0) shown[at - Page::columns] = unlike;
-            if (row + 1 < Page::rows) shown[at + Page::columns] = unlike;
         }
     }
 }

@@ -99,12 +99,12 @@ struct CellOrigin {
 std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth, CellOrigin origin,
                         int firstRow = 0, int lastRow = Page::rows - 1);
 
-// Terminals draw some glyphs a pixel wider or taller than their cell, and repaint only the
-// cells they are sent: the pixels a glyph spilt into a neighbour stay there after the glyph
-// itself is replaced. So the neighbours (left, right, above, below) of every cell of `shown`
-// that holds a glyph and differs from `grid` are made unlike any cell, for encodeCells to
-// write them again. Rows `firstRow`..`lastRow` are looked at; the neighbours may be on the rows
-// just outside them.
+// Terminals draw some glyphs (letters and block characters alike, in an outline font) a pixel
+// wider than their cell, and repaint only the cells they are sent: the pixels a glyph spilt
+// into a neighbour stay there after the glyph itself is replaced. So the neighbours left and
+// right of every cell of `shown` that holds a glyph (any character but a blank) and differs
+// from `grid` are made unlike any cell, for encodeCells to write them again. Rows
+// `firstRow`..`lastRow` are looked at.
 void markSpillNeighbours(const CellGrid& grid, CellGrid& shown, int firstRow, int lastRow);
 
 // True when so many cells of rows `firstRow`..`lastRow` differ between `grid` and `shown` (a

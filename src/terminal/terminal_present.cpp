@@ -94,10 +94,10 @@ void TerminalHost::present(Page& page) {
         out = "\x1b[0m\x1b[2J" + encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
         showAllCells();
     } else if (state_.unshownFirst <= state_.unshownLast) {
-        // Only the rows read again since the terminal was last written to can differ, and the
-        // neighbours of their changed glyphs on the rows beside them.
-        markSpillNeighbours(state_.current, state_.shown, state_.unshownFirst, state_.unshownLast);
-        int first = std::max(state_.unshownFirst - 1, 0), last = std::min(state_.unshownLast + 1, Page::rows - 1);
+        // Only the rows read again since the terminal was last written to can differ; the
+        // neighbours of their changed glyphs are written with them.
+        int first = state_.unshownFirst, last = state_.unshownLast;
+        markSpillNeighbours(state_.current, state_.shown, first, last);
         out = encodeCells(state_.current, &state_.shown, state_.kind.depth, state_.origin, first, last);
         std::copy(state_.current.begin() + first * Page::columns,
                   state_.current.begin() + (last + 1) * Page::columns,
