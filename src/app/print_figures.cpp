@@ -35,7 +35,9 @@ constexpr int gridsShown = 2;
 float secondGridRate(Program& program) {
     if (!(program.model.tickIncrement > 0)) return 0;
     for (int tick = 0; program.cars.fullPanels < gridsShown; ++tick)
-        if (tick == tickLimit || MainScreen::tick(program) != MainScreen::Next::tick) return 0;
+        if (tick == tickLimit ||
+            program.services.complete(MainScreen::tick(program)) != MainScreen::Next::tick)
+            return 0;
     float rate = 0;
     ErrorPolicy::attempt([&] { rate = CarAnimation::carsPerHour(program.cars); });
     return rate;
@@ -75,7 +77,7 @@ ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     MainScreen::start(program);
     ShownFigures shown;
     shown.date = services.clock.today();
-    MainScreen::tick(program);
+    services.complete(MainScreen::tick(program));
     shown.debt = program.model.runningDebt;
     shown.perTaxpayer = program.loop.perTaxpayer;
     shown.perHead = program.model.perCapita;

@@ -125,7 +125,13 @@ void TerminalHost::takeSignals() {
     }
 }
 
-void TerminalHost::idle() { idleFor(0); }
+void TerminalHost::sleepUntil(const Wake& wake) {
+    if (wake.seconds) {
+        idleFor(*wake.seconds);
+    } else {
+        waitForEvent();
+    }
+}
 
 // A resize or a return from a stop is drawn at once; then a wait on the terminal's input, so
 // that a key ends it at once and no core burns: a few milliseconds, or up to the hundredth in
