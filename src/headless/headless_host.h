@@ -36,6 +36,8 @@ public:
     // what a program that asked hundredth after hundredth would see, without the hundredths
     // in which nothing happens. At least one hundredth passes.
     void sleepUntil(const Wake& wake) override;
+    // The hundredths of virtual time that have passed since the start.
+    long long elapsed() const { return state_.clock.elapsed; }
     // One hundredth of virtual time passes (for tests that step the clock themselves).
     void idle() { passTime(state_.clock.elapsed + 1); }
 
