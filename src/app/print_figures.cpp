@@ -13,6 +13,7 @@
 #include "model/main_panels.h"
 #include "program/main_screen.h"
 #include "program/program.h"
+#include "program/run.h"
 #include "display/services.h"
 #include "headless/virtual_host.h"
 #include "posix/plain_file.h"
@@ -70,8 +71,9 @@ std::string cents(double value) {
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     VirtualHost host(moment);
-    Services services(host);
-    Program program(services);
+    Run run(host, {});
+    Services& services = run.services();
+    Program& program = run.program();
     program.figures = figures;
     // The start of the main screen (which writes the date of row 27), then its first tick.
     MainScreen::start(program);

@@ -8,7 +8,9 @@ Run::Run(Host& host, Settings settings)
       tour_(settings_.tourSeconds ? std::optional<Tour>(std::in_place, host, *settings_.tourSeconds)
                                   : std::nullopt),
       services_(host),
-      program_(Startup::run(services_, settings_.dataFile, settings_.firstReading)) {
+      program_(services_),
+      task_(Startup::run(program_, settings_.firstReading)) {
+    program_.dataFile = settings_.dataFile;
     if (tour_) services_.keyboard.setSource(&*tour_);
 }
 
@@ -21,7 +23,7 @@ void Run::onHost() {
 }
 
 void Run::begin() {
-    program_.begin();
+    task_.begin();
     endIfDone();
 }
 
@@ -31,8 +33,8 @@ void Run::resume() {
 }
 
 void Run::endIfDone() {
-    if (!program_.done()) return;
-    program_.result();
+    if (!task_.done()) return;
+    task_.result();
     host_.present(services_.page);
 }
 

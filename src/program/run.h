@@ -1,7 +1,8 @@
 // One run of the program, composed once for every host: the display services over the host,
-// the tour as a source of keys beside the host's when it is on, and the program from start-up
-// to its end as a task. A host that sleeps in a call runs it with `onHost`; the browser, whose
-// sleeps are its event loop's, begins it and resumes it after each wake itself.
+// the tour as a source of keys beside the host's when it is on, the program's record, and the
+// program from start-up to its end as a task. A host that sleeps in a call runs it with
+// `onHost`; the browser, whose sleeps are its event loop's, begins it and resumes it after each
+// wake itself; --print runs the main screen alone on its record.
 #pragma once
 
 #include <memory>
@@ -37,9 +38,10 @@ public:
     void begin();
     Wake next() const { return services_.next(); }
     void resume();
-    bool done() const { return program_.done(); }
+    bool done() const { return task_.done(); }
 
     Services& services() { return services_; }
+    Program& program() { return program_; }
 
 private:
     // Once the program has ended: what escaped it raised here, its last page shown.
@@ -49,7 +51,8 @@ private:
     Settings settings_;
     std::optional<Tour> tour_;
     Services services_;
-    Task<> program_;
+    Program program_;
+    Task<> task_;
 };
 
 }  // namespace klok

@@ -39,9 +39,13 @@ void Startup::quit(Program& program) {
 }
 
 Task<> Startup::run(Services& services, std::string dataFile, FirstReading firstReading) {
-    // The page and the program's records are large: they live in the task's frame, on the heap.
+    // The program's records are large: they live in the task's frame, on the heap.
     Program program(services);
     program.dataFile = std::move(dataFile);
+    co_await run(program, std::move(firstReading));
+}
+
+Task<> Startup::run(Program& program, FirstReading firstReading) {
     try {
         prepare(program);
         for (bool first = true;; first = false) {

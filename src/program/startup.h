@@ -15,8 +15,10 @@ struct Startup {
     // the figures it left.
     using FirstReading = std::function<void(const DebtFigures::Reading&)>;
 
-    // The whole program over these services, with the figures from `dataFile`, ending when
-    // the program ends. `firstReading` must outlive it.
+    // The whole program on its record (the figures from its data file), ending when the
+    // program ends.
+    static Task<> run(Program& program, FirstReading firstReading = {});
+    // The same on a record of its own over these services, with the figures from `dataFile`.
     static Task<> run(Services& services, std::string dataFile = DebtFigures::fileName,
                       FirstReading firstReading = {});
     // The built-in tables and the captured pictures: the globe, the car sprites, the number
