@@ -15,9 +15,9 @@ endif()
 # The program never blocks: at each wait it returns to the browser's event loop, and the page's
 # script resumes it from a timer, a key handler or a finished fetch (app/browser_main.cpp), so
 # no stack is saved and restored behind its back. Exceptions and tail calls as the program is
-# compiled (CMakeLists.txt). -Oz: binaryen's size optimisations at link time. No file system (the data file is fetched by the
-# page), no setjmp, no eval, the page's own Module settings alone, and emmalloc, the smaller
-# allocator.
+# compiled (CMakeLists.txt). -Oz: binaryen's size optimisations at link time. No file system
+# (the data file is fetched by the page), no setjmp, no eval, the page's own Module settings
+# alone, and emmalloc, the smaller allocator.
 set(KLOK_WEB_LINK
   -Oz -fwasm-exceptions -mtail-call
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
