@@ -1,6 +1,7 @@
 #include "display/services.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "display/runtime_failure.h"
 
