@@ -1,13 +1,13 @@
 // The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
 // canvas that the page's script scales (see web/page.js); the host puts only the page's changed
 // areas into it, takes the keys the page's script collected and tells the time from the
-// browser's local clock. It never blocks: a sleep asks the page's script for the program's next
-// wake (a timer, or a key or a tap for a wait that takes one; a hidden page sleeps until it is
-// shown again) and returns to the browser's event loop, and the script resumes the program then
-// (see app/browser_main.cpp). The data file is fetched from beside the page each time the
-// program reads it, and the program resumed when it is in. The page's text, kept from the
-// changed areas alone, goes to the page's script row by row as it changes, for the page's
-// accessible text.
+// browser's local clock (browser_clock.h). It never blocks: a sleep asks the page's script for
+// the program's next wake (a timer, or a key or a tap for a wait that takes one; a hidden page
+// sleeps until it is shown again) and returns to the browser's event loop, and the script
+// resumes the program then (see app/browser_main.cpp). The data file is fetched from beside the
+// page each time the program reads it, and the program resumed when it is in. The page's text,
+// kept from the changed areas alone, goes to the page's script row by row as it changes, for the
+// page's accessible text.
 #pragma once
 
 #include <array>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser_clock.h"
 #include "display/file_reading.h"
 #include "display/host.h"
 #include "display/kept_page_text.h"
@@ -79,7 +80,7 @@ private:
     // The rows whose text the changes altered, to the page's script.
     void sendText(const Page& page, const ChangedAreas& changes);
 
-    SystemTime time_;
+    SystemTime time_{browserLocalWallClock};
     const Page* page_ = nullptr;
     bool drawWhole_ = true;              // the canvas does not show the page: put all of it
     std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order
