@@ -7,8 +7,9 @@
 // comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
 // then the car panel) of the panel's size, at scale 1 as klok94's own page is here; then that
 // page of text alone, the same page with its debt panel scrolled out of view (it rests), and
-// ten debt panels in view on one page.
-// Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
+// ten debt panels in view on one page. With OTHER, the page of another build (its site folder)
+// has rounds of its own among them, for a before and after in the same run.
+// Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS [OTHER]
 'use strict';
 
 const fs = require('fs');
@@ -18,6 +19,7 @@ const rig = require('../tests/e2e/browser_rig.js');
 const [site, scratch] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const seconds = Number(process.argv[4] || 30);
 const rounds = Number(process.argv[5] || 2);
+const other = process.argv[6] ? path.resolve(process.argv[6]) : null;
 const settle = 3000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -125,13 +127,14 @@ async function main() {
     fs.writeFileSync(path.join(bareFolder, 'text.html'), textPage);
     fs.writeFileSync(path.join(bareFolder, 'away.html'), awayPage);
     fs.writeFileSync(path.join(bareFolder, 'ten.html'), tenPage);
-    const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], text: [], away: [], ten: [] };
+    const server = await rig.startServer({ '/bare/': bareFolder, ...(other ? { '/other/': other } : {}), '/': site });
+    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], text: [], away: [], ten: [], other: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
             const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
                 ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false],
                 ['text', 'bare/text.html', false], ['away', 'bare/away.html', false], ['ten', 'bare/ten.html', false]];
+            if (other) kinds.splice(1, 0, ['other', 'other/index.html', false]);
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
@@ -171,6 +174,10 @@ async function main() {
         `${awayCpu.toFixed(2)} % (${(awayCpu / textCpu).toFixed(2)} of the text alone; goal at most 1.2)`);
     console.log(`ten debt panels in view: ${tenCpu.toFixed(2)} % of a core (${(tenCpu / oneCpu).toFixed(2)} of one panel's)`);
     console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
+    if (other) {
+        const otherCpu = mean(results.other.map((r) => r.cpuPercent));
+        console.log(`the other build's page: ${otherCpu.toFixed(2)} % of a core (ratio this / other: ${(klokCpu / otherCpu).toFixed(2)})`);
+    }
 }
 
 main().catch((error) => {

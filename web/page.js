@@ -1,7 +1,8 @@
 // klok94's web page: the canvas at the largest whole scale that fits (the whole page, or the
-// panel an embed shows: web/embed.js), the keys and taps the program reads, its sleeps in the
+// panel an embed shows: web/embed.js), the keys and taps the program reads, its wakes from the
 // browser's event loop, and the data file fetched from beside the page. The program
-// (klok94.js, WebAssembly) calls the Module.klok* functions below.
+// (klok94.js, WebAssembly) calls the Module.klok* functions below, and never blocks: at each
+// wait it asks for its wake and returns, and the page resumes it (Module._klok_wake).
 'use strict';
 
 var Module = (function () {
@@ -137,15 +138,17 @@ var Module = (function () {
         }, { once: true });
     })();
 
-    // --- Waking the program: a key, a tap, the tab shown again.
+    // --- Waking the program: its moment, a key or a tap when it waits for one, the tab shown
+    // again.
     let wake = null;
-    function wakeProgram() {
-        if (wake) wake();
+    let wakeForKey = false;
+    function wakeProgram(byKey) {
+        if (wake && (wakeForKey || !byKey)) wake();
     }
     document.addEventListener('visibilitychange', () => {
-        if (!document.hidden) wakeProgram();
+        if (!document.hidden) wakeProgram(false);
     });
-    view.onShown = wakeProgram;  // an embed scrolled back into view
+    view.onShown = () => wakeProgram(false);  // an embed scrolled back into view
 
     // --- Keys, as the program reads them: a Unicode character (the program maps it to code
     // page 437), or 0x200000 plus a scan code for the keys without a character.
@@ -169,7 +172,7 @@ var Module = (function () {
             return;
         }
         if (keys.length < capacity) keys.push(code);
-        wakeProgram();
+        wakeProgram(true);
     }
 
     function toggleFullScreen() {
@@ -313,22 +316,23 @@ var Module = (function () {
         klokCommands(keyNames) {
             commandKeys(keyNames);
         },
-        klokSleep(ms) {
+        // The program's next wake: after `ms` (none when negative), or at a key when `key`.
+        klokSleep(ms, key) {
             ++sleeps;
-            return new Promise((resolve) => {
-                let timer = 0;
-                const done = () => {
-                    clearTimeout(timer);
-                    wake = null;
-                    resolve();
-                };
-                wake = done;
-                // A hidden page, or an embed out of view, sleeps until it is shown again: it
-                // costs nothing meanwhile, and the program, finding its wait ended late, catches
-                // up at once.
-                if (keys.length) done();
-                else if (!document.hidden && !view.resting && ms >= 0) timer = setTimeout(done, ms);
-            });
+            let timer = 0;
+            const done = () => {
+                clearTimeout(timer);
+                if (wake !== done) return;
+                wake = null;
+                module._klok_wake();
+            };
+            wake = done;
+            wakeForKey = key;
+            // A hidden page, or an embed out of view, sleeps until it is shown again: it costs
+            // nothing meanwhile, and the program, finding its wait ended late, catches up at once.
+            // A key already waiting wakes it as soon as it has returned.
+            if (key && keys.length) timer = setTimeout(done, 0);
+            else if (!document.hidden && !view.resting && ms >= 0) timer = setTimeout(done, ms);
         },
         async klokFetch(name, limit) {
             // 0 missing, 1 fetched with its bytes, 2 failed. A page with no server beside it
@@ -370,7 +374,8 @@ var Module = (function () {
         klokWaitForRestart() {
             ended = true;
             keys.length = 0;
-            return new Promise((resolve) => { restart = resolve; });
+            wake = null;
+            restart = () => module._klok_restart();
         },
     };
 

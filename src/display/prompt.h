@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "display/task.h"
+
 namespace klok {
 
 class Services;
@@ -14,16 +16,16 @@ public:
     explicit Prompt(Services& services) : services_(services) {}
 
     // The line as typed (Enter alone gives the empty text).
-    std::string askText(std::string_view prompt);
+    Task<std::string> askText(std::string_view prompt);
     // A whole number (Enter alone gives 0). A line that is not a number, or does not fit a
     // 16-bit integer, prints "Redo from start" on its own row and asks again.
-    std::int16_t askNumber(std::string_view prompt);
+    Task<std::int16_t> askNumber(std::string_view prompt);
 
     // The value of a whole-number answer, or false when it is no number.
     static bool parseWholeNumber(std::string_view line, std::int16_t& value);
 
 private:
-    std::string readLine(std::string_view prompt);
+    Task<std::string> readLine(std::string_view prompt);
     Services& services_;
 };
 

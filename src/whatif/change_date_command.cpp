@@ -12,7 +12,7 @@ std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
     return std::string(yearText);
 }
 
-void ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
+Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     Screen& screen = io.screen;
     MainScreen::drawWhatIfPanel(screen, io.clock);
 
@@ -22,11 +22,11 @@ void ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     screen.printLine(shownDate);
 
     screen.locate(22, 44);
-    std::string year = applyYearRule(io.prompt.askText("Change the year, e.g. 98"));
+    std::string year = applyYearRule(co_await io.prompt.askText("Change the year, e.g. 98"));
     screen.locate(23, 44);
-    std::string month = io.prompt.askText("Change the month, e.g. 09");
+    std::string month = co_await io.prompt.askText("Change the month, e.g. 09");
     screen.locate(24, 44);
-    std::string day = io.prompt.askText("Change the date,  e.g. 01");
+    std::string day = co_await io.prompt.askText("Change the date,  e.g. 01");
 
     std::string newDate = month + "-" + day + "-" + year;
     screen.locate(21, 44);
