@@ -11,7 +11,7 @@
 
 namespace klok {
 
-std::string Prompt::readLine(std::string_view prompt) {
+std::optional<std::string> Prompt::readLine(std::string_view prompt, bool escapeLeaves) {
     Screen& screen = services_.screen;
     screen.print(prompt);
     screen.print("? ");
@@ -27,6 +27,10 @@ std::string Prompt::readLine(std::string_view prompt) {
         if (c == Keys::enter) {
             screen.printLine();
             return line;
+        }
+        if (c == Keys::escape && escapeLeaves) {
+            screen.printLine();
+            return std::nullopt;
         }
         if (c == Keys::backspace) {
             if (line.empty()) continue;
@@ -45,7 +49,9 @@ std::string Prompt::readLine(std::string_view prompt) {
     }
 }
 
-std::string Prompt::askText(std::string_view prompt) { return readLine(prompt); }
+std::string Prompt::askText(std::string_view prompt) { return *readLine(prompt, false); }
+
+std::optional<std::string> Prompt::askTextOrEscape(std::string_view prompt) { return readLine(prompt, true); }
 
 bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::size_t i = 0, n = line.size();
@@ -97,7 +103,7 @@ bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
 
 std::int16_t Prompt::askNumber(std::string_view prompt) {
     for (;;) {
-        std::string line = readLine(prompt);
+        std::string line = *readLine(prompt, false);
         std::int16_t value = 0;
         if (parseWholeNumber(line, value)) return value;
         services_.screen.printLine("Redo from start");

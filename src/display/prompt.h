@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,9 @@ public:
 
     // The line as typed (Enter alone gives the empty text).
     std::string askText(std::string_view prompt);
+    // The same, or nothing when Escape leaves the prompt (the cursor moves down a row as after
+    // Enter).
+    std::optional<std::string> askTextOrEscape(std::string_view prompt);
     // A whole number (Enter alone gives 0). A line that is not a number, or does not fit a
     // 16-bit integer, prints "Redo from start" on its own row and asks again.
     std::int16_t askNumber(std::string_view prompt);
@@ -23,7 +27,8 @@ public:
     static bool parseWholeNumber(std::string_view line, std::int16_t& value);
 
 private:
-    std::string readLine(std::string_view prompt);
+    // Escape gives nothing when `escapeLeaves`; otherwise it types nothing, as other control keys.
+    std::optional<std::string> readLine(std::string_view prompt, bool escapeLeaves);
     Services& services_;
 };
 
