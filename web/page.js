@@ -13,6 +13,7 @@ var Module = (function () {
     const touch = document.getElementById('touch');
     const pad = document.getElementById('pad');
     const commands = document.getElementById('commands');
+    const note = document.getElementById('page-note');  // what the page says of itself, seen and read
     const parameters = new URLSearchParams(location.search);
     const fetchSeconds = 5;  // the longest a reading of the data file may take
     const view = klokView;   // the part of the page shown: all of it, or one panel (web/embed.js)
@@ -43,10 +44,22 @@ var Module = (function () {
         }, { once: true });
     })();
 
-    // --- Waking the program: a key, a tap, the tab shown again.
+    // --- When the page cannot run the program, it says so on the page (the console is no place
+    // for a visitor): a browser without WebAssembly, and the served page opened from the disk,
+    // where the browser refuses to fetch the program beside it (klok94.html holds it).
+    if (typeof WebAssembly !== 'object') {
+        note.textContent = 'klok94 cannot run here: this browser has no WebAssembly, or has it turned off. ' +
+            'Open the page in a browser that has it.';
+    } else if (location.protocol === 'file:' && document.querySelector('script[src^="klok94"]')) {
+        note.textContent = 'klok94 cannot run from this file: a browser runs index.html only from a web server. ' +
+            'Open klok94.html beside it instead (the whole clock in one file), or serve the folder.';
+    }
+
+    // --- Waking the program: a key, a tap, the tab shown again, the end of a pause.
     let wake = null;
+    let paused = false;  // the drawn page held still: the program sleeps until the page goes on
     function wakeProgram() {
-        if (wake) wake();
+        if (wake && !paused) wake();
     }
     document.addEventListener('visibilitychange', () => {
         if (!document.hidden) wakeProgram();
@@ -73,6 +86,7 @@ var Module = (function () {
             startAfresh();
             return;
         }
+        if (paused) setPaused(false);  // a key for the program goes on and acts
         if (keys.length < capacity) keys.push(code);
         wakeProgram();
     }
@@ -94,13 +108,34 @@ var Module = (function () {
         return null;
     }
 
+    // The page's own keys, which never reach the program (so no screen takes them, not even
+    // one that waits for any key): Alt+A says the figures, Alt+P and the Pause key pause.
+    function pageKeyOf(event) {
+        if (event.key === 'Pause') return 'pause';
+        const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+        if (!event.altKey || altGraph || event.ctrlKey || event.metaKey) return null;
+        const letter = event.key.toLowerCase();
+        return letter === 'p' ? 'pause' : letter === 'a' ? 'say' : null;
+    }
+
     window.addEventListener('keydown', (event) => {
-        // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page.
+        // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page;
+        // the setting's list takes its own keys.
         if (event.key === 'Tab' || (touch.contains(event.target) && (event.key === 'Enter' || event.key === ' '))) return;
+        if (event.target instanceof HTMLSelectElement) return;
         if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
             if (!document.fullscreenEnabled) return;  // a frame that may not: the browser's own keys
             event.preventDefault();
             if (!event.repeat) toggleFullScreen();
+            return;
+        }
+        if (view.panel && !parameters.has('keys')) return;  // an embed shows its panel (?keys: it takes keys)
+        const own = pageKeyOf(event);
+        if (own) {
+            event.preventDefault();
+            if (event.repeat) return;
+            if (own === 'pause') setPaused(!paused);
+            else if (module.klokSayFigures) module.klokSayFigures();
             return;
         }
         const code = codeOf(event);
@@ -133,13 +168,16 @@ var Module = (function () {
         pad.hidden = !shown;
         fit();
     }
-    // `keyNames`: a line a command, its letter, a tab and what its key is called.
+    // `keyNames`: a line a command, its letter, a tab and what its key is called. They name the
+    // keys in the page's description of its keys too.
     function commandKeys(keyNames) {
         if (commands.querySelector('.command')) return;
         const first = commands.firstChild;
+        const described = [];
         for (const line of keyNames.split('\n')) {
             const [c, name] = line.split('\t');
             if (!c) continue;
+            described.push(`${c} ${name}`);
             const b = button(commands, c, () => {
                 push(c.charCodeAt(0));
                 if (c === 'C') showPad(true);
@@ -147,11 +185,35 @@ var Module = (function () {
             b.className = 'command';
             b.setAttribute('aria-label', `${name}, ${c}`);
         }
+        const description = document.getElementById('page-keys');  // (an embed has none)
+        if (description) description.textContent = `The clock's keys: ${described.join(', ')}, Enter, Esc; Alt+A says the figures, Alt+P pauses.`;
         fit();
     }
     button(commands, 'Enter', () => push(13));
     button(commands, 'Esc', () => push(27));
     button(commands, '\u2328', () => showPad(pad.hidden));
+    const sayKey = button(commands, 'Say', () => {
+        if (module.klokSayFigures) module.klokSayFigures();
+    });
+    sayKey.setAttribute('aria-label', 'Say the figures, Alt+A');
+    const pauseKey = button(commands, 'Pause', () => setPaused(!paused));
+    pauseKey.setAttribute('aria-label', 'Pause, Alt+P');
+    pauseKey.setAttribute('aria-pressed', 'false');
+
+    // --- The pause: the drawn page is held still while the program's time goes on; going on,
+    // the program finds its wait ended late and catches up, as after a suspend. The page says
+    // so where it is seen, and to a screen reader (the note is a status). A device that asks
+    // for less motion starts paused once the main screen is drawn.
+    const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    let pauseAtStart = reducedMotion;
+    function setPaused(on, why = '') {
+        if (on === paused) return;
+        paused = on;
+        pauseKey.setAttribute('aria-pressed', String(on));
+        if (on && sleeping) clearTimeout(sleeping);
+        note.textContent = on ? `Paused${why}: the clock is held still. Press Alt+P, the Pause key or any of the clock's keys to go on.` : '';
+        if (!on) wakeProgram();
+    }
     for (const c of '0123456789.-/') button(pad, c, () => push(c.charCodeAt(0)));
     button(pad, '\u2190', () => push(8));
     button(pad, 'Enter', () => push(13));
@@ -159,12 +221,14 @@ var Module = (function () {
     // until it is clicked or tabbed to.
     const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     if ((coarse && !view.panel) || parameters.has('touch')) touch.classList.add('shown');
+    else if (view.panel) touch.hidden = true;
     fit();
     if (!view.panel) {
         window.focus();
         canvas.focus();
     }
 
+    let sleeping = 0;  // the timer of the program's sleep
     function startAfresh() {
         ended = false;
         keys.length = 0;
@@ -223,10 +287,14 @@ var Module = (function () {
                     resolve();
                 };
                 wake = done;
-                // A hidden page sleeps until it is shown again: it costs nothing meanwhile, and
-                // the program, finding its wait ended late, catches up at once.
+                if (pauseAtStart && startup.mainScreen !== null) {
+                    pauseAtStart = false;
+                    setPaused(true, ', as this device asks for less motion');
+                }
+                // A hidden page (or a paused one) sleeps until it is shown again: it costs
+                // nothing meanwhile, and the program, finding its wait ended late, catches up at once.
                 if (keys.length) done();
-                else if (!document.hidden && ms >= 0) timer = setTimeout(done, ms);
+                else if (!document.hidden && !paused && ms >= 0) sleeping = timer = setTimeout(done, ms);
             });
         },
         async klokFetch(name, limit) {
