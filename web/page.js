@@ -46,11 +46,12 @@ var Module = (function () {
 
     // --- When the page cannot run the program, it says so on the page (the console is no place
     // for a visitor): a browser without WebAssembly, and the served page opened from the disk,
-    // where the browser refuses to fetch the program beside it (klok94.html holds it).
+    // where the browser refuses to fetch the program beside it (klok94.html, whose scripts are
+    // in the page itself, holds it).
     if (typeof WebAssembly !== 'object') {
         note.textContent = 'klok94 cannot run here: this browser has no WebAssembly, or has it turned off. ' +
             'Open the page in a browser that has it.';
-    } else if (location.protocol === 'file:' && document.querySelector('script[src^="klok94"]')) {
+    } else if (location.protocol === 'file:' && document.currentScript && document.currentScript.src) {
         note.textContent = 'klok94 cannot run from this file: a browser runs index.html only from a web server. ' +
             'Open klok94.html beside it instead (the whole clock in one file), or serve the folder.';
     }
