@@ -13,19 +13,14 @@ panel's text, with no landmark, heading or key of its own.
 
 Run with Debian's python3, whose pyatspi (python3-pyatspi) it uses."""
 
-import functools
-import http.server
-import mimetypes
 import os
-import signal
-import subprocess
 import sys
-import threading
-import time
+
+import reader_session as session
+from reader_session import attributes, button, document, headings, name, role, texts, until, walk
 
 SITE, SCRATCH = (os.path.abspath(p) for p in sys.argv[1:3])
 START = "01-15-1994%2012:00:00.00"
-WAIT = 20  # seconds any expected state may take to show
 failures = 0
 
 
@@ -39,151 +34,11 @@ def fail(what):
     print(f"FAIL {what}", flush=True)
 
 
-# --- The page served on 127.0.0.1, and a page around an embed.
-class Files(http.server.SimpleHTTPRequestHandler):
-    def translate_path(self, path):
-        path = path.split("?", 1)[0]
-        if path.startswith("/embed/"):
-            return os.path.join(SCRATCH, path[len("/embed/"):])
-        return os.path.join(SITE, path.lstrip("/") or "index.html")
-
-    def log_message(self, *args):
-        pass
-
-
-mimetypes.add_type("application/wasm", ".wasm")
-mimetypes.add_type("text/javascript", ".js")
-server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Files)
-threading.Thread(target=server.serve_forever, daemon=True).start()
-origin = f"http://127.0.0.1:{server.server_address[1]}"
+server, origin = session.start(SITE, SCRATCH)
+pyatspi = session.pyatspi
 with open(os.path.join(SCRATCH, "embed.html"), "w") as page:
     page.write('<!DOCTYPE html><html lang="en"><title>A page with an embed</title><h1>Around the embed</h1>'
                f'<iframe title="klok94" src="/index.html?show=taxpayer&start={START}" width="240" height="120"></iframe>')
-
-started = []  # the processes this run started, ended by their ids at the end
-
-
-def start(args, env=None, **kwargs):
-    process = subprocess.Popen(args, env=env, start_new_session=True, **kwargs)
-    started.append(process)
-    return process
-
-
-def end_all():
-    for process in reversed(started):
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(5)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-
-
-# --- An X server, a D-Bus session and its accessibility bus, all of this run's own.
-read_display, write_display = os.pipe()
-start(["Xvfb", "-displayfd", str(write_display), "-screen", "0", "1400x1100x24", "-nolisten", "tcp"],
-      pass_fds=[write_display], stderr=subprocess.DEVNULL)
-os.close(write_display)
-display = os.read(read_display, 32).decode().strip()
-os.environ["DISPLAY"] = ":" + display
-bus = start(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL, text=True)
-os.environ["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
-start(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], stderr=subprocess.DEVNULL)
-time.sleep(1)
-subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:IsEnabled",
-                "variant:boolean:true"], check=True, stdout=subprocess.DEVNULL)
-os.environ["ACCESSIBILITY_ENABLED"] = "1"
-
-import pyatspi  # noqa: E402 (after the session bus is known)
-
-
-def chromium(url, profile):
-    args = ["chromium", "--force-renderer-accessibility", "--no-first-run", "--disable-gpu",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--password-store=basic", f"--user-data-dir={os.path.join(SCRATCH, profile)}",
-            "--window-size=1300,1000", url]
-    if os.geteuid() == 0:
-        args.insert(1, "--no-sandbox")  # root has no sandbox
-    return start(args, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-# --- Reading the tree.
-def children(node):
-    try:
-        return [node.getChildAtIndex(i) for i in range(node.childCount)]
-    except Exception:
-        return []
-
-
-def role(node):
-    try:
-        return node.getRoleName()
-    except Exception:
-        return ""
-
-
-def name(node):
-    try:
-        return node.name or ""
-    except Exception:
-        return ""
-
-
-def attributes(node):
-    try:
-        return dict(a.split(":", 1) for a in node.getAttributes())
-    except Exception:
-        return {}
-
-
-def walk(node):
-    yield node
-    for child in children(node):
-        if child is not None:
-            yield from walk(child)
-
-
-def document(title):
-    """The page's document in Chromium's tree, by its title."""
-    desktop = pyatspi.Registry.getDesktop(0)
-    for app in children(desktop):
-        if app is None or "hromium" not in name(app):
-            continue
-        for node in walk(app):
-            if role(node) == "document web" and name(node) == title:
-                return node
-    return None
-
-
-def until(test, wait=WAIT):
-    """The first true result of test() within `wait` seconds, or the last result."""
-    deadline = time.time() + wait
-    result = None
-    while time.time() < deadline:
-        try:
-            result = test()
-        except Exception:
-            result = None
-        if result:
-            return result
-        time.sleep(0.25)
-    return result
-
-
-def headings(doc, level="1"):
-    return [name(n) for n in walk(doc) if role(n) == "heading" and attributes(n).get("level") == level]
-
-
-def texts(doc):
-    return [name(n) for n in walk(doc) if role(n) == "static"]
-
-
-def button(doc, label):
-    return next((n for n in walk(doc) if role(n) == "push button" and name(n) == label), None)
 
 
 def press(doc, label):
@@ -211,7 +66,7 @@ def heading_is(title, heading):
 TITLE = "klok94 - U.S. National Debt 1994"
 try:
     # --- The main screen.
-    chromium(f"{origin}/index.html?start={START}", "profile-page")
+    page = session.chromium(f"{origin}/index.html?start={START}", os.path.join(SCRATCH, "profile-page"))
     doc = heading_is(TITLE, "U.S. NATIONAL DEBT - 1994")
     doc = until(lambda: (lambda d: d if d and any(t.startswith("Debt Burden per Taxpayer: $") for t in texts(d)) else None)(document(TITLE)))
     if doc is None:
@@ -283,14 +138,10 @@ try:
     doc = heading_is(TITLE, "Some Interesting Facts about the National Debt.")
     press(doc, "Enter")
     heading_is(TITLE, "U.S. NATIONAL DEBT - 1994")
-    end_all_pages = [p for p in started if p.args[0] == "chromium"]
-    for page in end_all_pages:
-        os.killpg(page.pid, signal.SIGTERM)
-        page.wait(10)
-        started.remove(page)
+    session.end_process(page)
 
     # --- An embed: one image named by its panel's text, nothing else of its own.
-    chromium(f"{origin}/embed/embed.html", "profile-embed")
+    session.chromium(f"{origin}/embed/embed.html", os.path.join(SCRATCH, "profile-embed"))
     around = until(lambda: document("A page with an embed"))
     frame = until(lambda: next((n for n in walk(document("A page with an embed")) if role(n) == "document web" and n is not None
                                  and name(n) == TITLE and any(role(m) == "image" and "$" in name(m) for m in walk(n))), None))
@@ -310,6 +161,6 @@ try:
         else:
             fail(f"the page around the embed has the headings {headings(document('A page with an embed'))}")
 finally:
-    end_all()
+    session.end_all()
     server.shutdown()
 sys.exit(1 if failures else 0)
