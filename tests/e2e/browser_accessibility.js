@@ -91,6 +91,26 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
         return tree;
     };
     const screenRows = (rows, from, to) => rows.slice(from, to + 1);
+    // The page's text in reading order: `expected` (texts, or their starts) each one paragraph
+    // (one node of text, or a table by its caption), one after another in this order.
+    const expectOrder = async (moment, expected) => {
+        let paragraphs = [];
+        let at = [];
+        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(200)) {
+            paragraphs = await page.evaluate(`Array.from(document.querySelectorAll('#screen-lines > *')).map((n) =>
+                n.tagName === 'TABLE' ? 'TABLE ' + n.caption.textContent : n.childNodes.length === 1 && n.firstChild.nodeType === 3 ? n.textContent : '(not one text) ' + n.textContent)`);
+            const oneBlank = (text) => text.replace(/ +/g, ' ');
+            at = expected.map((text) => paragraphs.findIndex((p) => oneBlank(p).startsWith(oneBlank(text))));
+            if (!at.includes(-1) && at.every((i, n) => n === 0 || i > at[n - 1])) {
+                ok(`${moment}: the text reads in order, a paragraph each: ${at.map((i) => paragraphs[i].slice(0, 30)).join(' / ')}`);
+                return;
+            }
+        }
+        fail(`${moment}: the paragraphs ${JSON.stringify(paragraphs)} against ${JSON.stringify(expected)}`);
+    };
+    const mainOrder = (rows) => ['Debt Increase in Real Time: $4,445,8', `Debt Burden per Taxpayer: ${runsOf(rows[12])[0]}`,
+        'TABLE Debt in $Trillions of Dollars', runsOf(rows[25]).find((t) => t.startsWith('Debt Burden per Capita')),
+        'Debt Increase in Automobile Equivalents', runsOf(rows[27])[0], 'Press [M]enu'];
     const type = async (keys) => require('./browser_rig.js').typeKeys(page, keys);
     // True once a live region of the tree says `text`.
     const news = async (text) => {
@@ -105,14 +125,7 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await expectText(page, 'the accessible page: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     const mainTree = await expectTree('the main screen', 'U.S. NATIONAL DEBT - 1994');
     await axe('the main screen');
-    const mainRows = await rowsNow();
-    const paragraphs = await page.evaluate("Array.from(document.querySelectorAll('#screen-lines > *')).map((n) => n.tagName === 'TABLE' ? 'TABLE ' + n.caption.textContent : n.textContent)");
-    const panelOrder = ['Debt Increase in Real Time: $4,445,8', `Debt Burden per Taxpayer: ${runsOf(mainRows[12])[0]}`,
-        'TABLE Debt in $Trillions of Dollars', runsOf(mainRows[25]).find((t) => t.startsWith('Debt Burden per Capita')),
-        'Debt Increase in Automobile Equivalents', 'What-if? Date = 01-15-1994', 'Press [M]enu'];
-    const at = panelOrder.map((text) => paragraphs.findIndex((p) => p.startsWith(text)));
-    if (!at.includes(-1) && at.every((i, n) => n === 0 || i > at[n - 1])) ok(`the main screen reads panel by panel: ${at.map((i) => paragraphs[i].slice(0, 40)).join(' / ')}`);
-    else fail(`the main screen's paragraphs ${JSON.stringify(paragraphs)} against ${JSON.stringify(panelOrder)}`);
+    await expectOrder('the main screen, panel by panel', mainOrder(await rowsNow()));
     const debtTable = mainTree.tables.find((table) => table.name.startsWith('Debt in $Trillions of Dollars'));
     if (debtTable) ok(`the debt graph is a table in the tree: "${debtTable.name}"`);
     else fail(`no table of the debt graph in the tree: ${JSON.stringify(mainTree.tables)}`);
@@ -158,6 +171,7 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await page.evaluate('document.activeElement.blur()');  // the keys that follow are the program's
     const menuRows = await rowsNow();
     await expectTree('the menu', 'MENU', screenRows(menuRows, 10, 20).map((row) => row.slice(21, 53)));
+    await expectOrder('the menu', screenRows(menuRows, 10, 20).map((row) => row.slice(21, 53)).flatMap(runsOf).filter((t) => t !== 'MENU'));
     await axe('the menu');
 
     // --- The facts: the rows the headless host reads, found by the browser's find too.
@@ -165,6 +179,7 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await expectText(page, 'F: the facts', (rows) => rows[1].startsWith('Some Interesting Facts'));
     const facts = fs.readFileSync(ref('defaults', 'facts.txt'), 'utf8').split('\n');
     const factsTree = await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
+    await expectOrder('the facts', facts.slice(1, 30).flatMap(runsOf));
     // A figure and its words, four blanks apart, are one line.
     if (factsTree.texts.has('$ 6 Billion per Week')) ok('a figure and its words are one line: "$ 6 Billion per Week"');
     else fail(`the facts' week line is not one text: ${JSON.stringify([...factsTree.texts].filter((t) => t.includes('Week') || t === '$ 6'))}`);
@@ -199,8 +214,10 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await axe('the article');
     await type('f');
     await expectText(page, 'F: its second page', (rows) => rows[2].includes("year's bills:"));
+    const secondPage = await rowsNow();
     await expectTree("the article's second page keeps its headline", 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
-        (await rowsNow()).slice(2, 29).map((row) => row.slice(19, 63)));
+        secondPage.slice(2, 29).map((row) => row.slice(19, 63)));
+    await expectOrder("the article's second page", secondPage.slice(2, 29).map((row) => runsOf(row.slice(19, 63)).join(' ')).filter((t) => t));
     await type('\x1b');
     await expectText(page, 'Esc: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     await sleep(500);
@@ -208,6 +225,11 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     if (await news('Change the year, e.g. 98?')) ok('C: the year prompt is said in a live region');
     else fail(`C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await axe('the what-if prompt');
+    const promptRows = await rowsNow();
+    // (The what-if box is cleared for the prompts: no burden per head while they last.)
+    await expectOrder('the what-if prompt: its lines between the cars and the date', ['Debt Increase in Real Time: $4,445,8',
+        'Debt Burden per Taxpayer: $39,521', 'TABLE Debt in $Trillions of Dollars', 'Debt Increase in Automobile Equivalents',
+        'Date is 01-15-1994', 'Change the year, e.g. 98?', runsOf(promptRows[27])[0], 'Press [M]enu']);
     await type('98\r');
     if (await news('Change the month, e.g. 09?')) ok('the month prompt is said next');
     else fail(`no live region says the month prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);

@@ -72,7 +72,10 @@ try:
     if doc is None:
         fail("the main screen's text never came")
         raise SystemExit
-    region = next((n for n in walk(doc) if attributes(n).get("xml-roles") == "application"), None)
+    # (The region's description names the commands once the program has offered them.)
+    region = until(lambda: next((n for n in walk(document(TITLE)) if attributes(n).get("xml-roles") == "application"
+                                 and "M Menu" in n.description), None))
+    region = region or next((n for n in walk(doc) if attributes(n).get("xml-roles") == "application"), None)
     if region is None:
         fail("no application region in the tree")
     else:
