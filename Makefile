@@ -11,7 +11,7 @@ TEST_FLAGS = -DKLOK_WERROR=ON
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$' -e '^src/window/window_icon.cpp$$')
 
 .PHONY: all deps test-deps build compile run test test-normal test-asan test-clang test-clang-asan bench fuzz web \
-        clean install uninstall deb format format-check
+        clean install install-built uninstall deb format format-check
 
 all: build
 
@@ -32,27 +32,29 @@ run: build
 	./$(BUILD)/klok94 $(ARGS)
 
 test: test-deps format-check test-normal test-asan test-clang test-clang-asan
+	@bash scripts/test-summary.sh "GCC=$(BUILD)-test" "GCC with sanitizers=$(ASAN_BUILD)" "Clang=$(CLANG_BUILD)" \
+	    "Clang with sanitizers=$(CLANG_BUILD)-asan"
 
 test-normal:
 	cmake -S . -B $(BUILD)-test -DCMAKE_BUILD_TYPE=Release $(TEST_FLAGS) >/dev/null
 	cmake --build $(BUILD)-test -j $(JOBS)
-	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD)-test && ctest --output-on-failure -j $(JOBS) -O ctest-output.log
 
 test-asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF -DKLOK_BROWSER_TEST=OFF $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -O ctest-output.log
 
 # Debian's clang: the same sources and the same suite with the other compiler.
 test-clang:
 	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF -DKLOK_BROWSER_TEST=OFF $(TEST_FLAGS) >/dev/null
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) -O ctest-output.log
 
 test-clang-asan:
 	CXX=clang++ cmake -S . -B $(CLANG_BUILD)-asan -DCMAKE_BUILD_TYPE=Debug -DKLOK_SANITIZE=ON -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF -DKLOK_BROWSER_TEST=OFF $(TEST_FLAGS) >/dev/null
 	cmake --build $(CLANG_BUILD)-asan -j $(JOBS)
-	cd $(CLANG_BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_BUILD)-asan && ctest --output-on-failure -j $(JOBS) -O ctest-output.log
 
 bench: deps
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF >/dev/null
@@ -75,20 +77,25 @@ web:
 # The same rules as `cmake --install`; DESTDIR is honoured. Installs no packages: run
 # `make deps` first on a machine that lacks them.
 install: compile
-	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
+	@$(MAKE) --no-print-directory install-built
+
+# What `make install` installs, from a $(BUILD) already built. The paths are quoted: a DESTDIR or
+# PREFIX may hold blanks and any letter.
+install-built:
+	DESTDIR="$(DESTDIR)" cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
 # What the last `make install` from $(BUILD) put, as its install_manifest.txt lists it, under
 # the same DESTDIR; then the program's own folders (libexec/klok94) if that left them empty.
 # The shared folders (bin, the icon theme's) stay.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "make uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
+	@test -f "$(BUILD)/install_manifest.txt" || { echo "make uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)" >&2; exit 1; }
 	@while IFS= read -r file || [ -n "$$file" ]; do \
 	    [ -n "$$file" ] || continue; \
 	    if [ -e "$(DESTDIR)$$file" ] || [ -L "$(DESTDIR)$$file" ]; then echo "removing $(DESTDIR)$$file"; rm -f -- "$(DESTDIR)$$file" || exit 1; fi; \
 	    folder=$$(dirname -- "$(DESTDIR)$$file"); \
 	    case "$$folder" in */klok94/examples) rmdir -- "$$folder" 2>/dev/null; folder=$$(dirname -- "$$folder");; esac; \
 	    if [ "$$(basename -- "$$folder")" = klok94 ]; then rmdir -- "$$folder" 2>/dev/null || true; fi; \
-	done < $(BUILD)/install_manifest.txt
+	done < "$(BUILD)/install_manifest.txt"
 
 # .clang-format: `make format` rewrites the sources, `make format-check` fails on a difference.
 format:

@@ -150,6 +150,33 @@ TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
         << failed.error;
 }
 
+// A script that ends inside a recording ends it on the last page the program held, and the
+// delays add up to the time recorded: the page the program draws as the end closes it is held
+// no time and is not a frame (a looping GIF would flash it once a loop).
+TEST(GifRecording, AScriptEndingInsideARecordingEndsItOnItsLastRealFrame) {
+    ScratchFolder folder;
+    ScriptResult quit =
+        runScript(folder, "clock 01-15-1994 12:00:00.00\nwait 1\nkeys q\nwait 1\nsnapshot quit.png\n");
+    ASSERT_EQ(quit.exitCode, 0) << quit.error;
+    Page quitPage;
+    std::string error;
+    ASSERT_TRUE(readPng(folder.file("quit.png"), quitPage, error)) << error;
+    for (const char* script : {"record film.gif 10\nwait 3\n", "record film.gif 10\nwait 2.5\nquit\n"}) {
+        SCOPED_TRACE(script);
+        ScriptResult result =
+            runScript(folder, std::string("clock 01-15-1994 12:00:00.00\nwait 1\n") + script);
+        ASSERT_EQ(result.exitCode, 0) << result.error;
+        Film film;
+        ASSERT_TRUE(decode(folder.file("film.gif"), film));
+        int total = 0;
+        for (int delay : film.delays) total += delay;
+        EXPECT_EQ(total, std::string(script).find("quit") != std::string::npos ? 250 : 300);
+        EXPECT_GT(film.delays.back(), 1);
+        EXPECT_FALSE(
+            std::equal(quitPage.pixels().begin(), quitPage.pixels().end(), film.frames.back().begin()));
+    }
+}
+
 // A suspension is time the page holds still: inside a recording it is the last frame's hold
 // (split over copies past GIF's longest delay, 655.35 s), and one that passes the recording's
 // end ends the recording at its end, on the page shown before it, whatever follows.

@@ -118,9 +118,8 @@ TEST(PrintFigures, ADebtThatDoesNotGrowShowsNoRateAndPrintsZero) {
     EXPECT_EQ(printedLine(printed.str(), "millions per hour"), "$0");
 }
 
-// --at reads the form the headless clock line reads, the hundredths optional, its year as the
-// what-if date reads one (below 94: 1994) before the day is checked against its month, and
-// only the years the clock holds.
+// --at reads the form the headless clock line reads, the hundredths optional, and only the
+// years the clock holds, as they are written (a year below 94 is not taken as 1994).
 TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
     struct Case {
         const char* text;
@@ -133,10 +132,10 @@ TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
         {"01-15-1994 12:00:00.57", {1994, 1, 15}, 4320057, ""},
         {"12-31-2099 23:59:59", {2099, 12, 31}, 8639900, ""},
         {"01-01-1980 00:00:00", {1980, 1, 1}, 0, ""},
-        {"01-15-0093 12:00:00", {1994, 1, 15}, 4320000, ""},
-        {"03-01-0000 00:00:00", {1994, 3, 1}, 0, ""},
-        // 92 has a 29 February, 1994 has none: the year counts before the day is checked
-        {"02-29-0092 12:00:00", {0, 0, 0}, 0, "--at: there is no day 02-29-0092"},
+        {"01-15-0093 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0093 is outside the years 1980 to 2099"},
+        {"01-15-0050 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0050 is outside the years 1980 to 2099"},
+        {"03-01-0000 00:00:00", {0, 0, 0}, 0, "--at: there is no day 03-01-0000"},
+        {"02-29-1995 12:00:00", {0, 0, 0}, 0, "--at: there is no day 02-29-1995"},
         {"02-29-1996 12:00:00", {1996, 2, 29}, 4320000, ""},
         {"01-15-0094 12:00:00", {0, 0, 0}, 0, "--at: 01-15-0094 is outside the years 1980 to 2099"},
         {"12-31-1979 12:00:00", {0, 0, 0}, 0, "--at: 12-31-1979 is outside the years 1980 to 2099"},
@@ -165,6 +164,28 @@ TEST(PrintFigures, AtReadsTheDateAndTimeOnce) {
             EXPECT_EQ(options.at->hundredths, c.hundredths);
         }
     }
+}
+
+// --format fills its template with the texts --print writes (braces doubled are braces), and
+// --waybar's object holds that line (the debt without one) as its text, every figure's line as
+// its tooltip, each a JSON string however the template is written.
+TEST(PrintFigures, AStatusBarsLineIsTheTemplateFilledIn) {
+    DebtFigures figures;
+    figures.deficit = DebtFigures::defaultDeficit;
+    figures.debtAtYearStart = DebtFigures::defaultDebtAtYearStart;
+    figures.taxpayers = DebtFigures::defaultTaxpayers;
+    ShownFigures shown = ShownFigures::at(figures, {{1994, 1, 15}, 4320000});
+    EXPECT_EQ(shown.asFormat("{debt} ({per_taxpayer} each) {{x}} {date}"),
+              "$4,445,828,768,257 ($39,521 each) {x} 01-15-1994\n");
+    EXPECT_EQ(shown.asFormat("{per_head}/{cars_per_hour}/{millions_per_hour}"), "$17,876/3,636/$37\n");
+    const std::string tooltip =
+        "debt: $4,445,828,768,257\\nper taxpayer: $39,521\\nper head: $17,876\\ncars per hour: "
+        "3,636\\nmillions per hour: $37\\ndate: 01-15-1994";
+    EXPECT_EQ(shown.asWaybar(""),
+              "{\"text\": \"$4,445,828,768,257\", \"tooltip\": \"" + tooltip + "\", \"class\": \"debt\"}\n");
+    EXPECT_EQ(shown.asWaybar("\"{date}\" \\ \t"),
+              "{\"text\": \"\\\"01-15-1994\\\" \\\\ \\u0009\", \"tooltip\": \"" + tooltip +
+                  "\", \"class\": \"debt\"}\n");
 }
 
 // --follow's lines fall on the whole seconds that are multiples of the interval counted from

@@ -55,8 +55,16 @@ TEST(ScreensaverOptions, TheWindowItIsGiven) {
     EXPECT_EQ(Options::parse({"--root"}).dataFilePath(), "KLOKFY93.DAT");
     EXPECT_EQ(Options::parse({"--root", "--data", "f.dat"}).dataFilePath(), "f.dat");
     EXPECT_EQ(Options::parse({"--print"}, "0x50d").action, Options::Action::print);
-    // The tour starts after ten seconds of the counting main screen, as the manual says.
+    // The tour starts after ten seconds of the counting main screen, as the manual says; the
+    // settings dialog's delay and its "off" come as --tour.
     EXPECT_EQ(Options::parse({"--root"}).tourSeconds, 10.0);
+    EXPECT_EQ(Options::parse({"--root", "--tour", "300"}).tourSeconds, 300.0);
+    EXPECT_FALSE(Options::parse({"--root", "--tour", "off"}).tourSeconds);
+    EXPECT_FALSE(Options::parse({"--tour=off"}, "0x50d").tourSeconds);
+    EXPECT_FALSE(Options::parse({"--window", "--tour", "5", "--tour", "off"}).tourSeconds);
+    // Set but empty, XSCREENSAVER_WINDOW names no window: as if it were not set.
+    EXPECT_EQ(Options::parse({}, "").host, Host::automatic);
+    EXPECT_TRUE(Options::parse({"--root"}, "").root);
 }
 
 TEST(ScreensaverOptions, WhatItRefuses) {
@@ -77,12 +85,10 @@ TEST(ScreensaverOptions, WhatItRefuses) {
              {{"--window-id", "12ab"}, "", badId},        // hexadecimal digits without 0x
              {{"--window-id", "0x20000000"}, "", badId},  // no X id is that large
              {{"--window-id", "99999999999999999999999"}, "", badId},
-             {{"--root", "--window"},
-              "",
-              "choose one of --window, --terminal, --headless, --root and --window-id"},
+             {{"--root", "--window"}, "", "--root and --window are two ways to show the clock: choose one"},
              {{"--terminal", "--window-id", "5"},
               "",
-              "choose one of --window, --terminal, --headless, --root and --window-id"},
+              "--terminal and --window-id are two ways to show the clock: choose one"},
              {{"--root", "--scale", "2"}, "", "the screensaver fills the window it is given"},
              {{"--fullscreen", "--window-id", "5"}, "", "the screensaver fills the window it is given"},
              {{"--root", "--print"}, "", "--print shows no clock"},

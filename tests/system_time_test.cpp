@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <string>
 
 #include "posix/system_time.h"
 
@@ -44,6 +45,36 @@ TEST(SystemTime, AStartItCannotReadLeavesTheLocalTime) {
             EXPECT_TRUE(isToday(SystemTime().now())) << value;
         }
     }
+}
+
+// TZ changed under a running process (as a program that sets it for itself does): the next
+// reading is in the new zone, and its universal count is the same moment.
+TEST(SystemTime, EveryReadingIsInTheZoneOfTheMoment) {
+    const char* before = std::getenv("TZ");
+    std::string kept = before ? before : "";
+    struct Zone {
+        const char* tz;
+        long offsetSeconds;
+    };
+    const Zone zones[] = {{"UTC0", 0}, {"JST-9", 9 * 3600}, {"EST5", -5 * 3600}, {"UTC0", 0}};
+    for (const Zone& zone : zones) {
+        setenv("TZ", zone.tz, 1);
+        WallReading wall = SystemTime::localWallClock();
+        EXPECT_EQ(wall.utcOffsetSeconds, zone.offsetSeconds) << zone.tz;
+        ZonedTime zoned = SystemTime().zonedNow();
+        long long localHundredths =
+            daysFromCivil(zoned.local.date) * static_cast<long long>(LocalTime::hundredthsPerDay) +
+            zoned.local.hundredths;
+        long long universalNow = std::time(nullptr) * 100LL;
+        EXPECT_EQ(localHundredths - zoned.universalHundredths, zone.offsetSeconds * 100LL) << zone.tz;
+        EXPECT_LE(std::llabs(zoned.universalHundredths - universalNow), 200) << zone.tz;
+    }
+    if (before) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
 }
 
 }  // namespace

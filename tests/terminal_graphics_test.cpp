@@ -107,11 +107,25 @@ TEST(TerminalGraphics, ScaleAndPlace) {
     EXPECT_EQ(kitty.strips, 48);
     EXPECT_EQ(kitty.origin.row, 1);
     EXPECT_EQ(kitty.origin.column, 16);
-    // Sixel keeps off the last row: 49 rows are 980 pixels, still scale 2, centred in them.
+    // Sixel keeps off the last row: 49 rows are 980 pixels, still scale 2, centred on the whole
+    // terminal as kitty's is, since that leaves the last row free.
     GraphicsLayout sixel = graphicsLayoutOf(GraphicsMode::sixel, 50, 160, 10, 20);
     EXPECT_EQ(sixel.scale, 2);
-    EXPECT_EQ(sixel.origin.row, 0);
+    EXPECT_EQ(sixel.origin.row, 1);
     EXPECT_LE(sixel.origin.row + sixel.strips, 49);
+    // Centred on the whole terminal, not on the rows above the last: 26 strips of 19-pixel
+    // cells have 2 rows above and 2 below in 30 rows (not 1 and 3), 7 and 7 in 40 (not 6 and
+    // 8); 29 strips in 30 rows end just above the last row.
+    struct Centred {
+        int rows, cellHeight, strips, top;
+    };
+    for (const Centred& c : {Centred{30, 19, 26, 2}, Centred{40, 19, 26, 7}, Centred{30, 17, 29, 0}}) {
+        for (GraphicsMode mode : {GraphicsMode::sixel, GraphicsMode::kitty}) {
+            GraphicsLayout layout = graphicsLayoutOf(mode, c.rows, 80, 8, c.cellHeight);
+            EXPECT_EQ(layout.strips, c.strips) << c.rows << " rows of " << c.cellHeight;
+            EXPECT_EQ(layout.origin.row, c.top) << c.rows << " rows of " << c.cellHeight;
+        }
+    }
     // 48 rows: kitty fits at scale 2, sixel falls back to scale 1.
     EXPECT_EQ(graphicsLayoutOf(GraphicsMode::kitty, 48, 160, 10, 20).scale, 2);
     EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 48, 160, 10, 20).scale, 1);

@@ -279,7 +279,7 @@ TEST(Tour, SecondsOnTheCommandLine) {
         {{"--tour", "5s"}, std::nullopt},
         {{"--tour=abc"}, std::nullopt},
         {{"--tour="}, std::nullopt},
-        {{"--tour", "abc"}, std::nullopt},  // no number: abc is an unknown option
+        {{"--tour", "abc"}, std::nullopt},  // not another option: taken as the number, and refused
         {{"--print", "--tour"}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -239,7 +239,9 @@ TEST(WindowSessionBus, TheUsersBusOrNoneButNeverOneStartedForTheProgram) {
 TEST(WindowHostOpen, RefusesSdlsStandInDrivers) {
     for (const char* driver : {"offscreen", "dummy"}) {
         setenv("SDL_VIDEODRIVER", driver, 1);
-        EXPECT_FALSE(WindowHost::displayAvailable()) << driver;
+        std::string why;
+        EXPECT_FALSE(WindowHost::displayAvailable(why)) << driver;
+        EXPECT_NE(why.find(driver), std::string::npos) << why;
         std::string error, notice;
         EXPECT_EQ(WindowHost::open(error, notice), nullptr) << driver;
         EXPECT_NE(error.find("no display"), std::string::npos) << error;

@@ -99,6 +99,12 @@ private:
     sigset_t open_;  // the mask the process was started with, less the ending signals
 };
 
+// The universal moment of the next line after `now`.
+long long lineDue(const ZonedTime& now, int seconds) {
+    LocalTime next = FollowSchedule::nextLine(now.local, seconds);
+    return now.universalHundredths + FollowSchedule::hundredthsBetween(now.local, next);
+}
+
 }  // namespace
 
 LocalTime FollowSchedule::firstLine(LocalTime now) {
@@ -130,7 +136,7 @@ int followFigures(const Options& options) {
     LocalTime moment = FollowSchedule::firstLine(clock.now());
     for (;;) {
         ShownFigures shown = ShownFigures::at(figures, moment);
-        switch (output.write(options.json ? shown.asJson() : shown.asLine())) {
+        switch (output.write(shown.asOptionsAsk(options, true))) {
             case LineOutput::Outcome::written:
                 break;
             case LineOutput::Outcome::ended:
@@ -138,20 +144,19 @@ int followFigures(const Options& options) {
             case LineOutput::Outcome::failed:
                 return 1;
         }
-        // One sleep to the next line, unless the clock was set back meanwhile: then to the
-        // next line after the time it is now.
-        LocalTime now = clock.now();
-        LocalTime due = FollowSchedule::nextLine(now, seconds);
-        for (long long left = FollowSchedule::hundredthsBetween(now, due); left > 0;
-             left = FollowSchedule::hundredthsBetween(now, due)) {
-            if (!output.sleep(clock.millisecondsFor(left))) return 0;
-            now = clock.now();
-            if (FollowSchedule::hundredthsBetween(now, due) > seconds * 100L)
-                due = FollowSchedule::nextLine(now, seconds);
+        // One sleep to the next line, counted on the universal clock: a fall-back's repeated
+        // hour is passed second by second as any other. Only when the clock was set back
+        // meanwhile is the next line after the time it is now.
+        ZonedTime now = clock.zonedNow();
+        long long due = lineDue(now, seconds);
+        while (due > now.universalHundredths) {
+            if (!output.sleep(clock.millisecondsFor(due - now.universalHundredths))) return 0;
+            now = clock.zonedNow();
+            if (due - now.universalHundredths > seconds * 100L) due = lineDue(now, seconds);
         }
         // Each line's figures are those of a main screen started then, which reads the file.
         loadShownFigures(options, figures, nullptr);
-        moment = FollowSchedule::lineAt(now, seconds);
+        moment = FollowSchedule::lineAt(now.local, seconds);
     }
 }
 

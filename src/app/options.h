@@ -20,6 +20,8 @@ struct Options {
     // The data file the program reads: --data's, else KLOKFY93.DAT.
     std::string dataFilePath() const;
     bool json = false;            // --print --json
+    std::string format;           // --format TEMPLATE: the figures on a line of the user's own
+    bool waybar = false;          // --waybar: waybar's JSON object a line
     std::optional<LocalTime> at;  // --print --at: another moment, "MM-DD-YYYY HH:MM:SS"
     int followSeconds = 0;        // --print --follow: the seconds between two lines (0: once)
     static constexpr int longestFollow = 86400;
@@ -32,7 +34,8 @@ struct Options {
     // --tour [SECONDS]: the screens shown in turn after SECONDS on the main screen without a
     // key; none: no tour. The screensaver turns it on.
     std::optional<double> tourSeconds;
-    std::string error;  // for Action::error
+    bool tourOff = false;  // --tour off: no tour, not even the screensaver's
+    std::string error;     // for Action::error
 
     // `screensaverWindow` is XSCREENSAVER_WINDOW, the window a screensaver daemon gives the
     // programs it starts ("": not set).

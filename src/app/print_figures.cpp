@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/figures_line.h"
 #include "app/options.h"
 #include "model/data_file_warning.h"
 #include "model/error_policy.h"
@@ -119,6 +120,31 @@ std::string ShownFigures::asJson() const {
     return json;
 }
 
+std::string ShownFigures::asFormat(const std::string& templateText) const {
+    std::vector<FiguresLine::Figure> figures;
+    for (const Labelled& figure : labelled()) {
+        std::string name = figure.label;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        figures.push_back({name, figure.text});
+    }
+    return FiguresLine::filled(templateText, figures) + "\n";
+}
+
+std::string ShownFigures::asWaybar(const std::string& templateText) const {
+    std::string text = asFormat(templateText.empty() ? "{debt}" : templateText);
+    std::string tooltip = asText();
+    text.pop_back();
+    tooltip.pop_back();
+    return FiguresLine::waybar(text, tooltip) + "\n";
+}
+
+std::string ShownFigures::asOptionsAsk(const Options& options, bool following) const {
+    if (options.json) return asJson();
+    if (options.waybar) return asWaybar(options.format);
+    if (!options.format.empty()) return asFormat(options.format);
+    return following ? asLine() : asText();
+}
+
 bool loadShownFigures(const Options& options, DebtFigures& figures, std::ostream* err) {
     const std::string path = options.dataFilePath();
     DebtFigures::Reading reading = figures.loadReading(readPlainFile(path, DebtFigures::fileLimit));
@@ -133,7 +159,7 @@ int printFigures(const Options& options, std::ostream& out, std::ostream& err) {
     DebtFigures figures;
     if (!loadShownFigures(options, figures, &err)) return 1;
     ShownFigures shown = ShownFigures::at(figures, moment);
-    out << (options.json ? shown.asJson() : shown.asText()) << std::flush;
+    out << shown.asOptionsAsk(options, false) << std::flush;
     return out ? 0 : 1;
 }
 

@@ -43,6 +43,14 @@ struct ShownFigures {
     static constexpr const char* lineSeparator = "; ";
     // One JSON object with plain numbers, on one line; the debt to the cent.
     std::string asJson() const;
+    // The template (--format) filled in with the figures' texts, on one line.
+    std::string asFormat(const std::string& templateText) const;
+    // waybar's object on one line: the template's text (without one, the debt's), and every
+    // figure's line in the tooltip.
+    std::string asWaybar(const std::string& templateText) const;
+    // What --print writes (`following`: what --follow writes for a moment), in the form the
+    // options ask for.
+    std::string asOptionsAsk(const Options& options, bool following) const;
 };
 
 // The figures from the data file as a start of the main screen loads them into `figures` (a

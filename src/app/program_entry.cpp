@@ -1,6 +1,9 @@
 #include "app/program_entry.h"
 
+#include <signal.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -85,6 +88,26 @@ int runTerminal(const std::string& dataFile, std::optional<double> tourSeconds) 
 
 }  // namespace
 
+namespace {
+
+void maskTermination(int how) {
+    sigset_t termination;
+    sigemptyset(&termination);
+    sigaddset(&termination, SIGTERM);
+    sigprocmask(how, &termination, nullptr);
+}
+
+}  // namespace
+
+void holdTermination() { maskTermination(SIG_BLOCK); }
+
+void letTerminationInUnlessScreensaver(const Options& options) {
+    if (options.host != Options::Host::screensaver || options.action != Options::Action::run)
+        maskTermination(SIG_UNBLOCK);
+}
+
+void letTerminationIn() { maskTermination(SIG_UNBLOCK); }
+
 std::optional<int> answerWithoutHost(const Options& options) {
     switch (options.action) {
         case Options::Action::help:
@@ -142,6 +165,18 @@ bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& e
     ProgramServices program(host, tourSeconds);
     program.run(dataFile);      // it ends by showing the last page,
     return host.finish(error);  // which the remaining lines write while it is there
+}
+
+std::optional<int> refuseWithoutDisplay(const Options& options, const std::string& why) {
+    if (options.fullscreen || options.scale) {
+        std::cerr << "klok94: " << (options.fullscreen ? "--fullscreen" : "--scale")
+                  << " is for the window, and there is " << why << "\n";
+        return 2;
+    }
+    // A display that is named but cannot be opened is said before the terminal takes over.
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) std::cerr << "klok94: " << why << "; the clock runs in the terminal\n";
+    return std::nullopt;
 }
 
 int runWithoutWindow(const Options& options) {

@@ -14,6 +14,15 @@ namespace klok {
 
 class Host;
 
+// A screensaver is ended with SIGTERM, as soon as its daemon likes. SIGTERM is held back from
+// the program's first instruction (holdTermination, before main), let in again at once once the
+// command line asks for no screensaver, and otherwise held across the start of the window
+// program until the window host's own handling is in place (letTerminationIn), which ends the
+// program with status 0 on it, one that came meanwhile too.
+void holdTermination();
+void letTerminationInUnlessScreensaver(const Options& options);
+void letTerminationIn();
+
 // The exit status of help, version, a command-line error and --print; nothing when a host is
 // to run.
 std::optional<int> answerWithoutHost(const Options& options);
@@ -32,6 +41,11 @@ int run(Host& host, const std::string& dataFile, std::optional<double> tourSecon
 bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
                        const std::string& dataFile = DebtFigures::fileName,
                        std::optional<double> tourSeconds = std::nullopt);
+
+// With no display for the automatic choice (`why` says why): the exit status when the options
+// ask for the window (--fullscreen, --scale), said on standard error; otherwise nothing, after
+// a word when DISPLAY names a display that cannot be opened.
+std::optional<int> refuseWithoutDisplay(const Options& options, const std::string& why);
 
 // The headless or the terminal host as the options ask; for the automatic choice the terminal,
 // or a word on why there is none. Warns first of a data file without the figures.

@@ -24,16 +24,25 @@ int runWindow(const Options& options) {
         return 2;
     }
     if (!notice.empty()) std::cerr << "klok94: " << notice << "\n";
+    letTerminationIn();  // the host ends on it from now on, a SIGTERM that came already too
     return run(*host, options.dataFilePath(), options.tourSeconds);
 }
 
 }  // namespace
 
+// Before main and everything else the program does: see holdTermination.
+[[gnu::constructor]] static void holdTerminationFirst() { klok::holdTermination(); }
+
 int main(int argc, char** argv) {
     Options options = Options::fromCommandLine(argc, argv);
+    letTerminationInUnlessScreensaver(options);
     if (auto status = answerWithoutHost(options)) return *status;
-    if (options.host == Options::Host::window || options.host == Options::Host::screensaver ||
-        (options.host == Options::Host::automatic && WindowHost::displayAvailable()))
+    if (options.host == Options::Host::window || options.host == Options::Host::screensaver)
         return runWindow(options);
+    std::string why;
+    if (options.host == Options::Host::automatic) {
+        if (WindowHost::displayAvailable(why)) return runWindow(options);
+        if (auto status = refuseWithoutDisplay(options, why)) return *status;
+    }
     return runWithoutWindow(options);
 }

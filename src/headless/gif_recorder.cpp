@@ -18,23 +18,34 @@ GifFileType* gif(void* handle) { return static_cast<GifFileType*>(handle); }
 // GIF's delays are 16-bit hundredths: a longer hold is split over repeated frames.
 constexpr long long longestDelay = 65535;
 
+// giflib writes through the recording's writer, which keeps the system's reason for a failure.
+int writeBytes(GifFileType* file, const GifByteType* bytes, int count) {
+    return static_cast<OutputWriter*>(file->UserData)->write(bytes, static_cast<std::size_t>(count)) ? count
+                                                                                                     : 0;
+}
+
 }  // namespace
 
-std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const Page& page, long long now,
-                                                long hundredths, std::string& error) {
+std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const std::string& where,
+                                                const Page& page, long long now, long hundredths,
+                                                std::string& error) {
     // Made as any other file the program writes (giflib's own open makes it private).
     int handle = openOutputFile(path, error);
-    if (handle < 0) return nullptr;
-    int code = 0;
-    GifFileType* file = EGifOpenFileHandle(handle, &code);
-    if (!file) {
-        ::close(handle);
-        error = "cannot write " + path + " (" + GifErrorString(code) + ")";
+    if (handle < 0) {
+        error = where + ": " + error;
         return nullptr;
     }
     std::unique_ptr<GifRecorder> recorder(new GifRecorder);
-    recorder->file_ = file;
+    recorder->writer_ = std::make_unique<OutputWriter>(handle, path);
     recorder->path_ = path;
+    recorder->where_ = where;
+    int code = 0;
+    GifFileType* file = EGifOpen(recorder->writer_.get(), writeBytes, &code);
+    if (!file) {
+        error = where + ": cannot write " + path + " (" + GifErrorString(code) + ")";
+        return nullptr;
+    }
+    recorder->file_ = file;
     recorder->end_ = now + hundredths;
     EGifSetGifVersion(file, true);
     GifColorType colors[16];
@@ -52,7 +63,8 @@ std::unique_ptr<GifRecorder> GifRecorder::start(const std::string& path, const P
          EGifPutExtensionBlock(file, sizeof application, application) == GIF_OK &&
          EGifPutExtensionBlock(file, sizeof loop, loop) == GIF_OK && EGifPutExtensionTrailer(file) == GIF_OK;
     if (!ok) {
-        error = "cannot write " + path;
+        recorder->fail();
+        error = recorder->error_;
         return nullptr;  // the destructor closes the file
     }
     recorder->take(page, now, true);
@@ -112,7 +124,7 @@ void GifRecorder::writePending(long long until) {
             ok = EGifPutLine(file, pending_.pixels.data() + static_cast<std::size_t>(row) * pending_.width,
                              pending_.width) == GIF_OK;
         }
-        if (!ok) error_ = "cannot write " + path_;
+        if (!ok) fail();
     }
     pending_.pixels.clear();
 }
@@ -134,9 +146,21 @@ void GifRecorder::finish(long long now) {
     done_ = true;
     writePending(std::max(std::min(now, end_), pending_.shownAt + 1));
     int code = 0;
-    if (EGifCloseFile(gif(file_), &code) != GIF_OK && error_.empty())
-        error_ = "cannot write " + path_ + " (" + GifErrorString(code) + ")";
+    bool closed = EGifCloseFile(gif(file_), &code) == GIF_OK;
     file_ = nullptr;
+    std::string why;
+    if (!writer_->finish(why)) {
+        if (error_.empty()) error_ = where_ + ": " + why;
+    } else if (!closed && error_.empty()) {
+        error_ = where_ + ": cannot write " + path_ + " (" + GifErrorString(code) + ")";
+    }
+}
+
+void GifRecorder::fail() {
+    if (!error_.empty()) return;
+    // The writer's reason (a full disk), or else giflib's own failure.
+    int code = writer_->failure();
+    error_ = where_ + ": cannot write " + path_ + (code ? std::string(" (") + std::strerror(code) + ")" : "");
 }
 
 }  // namespace klok

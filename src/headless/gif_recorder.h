@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/page.h"
+#include "headless/output_file.h"
 
 namespace klok {
 
@@ -18,9 +19,10 @@ class GifRecorder {
 public:
     // Starts a recording into `path` at virtual hundredth `now` until `now + hundredths`; the
     // page as it is now is the first frame. Null with the reason in `error` when the file
-    // cannot be written.
-    static std::unique_ptr<GifRecorder> start(const std::string& path, const Page& page, long long now,
-                                              long hundredths, std::string& error);
+    // cannot be written. Every error of the recording begins with `where` (its script line).
+    static std::unique_ptr<GifRecorder> start(const std::string& path, const std::string& where,
+                                              const Page& page, long long now, long hundredths,
+                                              std::string& error);
     ~GifRecorder();
     GifRecorder(const GifRecorder&) = delete;
     GifRecorder& operator=(const GifRecorder&) = delete;
@@ -43,9 +45,12 @@ private:
     };
     void take(const Page& page, long long now, bool whole);
     void writePending(long long until);
+    // The first write error, kept with the system's reason; the file is given up.
+    void fail();
 
-    void* file_ = nullptr;  // the giflib handle
-    std::string path_;
+    std::unique_ptr<OutputWriter> writer_;
+    void* file_ = nullptr;  // the giflib handle, writing through writer_
+    std::string path_, where_;
     long long end_ = 0;
     bool done_ = false;
     std::uint64_t seenGeneration_ = 0;

@@ -56,10 +56,10 @@ void HeadlessHost::noteError(const std::string& error) {
 
 void HeadlessHost::startRecording(const ScriptLine& line) {
     std::string error;
-    auto recording = GifRecorder::start(state_.script.path(line), shownPage(), state_.clock.elapsed,
-                                        line.hundredths, error);
+    auto recording = GifRecorder::start(state_.script.path(line), "line " + std::to_string(line.lineNumber),
+                                        shownPage(), state_.clock.elapsed, line.hundredths, error);
     if (!recording) {
-        noteError("line " + std::to_string(line.lineNumber) + ": " + error);
+        noteError(error);
         return;
     }
     if (state_.closed) {  // after the program's end: the last page alone
@@ -115,9 +115,12 @@ void HeadlessHost::write(const ScriptLine& line) {
 }
 
 bool HeadlessHost::finish(std::string& error) {
-    // Recordings still running end with the program, on the page it left.
+    // Recordings still running end with the program: on the page it left when it ended by
+    // itself, or, when the script's end closed it, on the last page it held (what it draws as
+    // it goes is held no time).
+    const bool endedByItself = !state_.closed;
     for (auto& recording : state_.recordings) {
-        recording->sample(shownPage(), state_.clock.elapsed);
+        if (endedByItself) recording->sample(shownPage(), state_.clock.elapsed);
         recording->finish(state_.clock.elapsed);
         noteError(recording->error());
     }

@@ -3,8 +3,6 @@
 #include <png.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "display/palette.h"
@@ -14,25 +12,22 @@ namespace klok {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+// libpng's own messages are not shown: a failure is told once, with the system's reason.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
+void writeBytes(png_structp png, png_bytep bytes, png_size_t count) {
+    if (!static_cast<OutputWriter*>(png_get_io_ptr(png))->write(bytes, count)) png_error(png, "write");
+}
+void flushNothing(png_structp) {}
 
 }  // namespace
 
 bool writePng(const Page& page, const std::string& path, std::string& error) {
     int fd = openOutputFile(path, error);
     if (fd < 0) return false;
-    File file(::fdopen(fd, "wb"));
-    if (!file) {
-        ::close(fd);
-        error = "cannot write " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    OutputWriter writer(fd, path);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
         png_destroy_write_struct(&png, &info);
@@ -50,10 +45,10 @@ bool writePng(const Page& page, const std::string& path, std::string& error) {
     for (int y = 0; y < Page::height; ++y) rows[y] = &packed[static_cast<std::size_t>(y) * (Page::width / 2)];
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        error = "cannot write " + path;
+        if (writer.finish(error)) error = "cannot write " + path;  // a failure of libpng's own
         return false;
     }
-    png_init_io(png, file.get());
+    png_set_write_fn(png, &writer, writeBytes, flushNothing);
     png_set_IHDR(png, info, Page::width, Page::height, 4, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color colors[16];
@@ -67,11 +62,7 @@ bool writePng(const Page& page, const std::string& path, std::string& error) {
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(file.release()) != 0) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return writer.finish(error);
 }
 
 bool readPng(const std::string& path, Page& page, std::string& error) {

@@ -44,6 +44,9 @@ WallReading SystemTime::localWallClock() {
     auto wall = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
     std::tm local{};
+    // localtime_r alone keeps the zone the process first read; tzset looks again (a stat of
+    // /etc/localtime, read anew only when it changed, or TZ as it is now).
+    tzset();
     localtime_r(&seconds, &local);
     auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
                            wall - std::chrono::system_clock::from_time_t(seconds))
@@ -51,7 +54,9 @@ WallReading SystemTime::localWallClock() {
     if (sinceSecond < 0) sinceSecond = 0;
     if (sinceSecond > 999999) sinceSecond = 999999;
     long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
-    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday}, daySeconds * 1000000 + sinceSecond};
+    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+            daySeconds * 1000000 + sinceSecond,
+            local.tm_gmtoff};
 }
 
 SystemTime::SystemTime() : SystemTime(localWallClock) {}
@@ -62,7 +67,13 @@ SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
     }
 }
 
-LocalTime SystemTime::now() const { return toHundredth(wall_()).plus(offsetHundredths_); }
+LocalTime SystemTime::now() const { return zonedNow().local; }
+
+ZonedTime SystemTime::zonedNow() const {
+    WallReading wall = wall_();
+    LocalTime local = toHundredth(wall).plus(offsetHundredths_);
+    return {local, hundredthsOf(local) - wall.utcOffsetSeconds * 100LL};
+}
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {
     long long into = wall_().microseconds % microsecondsPerHundredth;

@@ -1,6 +1,6 @@
 // The clock of the window and terminal hosts: the machine's local date and time of day, read
-// anew at every reading, so that after a daylight-saving change, an adjustment of the machine's
-// clock or a suspend the next reading is the time it is. (The hosts' sleeps are measured on the
+// anew at every reading, so that after a daylight-saving change, a change of the machine's time
+// zone, an adjustment of the machine's clock or a suspend the next reading is the time it is. (The hosts' sleeps are measured on the
 // monotonic clock; only readings follow the wall clock.) A hidden start setting (see
 // system_time.cpp) shifts every reading by a fixed amount, so that the clock starts at a given
 // date and time and runs on in real time from there.
@@ -14,10 +14,20 @@
 
 namespace klok {
 
-// One reading of a wall clock: the local date and the time of day in microseconds.
+// One reading of a wall clock: the local date and the time of day in microseconds, and how far
+// the zone it was read in is ahead of universal time.
 struct WallReading {
     CivilDate date;
     long long microseconds = 0;  // 0 .. 86399999999
+    long utcOffsetSeconds = 0;
+};
+
+// A reading to the hundredth with the same moment counted the same way in every zone: the
+// local time less the zone's offset, in hundredths since 1970. It runs on through a
+// daylight-saving change or a change of zone, and goes back only when the machine's clock does.
+struct ZonedTime {
+    LocalTime local;
+    long long universalHundredths = 0;
 };
 
 class SystemTime {
@@ -31,6 +41,8 @@ public:
 
     // The wall clock's date and time of day now, to the hundredth.
     LocalTime now() const;
+    // The same with its universal count.
+    ZonedTime zonedNow() const;
     // How long until now() shows its next hundredth (up to 10 ms).
     std::chrono::microseconds untilNextHundredth() const;
     // The same in whole milliseconds, rounded up (1 to 10): the hosts' sleep for idle().
@@ -39,7 +51,8 @@ public:
     // then whole hundredths, so that a wait ends in the hundredth its deadline falls in.
     int millisecondsFor(long hundredths) const;
 
-    // The machine's local date and time now.
+    // The machine's local date and time now, in the zone the machine has now: a changed
+    // /etc/localtime or TZ is taken at the next reading.
     static WallReading localWallClock();
 
 private:

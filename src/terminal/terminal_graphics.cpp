@@ -154,7 +154,9 @@ GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int ce
     layout.cellHeight = cellHeight;
     int imageColumns = (Page::width * scale + cellWidth - 1) / cellWidth;
     layout.strips = (Page::height * scale + cellHeight - 1) / cellHeight;
-    layout.origin = {(usableRows - layout.strips) / 2, (columns - imageColumns) / 2};
+    // Centred on the whole terminal; a sixel image no lower than the last row it may use.
+    layout.origin = {std::min((rows - layout.strips) / 2, usableRows - layout.strips),
+                     (columns - imageColumns) / 2};
     return layout;
 }
 

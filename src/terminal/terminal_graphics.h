@@ -57,9 +57,10 @@ std::string takeReplies(std::string& pending, TerminalReplies& replies);
 int graphicsScaleOf(int width, int height);
 
 // Where the image goes in a terminal of `rows` x `columns` cells of `cellWidth` x
-// `cellHeight` pixels: the scale, and the cell of its top-left corner, centred. A sixel image
-// keeps off the terminal's last row, where the cursor it leaves below itself would scroll
-// the screen. Scale 0: the image does not fit.
+// `cellHeight` pixels: the scale, and the cell of its top-left corner, centred on the whole
+// terminal. A sixel image keeps off the terminal's last row, where the cursor it leaves below
+// itself would scroll the screen (it is centred on the whole terminal when that leaves the
+// last row free, else it ends just above it). Scale 0: the image does not fit.
 struct GraphicsLayout {
     int scale = 0;
     int cellWidth = 0;

@@ -617,10 +617,14 @@ sigset_t closeSignals() {
 
 }  // namespace
 
-bool WindowHost::displayAvailable() {
+bool WindowHost::displayAvailable(std::string& why) {
     setHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    bool available = displayProblem().empty();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = "no display to open a window on (" + whyNoVideo() + ")";
+        return false;
+    }
+    why = displayProblem();
+    bool available = why.empty();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
     return available;

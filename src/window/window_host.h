@@ -85,8 +85,9 @@ public:
     // without a word.
     static constexpr int givenWindowGoneStatus = 0;
     // True when SDL finds a real display (x11, wayland, kmsdrm...: not its offscreen or dummy
-    // stand-in) with at least one screen; SDL is shut down again afterwards.
-    static bool displayAvailable();
+    // stand-in) with at least one screen; SDL is shut down again afterwards. Otherwise `why`
+    // says what is missing, in the words of open()'s errors.
+    static bool displayAvailable(std::string& why);
     // Opens the window (by default at the largest whole scale that fits the display) with the
     // program's icon and the window class the desktop entry names, or returns null with a
     // message in `error` (no display, or SDL failed). A scale asked for that does not fit the

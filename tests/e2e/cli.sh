@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The command line of the real binary: help, version, unknown options, bad scripts, what a
+# The command line of the real binary: help, version, unknown options (also beside --help and
+# --version), no display for the window's options, bad scripts, what a
 # script may write to, and a headless run that writes a snapshot and a text read-back, also
 # from standard input.
 set -u
@@ -27,7 +28,36 @@ check version 0 "$bin" --version
 contains "version" "$dir/out" "klok94 1.0"
 check "unknown option" 2 "$bin" --frobnicate
 contains "unknown option message" "$dir/err" "unknown option '--frobnicate'"
+check "--help with something that is no option" 2 "$bin" --help --bogus
+check "--version with something that is no option" 2 "$bin" --version extra
+# Without a display the window's options are an error, and a DISPLAY that cannot be opened is
+# said before the terminal is tried.
+check "--scale without a display" 2 env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --fullscreen --scale 2
+contains "--scale without a display: why" "$dir/err" "--fullscreen is for the window, and there is no display to open a window on (DISPLAY is not set)"
+check "a DISPLAY that cannot be opened, and no terminal" 2 env -u WAYLAND_DISPLAY DISPLAY=:93 "$bin" </dev/null
+contains "the DISPLAY that cannot be opened is said" "$dir/err" "DISPLAY=:93); the clock runs in the terminal"
 check "missing script argument" 2 "$bin" --headless
+# The screensaver's settings file: every setting xscreensaver-settings offers gives options
+# the program takes (run here with a headless script in place of --root).
+settings=$(dirname "$0")/../../data/xscreensaver/klok94.xml
+printf 'wait 1\n' > "$dir/one-second.txt"
+python3 - "$settings" <<'PY' > "$dir/settings-args" || { echo "FAIL the screensaver's settings file"; fail=1; }
+import sys, xml.etree.ElementTree as tree
+saver = tree.parse(sys.argv[1]).getroot()
+for number in saver.iter("number"):
+    for value in (number.get("low"), number.get("high"), number.get("default")):
+        print(number.get("arg").replace("%", value))
+for boolean in saver.iter("boolean"):
+    print(boolean.get("arg-set"))
+for file in saver.iter("file"):
+    print(file.get("arg").replace("%", "/nonexistent/KLOKFY93.DAT"))
+PY
+[ "$(wc -l < "$dir/settings-args")" -ge 5 ] && echo "ok   the settings file offers the tour's delay, no tour and a data file" ||
+  { echo "FAIL the settings file offers too little:"; cat "$dir/settings-args"; fail=1; }
+while IFS= read -r args; do
+  # shellcheck disable=SC2086
+  check "the screensaver's setting '$args'" 0 "$bin" --headless "$dir/one-second.txt" $args
+done < "$dir/settings-args"
 check "unreadable script" 2 "$bin" --headless "$dir/none.txt"
 check "a folder as the script" 2 "$bin" --headless "$dir"
 contains "unreadable script message" "$dir/err" "cannot read the script"
@@ -54,7 +84,8 @@ check "a folder as standard input" 2 sh -c '"$1" --headless - < "$2"' sh "$bin" 
 contains "a folder as standard input is refused" "$dir/err" "cannot read the script from standard input (Is a directory)"
 
 # What a script writes to: a plain file (through a link too) or a new one. A name with a NUL
-# byte is a script error; a pipe, a device, a folder or a folder it may not write in is a
+# byte is a script error; a pipe, a device, a folder, a missing folder, a link to nothing (not
+# followed to make the file it names) or a folder it may not write in is a
 # file it cannot write, refused at once (a pipe with no reader is never waited on), and the
 # data file beside them is left as it was. As root, the run goes without the right to write
 # anywhere, so that a folder closed to writing is closed to it too.
@@ -67,6 +98,7 @@ ln -s pipe "$runs/to-pipe"
 ln -s /dev/zero "$runs/to-zero"
 : > "$runs/kept"
 ln -s kept "$runs/to-kept"
+ln -s nothing "$runs/to-nothing"
 chmod 555 "$runs/ro"
 as_user=()
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
@@ -87,7 +119,9 @@ for what in snapshot text record; do
   output_case $what /dev/null 1 "line 2: cannot write /dev/null (a device, not a plain file)"
   output_case $what to-zero 1 "line 2: cannot write to-zero (a device, not a plain file)"
   output_case $what ro/out 1 "line 2: cannot write ro/out (Permission denied)"
-  output_case $what none/out 1 "line 2: cannot write none/out (No such file or directory)"
+  output_case $what none/out 1 "line 2: cannot write none/out (there is no folder none)"
+  output_case $what newdir/ 1 "line 2: cannot write newdir/ (a name that ends in / is a folder's, and there is no folder newdir)"
+  output_case $what to-nothing 1 "line 2: cannot write to-nothing (a link to a file that does not exist)"
   output_case $what to-kept 0 ""
   [ -L "$runs/to-kept" ] && [ -s "$runs/kept" ] && echo "ok   $what through a link writes the file it names" ||
     { echo "FAIL $what through a link"; fail=1; }
@@ -95,7 +129,7 @@ for what in snapshot text record; do
   output_case $what "new $what" 0 ""
   [ -s "$runs/new $what" ] && echo "ok   $what makes a new file" || { echo "FAIL $what made no new file"; fail=1; }
 done
-[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && echo "ok   nothing written into the pipe or the folders" ||
+[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && [ ! -e "$runs/nothing" ] && echo "ok   nothing written into the pipe or the folders" ||
   { echo "FAIL something was written into the pipe or the folders"; fail=1; }
 
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
@@ -134,7 +168,7 @@ contains "standard input named in the error" "$dir/err" "standard input: line 1:
 # in virtual time (after 5 s quiet, the debt graph's 15 s, then the GDP graph).
 check "--tour 0" 2 "$bin" --tour 0
 check "--tour=soon" 2 "$bin" --tour=soon
-contains "--tour's message" "$dir/err" "--tour takes a number of seconds from 1 to 86400"
+contains "--tour's message" "$dir/err" "--tour: 'soon' is no number of seconds from 1 to 86400"
 check "--print --tour" 2 "$bin" --print --tour
 printf 'clock 01-15-1994 12:00:00.00\nwait 4\ntext before.txt\nwait 24\ntext tour.txt\n' > "$dir/tour-script.txt"
 (cd "$dir" && check "headless with --tour 5" 0 "$bin" --headless tour-script.txt --tour 5)

@@ -116,7 +116,7 @@ for name in ("SIGINT", "SIGTERM", "SIGHUP", "SIGPIPE"):
 
 for args, message in [(["--follow", "0"], "--follow takes a whole number of seconds from 1 to 86400"),
                       (["--follow", "86401"], "--follow takes"), (["--follow="], "--follow takes"),
-                      (["--follow", "--at", start], "leave out --at"), (["--follow", "--window"], "--print shows no clock")]:
+                      (["--follow", "--at", start], "leave out --at"), (["--follow", "--window"], "--follow shows no clock: leave out --window")]:
     r = subprocess.run([bin, *args], capture_output=True, text=True)
     check(f"{' '.join(args)} is an error", r.returncode == 2 and message in r.stderr and r.stdout == "", r.stderr)
 os.mkdir("folder")

@@ -65,4 +65,19 @@ else
     grep -q "install_manifest.txt is missing" "$scratch/fresh.log" && ok "no manifest: a clear refusal" ||
         { cat "$scratch/fresh.log"; fail "no manifest: no message"; }
 fi
+# make install's own recipe with a DESTDIR and a PREFIX that hold blanks and a letter outside
+# ASCII, and make uninstall from there again.
+odd="$scratch/a stage ü"
+if make -s -C "$root" install-built BUILD="$build" DESTDIR="$odd" PREFIX="/opt/my apps" >"$scratch/odd.log" 2>&1 &&
+    [ -x "$odd/opt/my apps/bin/klok94" ] && [ -x "$odd/opt/my apps/libexec/klok94/klok94-window" ]; then
+    ok "make install with blanks and ü in DESTDIR and PREFIX"
+else
+    cat "$scratch/odd.log"; fail "make install with blanks and ü in DESTDIR and PREFIX"
+fi
+if make -s -C "$root" uninstall BUILD="$build" DESTDIR="$odd" >"$scratch/odd-uninstall.log" 2>&1 &&
+    [ -z "$(find "$odd" \( -type f -o -type l \))" ]; then
+    ok "make uninstall with blanks and ü in DESTDIR and PREFIX"
+else
+    cat "$scratch/odd-uninstall.log"; fail "make uninstall with blanks and ü in DESTDIR and PREFIX"
+fi
 exit $((failures > 0))

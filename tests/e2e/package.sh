@@ -87,6 +87,10 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
     desktop-file-validate "$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.desktop" &&
         ok "desktop-file-validate: the kiosk's autostart entry" || fail "desktop-file-validate: the kiosk's autostart entry"
 fi
+# The kiosk's unit restarts after a lost display (3), never when there is no display (2).
+unit="$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.service"
+grep -qx 'Restart=on-failure' "$unit" && grep -qx 'RestartPreventExitStatus=2' "$unit" &&
+    ok "the kiosk's unit is not restarted for ever without a display" || fail "the kiosk's unit restarts without a display"
 # The kiosk's unit, checked by systemd: every line understood (systemd only warns of the others,
 # so nothing may be said), its program the package's klok94 (there, not yet in /usr/bin).
 if command -v systemd-analyze >/dev/null 2>&1; then

@@ -93,8 +93,10 @@ check("noon, 01-15-1994", noon["debt"] == 4445828768256.91 and noon["per_head"] 
 # Without --at: now, as the clock reads it (KLOK94_START fixes the real hosts' start).
 env = dict(os.environ, KLOK94_START="09-01-1998 23:15:00.00")
 check("now is the clock's start", run("--print", env=env).stdout == run("--print", "--at", "09-01-1998 23:15:00").stdout)
-# The year rule of the what-if date: a year below 94 counts as 1994.
-check("year rule", run("--json", "--at", "01-15-0093 12:00:00").stdout == run("--json", "--at", "01-15-1994 12:00:00").stdout)
+# --at takes the years the clock holds as they are written: a year below 94 is refused, not 1994.
+r = run("--json", "--at", "01-15-0093 12:00:00")
+check("a year below 94 is refused", r.returncode == 2 and r.stdout == ""
+      and "--at: 01-15-0093 is outside the years 1980 to 2099" in r.stderr, r.stderr)
 for bad in ["02-30-1994 12:00:00", "01-15-1979 12:00:00", "13-01-1994 12:00:00", "01-15-1994 24:00:00", "tomorrow"]:
     r = run("--print", "--at", bad)
     check(f"--at {bad!r} refused", r.returncode == 2 and r.stdout == "" and "--at" in r.stderr, r.stderr)

@@ -268,6 +268,28 @@ t0=$(now)
 kill "$owner_pid"; wait "$owner_pid" 2>/dev/null; owner_pid=""
 expect_end "the window's owner gone" 0 1 "$t0"
 
+# --- SIGTERM at any moment of the start, from the program's first instruction (once SIGTERM is
+# held, as /proc shows, or the window program it starts runs), up to 20 ms later: status 0 every time, as a daemon that ends its
+# screensaver at once expects. (Before that only the dynamic loader runs.)
+early=0
+for cycle in $(seq 60); do
+    env KLOK94_TEST_MARK="$mark" "$bin" --root >"$scratch/early.log" 2>&1 &
+    pid=$!
+    # its first instruction has run (SIGTERM held), or the window program has been started
+    for _ in $(seq 2000); do
+        blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+        [ -n "$blocked" ] && [ $((0x$blocked & 0x4000)) -ne 0 ] && break
+        case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in *klok94-window) break ;; esac
+    done
+    [ $((cycle % 20)) -gt 0 ] && sleep "0.$(printf '%03d' $((cycle % 20)))"
+    kill -TERM "$pid"
+    wait "$pid"
+    status=$?
+    if [ "$status" -ne 0 ]; then early=$((early + 1)); echo "  cycle $cycle: status $status"; cat "$scratch/early.log"; fi
+done
+[ "$early" -eq 0 ] && ok "SIGTERM in the first 20 ms of 60 starts: status 0 every time" ||
+    fail "SIGTERM in the first 20 ms: $early of 60 starts did not end with status 0"
+
 # --- What is refused: a window that is not there, a value that is no window id.
 for case in "no such window|2|there is no window 0x1fffff on the display|--window-id 0x1fffff" \
     "not an id|2|--window-id needs an X window id, decimal or 0x hexadecimal|--window-id 12ab" \
