@@ -7,7 +7,7 @@ set -u
 binary=${1:?usage: $0 path/to/klok94}
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
-for tool in chromium em++ node; do
+for tool in chromium em++ node terser brotli gzip; do
     command -v "$tool" >/dev/null || { echo "browser: skipped ($tool is not installed)"; exit 0; }
 done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}

@@ -14,10 +14,10 @@ if [ "$what" = deb ]; then
   # make deb: the Debian way of building the package, and its checks.
   packages+=(debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git)
 fi
-# The page for web browsers is built with emscripten (whose tools run on node) and written
-# precompressed with brotli and gzip.
+# The page for web browsers is built with emscripten (whose tools run on node), its scripts
+# minified with terser and written precompressed with brotli and gzip.
 if [ "$what" = web ] || [ "$what" = test ]; then
-  packages+=(emscripten nodejs node-acorn brotli gzip)
+  packages+=(emscripten nodejs node-acorn terser brotli gzip)
 fi
 if [ "$what" = test ]; then
   # xvfb to python3 serve the window's and the screensaver's end-to-end tests (an X server, keys,
@@ -38,6 +38,8 @@ if [ "$what" = test ]; then
   # The screen reader's view of the page: Chromium under Xvfb on a D-Bus session of its own,
   # read through the accessibility bus (AT-SPI) with Debian's python3 and pyatspi.
   packages+=(at-spi2-core python3-pyatspi dbus)
+  # What the unpacked nginx and its brotli module run on.
+  packages+=(libpcre2-8-0 libssl3 zlib1g libcrypt1 libbrotli1)
   command -v npm >/dev/null || packages+=(npm)
 fi
 missing=()
@@ -52,6 +54,20 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 if [ "$what" = test ]; then
+  # The serving files' test runs Debian's nginx, its brotli module and Caddy on 127.0.0.1: their
+  # packages are unpacked into a cache folder, not installed, so that no web server starts as a
+  # service on the machine (tests/e2e/serve.sh looks there).
+  serve=${KLOK94_SERVE_TOOLS:-${XDG_CACHE_HOME:-$HOME/.cache}/klok94/serve}
+  serve_packages=(nginx nginx-common libnginx-mod-http-brotli-static caddy)
+  stamp=$(apt-cache policy "${serve_packages[@]}" | awk '/Candidate:/ { printf "%s ", $2 }')
+  if [ "$(cat "$serve/.versions" 2>/dev/null)" != "$stamp" ]; then
+    echo "Unpacking into $serve: ${serve_packages[*]}"
+    rm -rf "$serve" && mkdir -p "$serve/debs"
+    (cd "$serve/debs" && apt-get download -qq "${serve_packages[@]}")
+    for deb in "$serve"/debs/*.deb; do dpkg-deb -x "$deb" "$serve"; done
+    rm -rf "$serve/debs"
+    echo "$stamp" >"$serve/.versions"
+  fi
   # The npm packages of the browser test, exactly as its lock file names them, into
   # tests/e2e/node_modules (no install scripts run); again only when they are not there.
   e2e=$(cd "$(dirname "$0")/../tests/e2e" && pwd)

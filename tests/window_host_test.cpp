@@ -2,6 +2,8 @@
 // the keys it hands over, and refusing SDL's stand-in drivers as no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -103,26 +105,88 @@ struct Frame {
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-TEST(WindowDrawing, SamplesTheNearestPagePixelAndWritesNothingOutsideThePage) {
+// The grey a shrunk page's window pixel must show (the test colours are greys): the average of
+// the page pixels it covers, each weighted by the part of it covered, worked out in doubles.
+double areaAverage(const std::vector<std::uint8_t>& page, const WindowRect& place, int x, int y) {
+    double left = static_cast<double>(x) * W / place.width,
+           right = static_cast<double>(x + 1) * W / place.width;
+    double top = static_cast<double>(y) * H / place.height,
+           bottom = static_cast<double>(y + 1) * H / place.height;
+    double sum = 0;
+    for (int sy = static_cast<int>(top); sy < H && sy < bottom; ++sy) {
+        double height = std::min<double>(sy + 1, bottom) - std::max<double>(sy, top);
+        for (int sx = static_cast<int>(left); sx < W && sx < right; ++sx) {
+            double width = std::min<double>(sx + 1, right) - std::max<double>(sx, left);
+            sum += width * height * page[sy * W + sx] * 0x11;
+        }
+    }
+    return sum / ((right - left) * (bottom - top));
+}
+
+TEST(WindowDrawing, WholeScalesRepeatPixelsShrinkingAveragesThemAndNothingOutsideThePageIsWritten) {
     auto page = patternPage(1);
     auto colors = testColors();
-    for (auto [width, height] :
-         std::vector<std::pair<int, int>>{{640, 480}, {1920, 1080}, {1000, 1000}, {400, 300}, {213, 500}}) {
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{640, 480},
+                                                                 {1920, 1080},
+                                                                 {1000, 1000},
+                                                                 {533, 400},
+                                                                 {480, 360},
+                                                                 {400, 300},
+                                                                 {320, 240},
+                                                                 {213, 500}}) {
         Frame frame(width, height);
         WindowRect place = placePage(width, height);
+        bool shrunk = place.width < W;
         drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, frame.pixels.data(), width, colors);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 bool inside =
                     x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
-                std::uint32_t expected = Frame::sentinel;
-                if (inside) {
+                std::uint32_t shown = frame.at(x, y);
+                if (!inside) {
+                    ASSERT_EQ(shown, Frame::sentinel) << width << "x" << height << " at " << x << "," << y;
+                } else if (!shrunk) {
                     int sx = (x - place.x) * W / place.width;
                     int sy = (y - place.y) * H / place.height;
-                    expected = colors[page[sy * W + sx]];
+                    ASSERT_EQ(shown, colors[page[sy * W + sx]])
+                        << width << "x" << height << " at " << x << "," << y;
+                } else {
+                    double grey = areaAverage(page, place, x - place.x, y - place.y);
+                    ASSERT_EQ(shown >> 24, 0xFFu);
+                    for (int k = 0; k < 3; ++k) {
+                        double channel = (shown >> (8 * k)) & 0xFF;
+                        ASSERT_LE(std::abs(channel - grey), 0.51)
+                            << width << "x" << height << " at " << x << "," << y << " channel " << k;
+                    }
                 }
-                ASSERT_EQ(frame.at(x, y), expected) << width << "x" << height << " at " << x << "," << y;
             }
+        }
+    }
+}
+
+// Shrunk, a line one pixel thick (a stroke of a digit) shows in every window row or column that
+// covers it: fainter, never gone, as dropping rows and columns would leave some.
+TEST(WindowDrawing, AShrunkPageLosesNoRowOrColumn) {
+    auto colors = testColors();
+    for (auto [width, height] : std::vector<std::pair<int, int>>{{533, 400}, {480, 360}, {320, 240}}) {
+        WindowRect place = placePage(width, height);
+        for (int line = 100; line < 140; ++line) {
+            std::vector<std::uint8_t> page(W * H, 0);
+            for (int x = 0; x < W; ++x) page[line * W + x] = 15;
+            for (int y = 0; y < H; ++y) page[y * W + line] = 15;
+            Frame frame(width, height);
+            drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, frame.pixels.data(), width, colors);
+            WindowRect row = windowArea({0, line, W - 1, line}, place);
+            WindowRect column = windowArea({line, 0, line, H - 1}, place);
+            ASSERT_FALSE(row.empty());
+            int middle = place.x + place.width / 2;
+            int lit = 0;
+            for (int y = row.y; y < row.y + row.height; ++y) lit += (frame.at(middle, y) & 0xFF) > 0;
+            EXPECT_EQ(lit, row.height) << width << "x" << height << " row " << line;
+            int centre = place.y + place.height / 2;
+            lit = 0;
+            for (int x = column.x; x < column.x + column.width; ++x) lit += (frame.at(x, centre) & 0xFF) > 0;
+            EXPECT_EQ(lit, column.width) << width << "x" << height << " column " << line;
         }
     }
 }
@@ -163,10 +227,11 @@ TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew)
 TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
     WindowRect doubled{320, 60, 1280, 960};
     EXPECT_EQ(windowArea({3, 5, 4, 5}, doubled), (WindowRect{326, 70, 4, 2}));
-    WindowRect shrunk{0, 50, 400, 300};  // 5/8 of the page: columns 0, 1, 3, 4, 6... are shown
-    EXPECT_EQ(windowArea({1, 1, 1, 1}, shrunk), (WindowRect{1, 51, 1, 1}));
-    EXPECT_TRUE(windowArea({2, 2, 2, 2}, shrunk).empty());
-    EXPECT_EQ(windowArea({3, 0, 3, 0}, shrunk), (WindowRect{2, 50, 1, 1}));
+    // 5/8 of the page: window pixel d covers page pixels d * 1.6 to (d + 1) * 1.6.
+    WindowRect shrunk{0, 50, 400, 300};
+    EXPECT_EQ(windowArea({1, 1, 1, 1}, shrunk), (WindowRect{0, 50, 2, 2}));
+    EXPECT_EQ(windowArea({2, 2, 2, 2}, shrunk), (WindowRect{1, 51, 1, 1}));
+    EXPECT_EQ(windowArea({3, 0, 3, 0}, shrunk), (WindowRect{1, 50, 2, 1}));
     EXPECT_EQ(windowArea({0, 0, W - 1, H - 1}, shrunk), shrunk);
 }
 

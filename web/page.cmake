@@ -8,8 +8,9 @@ set(KLOK_WEB_OUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "where the page is writte
 
 find_program(KLOK_BROTLI brotli)
 find_program(KLOK_GZIP gzip)
-if(NOT KLOK_BROTLI OR NOT KLOK_GZIP)
-  message(FATAL_ERROR "the page is written precompressed: install brotli and gzip (scripts/install-deps.sh web)")
+find_program(KLOK_TERSER terser)
+if(NOT KLOK_BROTLI OR NOT KLOK_GZIP OR NOT KLOK_TERSER)
+  message(FATAL_ERROR "the page is written minified and precompressed: install terser, brotli and gzip (scripts/install-deps.sh web)")
 endif()
 
 # The program's waits block: Asyncify lets them sleep in the browser's event loop. Only the
@@ -55,7 +56,7 @@ add_custom_command(
   OUTPUT ${KLOK_WEB_OUT}/index.html ${KLOK_WEB_OUT}/service_worker.js ${KLOK_WEB_OUT}/klok94.html
   COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR} -DPROGRAM=$<TARGET_FILE:klok94>
           -DSINGLE=$<TARGET_FILE:klok94_single> -DOUT=${KLOK_WEB_OUT}
-          -DBROTLI=${KLOK_BROTLI} -DGZIP=${KLOK_GZIP} -P ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake
+          -DBROTLI=${KLOK_BROTLI} -DGZIP=${KLOK_GZIP} -DTERSER=${KLOK_TERSER} -P ${CMAKE_CURRENT_SOURCE_DIR}/web/site.cmake
   DEPENDS klok94 klok94_single ${KLOK_WEB_SOURCES}
   VERBATIM)
 add_custom_target(site ALL DEPENDS ${KLOK_WEB_OUT}/klok94.html)

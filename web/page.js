@@ -19,20 +19,114 @@ var Module = (function () {
     const view = klokView;   // the part of the page shown: all of it, or one panel (web/embed.js)
 
     // --- The page's place: whole device pixels per page pixel, centred, black around it.
-    // (An embed's canvas is its panel's rectangle of the page.)
+    // (An embed's canvas is its panel's rectangle of the page.) Below one device pixel per
+    // page pixel the canvas holds the device pixels themselves, each the average of the page
+    // pixels it covers (area sampling: a shrunk digit turns soft, never into another digit),
+    // worked out from a copy of the page at its own size (`shrink`).
     function fit() {
         const width = view.width, height = view.height;
         const ratio = window.devicePixelRatio || 1;
         const roomWidth = window.innerWidth;
         const roomHeight = window.innerHeight - (touch.classList.contains('shown') ? touch.offsetHeight : 0);
         let scale = Math.min(roomWidth * ratio / width, roomHeight * ratio / height);
-        if (scale >= 1) scale = Math.floor(scale);  // below 1 the page shrinks in proportion
-        const cssWidth = width * scale / ratio, cssHeight = height * scale / ratio;
+        let cssWidth, cssHeight;
+        if (scale >= 1) {
+            scale = Math.floor(scale);
+            showWhole();
+            cssWidth = width * scale / ratio;
+            cssHeight = height * scale / ratio;
+        } else {
+            const shownWidth = Math.max(1, Math.floor(width * scale)), shownHeight = Math.max(1, Math.floor(height * scale));
+            showShrunk(shownWidth, shownHeight);
+            cssWidth = shownWidth / ratio;
+            cssHeight = shownHeight / ratio;
+        }
         canvas.style.width = cssWidth + 'px';
         canvas.style.height = cssHeight + 'px';
         canvas.style.left = Math.round((roomWidth - cssWidth) / 2 * ratio) / ratio + 'px';
         canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
+        // Until then the canvas is hidden (and black on black), so that nothing is seen to move
+        // as the page takes its place: placed, and above a row of keys that has its commands.
+        if (!touch.classList.contains('shown') || commands.querySelector('.command')) {
+            canvas.style.visibility = touch.style.visibility = 'visible';
+        }
     }
+
+    // The canvas's page at its own size again, from the copy.
+    function showWhole() {
+        if (!shrink) return;
+        canvas.width = view.width;
+        canvas.height = view.height;
+        context.drawImage(shrink.canvas, 0, 0);
+        shrink = null;
+    }
+
+    // The canvas `shownWidth` x `shownHeight`, the page area-sampled into it.
+    function showShrunk(shownWidth, shownHeight) {
+        if (!shrink) {
+            const copy = document.createElement('canvas');
+            copy.width = view.width;
+            copy.height = view.height;
+            const copyContext = copy.getContext('2d', { alpha: false, willReadFrequently: true });
+            copyContext.drawImage(canvas, 0, 0);
+            shrink = { canvas: copy, context: copyContext };
+        }
+        if (canvas.width === shownWidth && canvas.height === shownHeight) return;
+        canvas.width = shownWidth;
+        canvas.height = shownHeight;
+        shrinkArea(0, 0, view.width, view.height);
+    }
+
+    // What one canvas pixel covers along an axis of `size` page pixels shown as `shown`: the
+    // page pixels first to last, each's share in 1/shown of a page pixel (they add up to size).
+    function cover(pixel, shown, size) {
+        const start = pixel * size, end = start + size;
+        const first = Math.floor(start / shown), last = Math.floor((end - 1) / shown);
+        const shares = [];
+        for (let s = first; s <= last; ++s) shares.push(Math.min(end, (s + 1) * shown) - Math.max(start, s * shown));
+        return { first, shares };
+    }
+
+    // The canvas pixels that cover any of the copy's area (x, y, w, h), averaged anew.
+    function shrinkArea(x, y, w, h) {
+        const width = view.width, height = view.height, shownWidth = canvas.width, shownHeight = canvas.height;
+        const x1 = Math.max(0, x), y1 = Math.max(0, y), x2 = Math.min(width, x + w), y2 = Math.min(height, y + h);
+        if (x1 >= x2 || y1 >= y2) return;
+        const left = Math.floor(x1 * shownWidth / width), right = Math.ceil(x2 * shownWidth / width);
+        const top = Math.floor(y1 * shownHeight / height), bottom = Math.ceil(y2 * shownHeight / height);
+        const columns = [], rows = [];
+        for (let d = left; d < right; ++d) columns.push(cover(d, shownWidth, width));
+        for (let d = top; d < bottom; ++d) rows.push(cover(d, shownHeight, height));
+        const fromX = columns[0].first, fromY = rows[0].first;
+        const last = (c) => c.first + c.shares.length;
+        const from = shrink.context.getImageData(fromX, fromY, last(columns[columns.length - 1]) - fromX,
+                                                 last(rows[rows.length - 1]) - fromY);
+        const pixels = from.data, pitch = from.width * 4;
+        const out = context.createImageData(right - left, bottom - top);
+        const total = width * height;
+        let o = 0;
+        for (const row of rows) {
+            for (const column of columns) {
+                let r = 0, g = 0, b = 0;
+                for (let j = 0; j < row.shares.length; ++j) {
+                    const base = (row.first - fromY + j) * pitch + (column.first - fromX) * 4;
+                    for (let i = 0; i < column.shares.length; ++i) {
+                        const share = row.shares[j] * column.shares[i], p = base + i * 4;
+                        r += pixels[p] * share;
+                        g += pixels[p + 1] * share;
+                        b += pixels[p + 2] * share;
+                    }
+                }
+                out.data[o] = Math.floor((r + total / 2) / total);
+                out.data[o + 1] = Math.floor((g + total / 2) / total);
+                out.data[o + 2] = Math.floor((b + total / 2) / total);
+                out.data[o + 3] = 255;
+                o += 4;
+            }
+        }
+        context.putImageData(out, left, top);
+    }
+    let shrink = null;  // { canvas, context }: the copy of the page while it is shown shrunk
     window.addEventListener('resize', fit);
     // A zoom, or a move to another screen, changes the device pixels of a CSS pixel, which the
     // window's size need not show.
@@ -257,7 +351,12 @@ var Module = (function () {
 
     const module = {
         klokPutRect(heap, pointer, x, y, w, h) {
-            view.put(context, imageOver(heap, pointer), x, y, w, h);
+            if (!shrink) {
+                view.put(context, imageOver(heap, pointer), x, y, w, h);
+            } else {
+                view.put(shrink.context, imageOver(heap, pointer), x, y, w, h);
+                shrinkArea(x - view.x, y - view.y, w, h);
+            }
             if (!figuresLoaded || startup.firstTick !== null) return;
             if (startup.mainScreen === null) {
                 startup.mainScreen = performance.now();
@@ -345,7 +444,10 @@ var Module = (function () {
     // The text the page shows, as the headless host's text line writes it: 30 lines of 80
     // ("" until the program has started).
     let started = false;
-    module.onRuntimeInitialized = () => { started = true; };
+    module.onRuntimeInitialized = () => {
+        started = true;
+        if (window.klokStarted) window.klokStarted();
+    };
     window.klokText = () => (started ? module.UTF8ToString(module._klok_page_text()) : '');
     window.klokStartup = startup;
 
@@ -354,7 +456,13 @@ var Module = (function () {
     // disk has none.
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
         window.addEventListener('load', () => {
-            navigator.serviceWorker.register('service_worker.js').catch(() => {
+            // The worker is asked for at each visit, so that one the browser turned down (cut
+            // short, or sent with the wrong type) comes as soon as the server sends it right;
+            // when the browser turns it down, its cache is renewed first (a server that answers
+            // "not modified" leaves the type the browser kept).
+            const worker = 'service_worker.js';
+            navigator.serviceWorker.register(worker).then((registration) => registration.update().catch(() =>
+                fetch(worker, { cache: 'reload' }).then(() => registration.update()))).catch(() => {
                 // no worker (a private window, an insecure origin): the page works as it is, online
             });
         });

@@ -1,12 +1,9 @@
-# Included by web/site.cmake: writes SINGLE_OUT, the page PAGE with its four scripts,
-# EMBED_SCRIPT, PAGE_SCRIPT, TEXT_SCRIPT and PROGRAM (the program with its WebAssembly
-# embedded), written into it, and its icon ICON as a data: URL, so that one file holds
+# Included by web/site.cmake: writes SINGLE_OUT, the page PAGE with its four scripts, the texts
+# single_embed_script, single_page_script, single_text_script and the file PROGRAM (the program
+# with its WebAssembly embedded), written into it, and its icon ICON as a data: URL, so that one file holds
 # everything. A page opened from the disk can have no service worker and no web app manifest:
 # the lines that name them are left out.
 file(READ ${PAGE} single_page)
-file(READ ${EMBED_SCRIPT} single_embed_script)
-file(READ ${PAGE_SCRIPT} single_page_script)
-file(READ ${TEXT_SCRIPT} single_text_script)
 file(READ ${PROGRAM} single_program)
 foreach(script single_embed_script single_page_script single_text_script single_program)
   string(FIND "${${script}}" "</script" closing)

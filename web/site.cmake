@@ -14,8 +14,9 @@
 # contents, so that a server may let browsers keep it for a year. The service worker's version
 # changes with any file it keeps, so that a new build replaces the kept files.
 #   cmake -DSOURCE=checkout -DPROGRAM=klok94.js -DSINGLE=klok94_single.js -DOUT=folder
-#         -DBROTLI=brotli -DGZIP=gzip [-DPAGE_SCRIPT=page.js] -P web/site.cmake
-# (PAGE_SCRIPT: another page script, with which the tests make a later build of the same page.)
+#         -DBROTLI=brotli -DGZIP=gzip [-DTERSER=terser] [-DPAGE_SCRIPT=page.js] -P web/site.cmake
+# (PAGE_SCRIPT: another page script, with which the tests make a later build of the same page.
+# -DTERSER=terser: the page's own scripts are served minified, here and in klok94.html.)
 foreach(input SOURCE PROGRAM SINGLE OUT BROTLI GZIP)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "site.cmake needs -D${input}=...")
@@ -69,11 +70,24 @@ file(COPY_FILE ${WASM} ${OUT}/${wasm})
 file(READ ${PROGRAM} program)
 replace_in(program "\"${program_name}.wasm\"" "\"${wasm}\"")
 write_hashed(program_file klok94 js "${program}")
-file(READ ${SOURCE}/web/embed.js embed_script)
+# The page's own scripts, minified when TERSER is given (its names and comments gone; the
+# names other scripts use, global and properties, kept).
+function(read_script variable path)
+  if(DEFINED TERSER)
+    execute_process(COMMAND ${TERSER} ${path} --compress --mangle OUTPUT_VARIABLE text RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "${TERSER} failed on ${path}")
+    endif()
+  else()
+    file(READ ${path} text)
+  endif()
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+read_script(embed_script ${SOURCE}/web/embed.js)
 write_hashed(embed_file embed js "${embed_script}")
-file(READ ${PAGE_SCRIPT} page_script)
+read_script(page_script ${PAGE_SCRIPT})
 write_hashed(page_file page js "${page_script}")
-file(READ ${SOURCE}/web/accessible_text.js text_script)
+read_script(text_script ${SOURCE}/web/accessible_text.js)
 write_hashed(text_file accessible_text js "${text_script}")
 file(READ ${SOURCE}/web/index.html page)
 replace_in(page "src=\"embed.js\"" "src=\"${embed_file}\"")
@@ -90,26 +104,31 @@ endforeach()
 
 # The service worker keeps every file of the page; its version is a hash of all of them.
 set(kept index.html ${embed_file} ${page_file} ${text_file} ${program_file} ${wasm} klok94.webmanifest klok94.png klok94-192.png klok94-512.png)
+# Each with its SHA-256, against which the worker checks every file before it keeps it.
 set(hashes "")
 set(files_json "")
+set(hashes_json "")
 foreach(name IN LISTS kept)
   file(SHA256 ${OUT}/${name} hash)
   string(APPEND hashes "${hash}")
   list(APPEND files_json "\"${name}\"")
+  list(APPEND hashes_json "\"${name}\": \"${hash}\"")
 endforeach()
 string(SHA256 version "${hashes}")
 string(SUBSTRING ${version} 0 16 version)
 list(JOIN files_json ", " files_json)
+list(JOIN hashes_json ", " hashes_json)
 file(READ ${SOURCE}/web/service_worker.js worker)
-set(build_line "const build = { version: 'unbuilt', files: [] };")
-replace_in(worker "${build_line}" "const build = {\"version\": \"${version}\", \"files\": [${files_json}]};")
+set(build_line "const build = { version: 'unbuilt', files: [], hashes: {} };")
+replace_in(worker "${build_line}" "const build = {\"version\": \"${version}\", \"files\": [${files_json}], \"hashes\": {${hashes_json}}};")
 file(WRITE ${OUT}/service_worker.js "${worker}")
 
-# The page in one file, for the disk.
+# The page in one file, for the disk, with the same scripts.
 set(PAGE ${SOURCE}/web/index.html)
-set(EMBED_SCRIPT ${SOURCE}/web/embed.js)
+set(single_embed_script "${embed_script}")
+set(single_page_script "${page_script}")
+set(single_text_script "${text_script}")
 set(PROGRAM ${SINGLE})
-set(TEXT_SCRIPT ${SOURCE}/web/accessible_text.js)
 set(ICON ${SOURCE}/data/icons/klok94-32.png)
 set(SINGLE_OUT ${OUT}/klok94.html)
 include(${CMAKE_CURRENT_LIST_DIR}/single_file.cmake)

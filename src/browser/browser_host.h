@@ -1,7 +1,7 @@
 // The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
 // canvas that the page's script scales (see web/page.js); the host puts only the page's changed
 // areas into it, takes the keys the page's script collected, tells the time from the
-// browser's local clock, and lets time pass by sleeping in the browser's event loop
+// browser's local clock (browser_clock.h), and lets time pass by sleeping in the browser's event loop
 // (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
 // fetched from beside the page each time the program reads it. The page's text, kept from the
 // changed areas alone, goes to the page's script row by row as it changes, for the page's
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/browser_clock.h"
 #include "display/file_reading.h"
 #include "display/host.h"
 #include "display/kept_page_text.h"
@@ -76,7 +77,7 @@ private:
     // The rows whose text the changes altered, to the page's script.
     void sendText(const Page& page, const ChangedAreas& changes);
 
-    SystemTime time_;
+    SystemTime time_{browserLocalWallClock};
     const Page* page_ = nullptr;
     bool drawWhole_ = true;              // the canvas does not show the page: put all of it
     std::vector<std::uint32_t> pixels_;  // the canvas's pixels, RGBA in memory order

@@ -16,11 +16,71 @@ int ceilDiv(long long numerator, long long denominator) {
     return static_cast<int>((numerator + denominator - 1) / denominator);
 }
 
-// The first window column (relative to the placement) that shows page column `column`, for a
-// page drawn `size` pixels wide; likewise for rows. Window pixel d shows page pixel
-// floor(d * page / size), so page pixel s starts at ceil(s * size / page).
+// The first window column (relative to the placement) that shows anything of page column
+// `source`, for a page drawn `size` pixels wide; likewise for rows. At a whole scale page pixel
+// s is window pixels s * scale on; shrunk, window pixel d covers the page from d * page / size
+// to (d + 1) * page / size, so the first that covers s is floor(s * size / page).
 int firstShowing(int source, int size, int pageSize) {
-    return ceilDiv(static_cast<long long>(source) * size, pageSize);
+    return static_cast<int>(static_cast<long long>(source) * size / pageSize);
+}
+
+// The window pixel after the last that shows anything of the page pixels before `end`.
+int endShowing(int end, int size, int pageSize) {
+    return ceilDiv(static_cast<long long>(end) * size, pageSize);
+}
+
+// What one window pixel of a shrunk page covers along one axis: the page pixels `first` to
+// `last` and how much of each, in 1/size of a page pixel (the shares add up to the page's
+// size: each window pixel is page / size page pixels wide).
+struct Cover {
+    int first = 0;
+    int last = 0;
+    long long start = 0;  // where the window pixel begins, in 1/size of a page pixel
+    long long end = 0;
+    int size = 1;
+    int share(int source) const {
+        long long from = std::max(start, static_cast<long long>(source) * size);
+        long long to = std::min(end, static_cast<long long>(source + 1) * size);
+        return static_cast<int>(to - from);
+    }
+};
+
+Cover coverOf(int windowPixel, int size, int pageSize) {
+    Cover cover;
+    cover.size = size;
+    cover.start = static_cast<long long>(windowPixel) * pageSize;
+    cover.end = cover.start + pageSize;
+    cover.first = static_cast<int>(cover.start / size);
+    cover.last = static_cast<int>((cover.end - 1) / size);
+    return cover;
+}
+
+// A page shrunk below its size: each window pixel the average of the page pixels it covers,
+// weighted by how much of each it covers (area sampling), so that thin strokes turn lighter,
+// never lost. `colors` are averaged byte by byte: 8 bits a channel, as the frame's are.
+void drawShrunk(const std::uint8_t* page, const WindowRect& target, const WindowRect& placement,
+                std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors) {
+    const std::uint32_t total = static_cast<std::uint32_t>(pageWidth) * pageHeight;
+    for (int dy = target.y - placement.y; dy < target.y - placement.y + target.height; ++dy) {
+        Cover rows = coverOf(dy, placement.height, pageHeight);
+        std::uint32_t* out = frame + static_cast<long long>(placement.y + dy) * pitch + target.x;
+        for (int dx = 0; dx < target.width; ++dx) {
+            Cover columns = coverOf(target.x - placement.x + dx, placement.width, pageWidth);
+            std::array<std::uint32_t, 4> sums{};
+            for (int sy = rows.first; sy <= rows.last; ++sy) {
+                std::uint32_t rowShare = static_cast<std::uint32_t>(rows.share(sy));
+                const std::uint8_t* in = page + sy * pageWidth;
+                for (int sx = columns.first; sx <= columns.last; ++sx) {
+                    std::uint32_t share = rowShare * static_cast<std::uint32_t>(columns.share(sx));
+                    std::uint32_t color = colors[in[sx] & 15];
+                    for (int k = 0; k < 4; ++k) sums[k] += ((color >> (8 * k)) & 0xFF) * share;
+                }
+            }
+            std::uint32_t averaged = 0;
+            for (int k = 0; k < 4; ++k) averaged |= ((sums[k] + total / 2) / total) << (8 * k);
+            out[dx] = averaged;
+        }
+    }
 }
 
 }  // namespace
@@ -60,9 +120,9 @@ WindowRect openingWindow(int usableWidth, int usableHeight, int scale) {
 
 WindowRect windowArea(const PageRect& area, const WindowRect& placement) {
     int left = firstShowing(area.x1, placement.width, pageWidth);
-    int right = firstShowing(area.x2 + 1, placement.width, pageWidth);
+    int right = endShowing(area.x2 + 1, placement.width, pageWidth);
     int top = firstShowing(area.y1, placement.height, pageHeight);
-    int bottom = firstShowing(area.y2 + 1, placement.height, pageHeight);
+    int bottom = endShowing(area.y2 + 1, placement.height, pageHeight);
     return {placement.x + left, placement.y + top, right - left, bottom - top};
 }
 
@@ -70,6 +130,10 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors) {
     WindowRect target = windowArea(area, placement);
     if (target.empty()) return;
+    if (placement.width < pageWidth || placement.height < pageHeight) {
+        drawShrunk(page, target, placement, frame, pitch, colors);
+        return;
+    }
     int left = target.x - placement.x;
     int top = target.y - placement.y;
     const std::uint32_t* previous = nullptr;

@@ -1,7 +1,9 @@
 // The pixel work of the window host, kept free of SDL: where the 640x480 page lies in a window
-// of any size, and drawing parts of the page into a 32-bit frame with nearest-neighbour
-// scaling. The window host draws only the areas the page marked as changed, so a ticking
-// counter costs a few thousand pixels a tick, not the whole window.
+// of any size, and drawing parts of the page into a 32-bit frame: at a whole scale each page
+// pixel repeated, below the page's size each window pixel the average of the page pixels it
+// covers (area sampling), so that a shrunk digit turns soft, never into another digit. The
+// window host draws only the areas the page marked as changed, so a ticking counter costs a
+// few thousand pixels a tick, not the whole window.
 #pragma once
 
 #include <array>
@@ -36,12 +38,13 @@ WindowRect placePage(int windowWidth, int windowHeight);
 // placePage places the page in the whole area.
 WindowRect openingWindow(int usableWidth, int usableHeight, int scale);
 
-// The window pixels that show the page's `area` when the page lies at `placement`. Empty when
-// a shrunk page shows no pixel of it.
+// The window pixels that show anything of the page's `area` when the page lies at `placement`
+// (shrunk, those that cover any part of it).
 WindowRect windowArea(const PageRect& area, const WindowRect& placement);
 
 // Draws the page's `area` into a frame of 32-bit pixels (`pitch` pixels a row), scaled to
-// `placement` by nearest neighbour; `colors` are the frame's pixel values of the 16 colours.
+// `placement` (shrunk: area-sampled, averaging the colours' bytes, 8 bits a channel); `colors`
+// are the frame's pixel values of the 16 colours.
 // Only the pixels of windowArea(area, placement) are written.
 void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRect& placement,
                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors);

@@ -8,7 +8,7 @@ set -uo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-for tool in chromium em++ emcmake node brotli gzip; do
+for tool in chromium em++ emcmake node terser brotli gzip; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
@@ -28,7 +28,7 @@ fi
 later="$scratch/later-site"
 { cat "$root/web/page.js"; echo 'window.klokLaterBuild = true;'; } >"$scratch/later-page.js"
 if ! cmake -DSOURCE="$root" -DPROGRAM="$build/cmake/klok94.js" -DSINGLE="$build/cmake/klok94_single.js" \
-        -DOUT="$later" -DBROTLI="$(command -v brotli)" -DGZIP="$(command -v gzip)" \
+        -DOUT="$later" -DBROTLI="$(command -v brotli)" -DGZIP="$(command -v gzip)" -DTERSER="$(command -v terser)" \
         -DPAGE_SCRIPT="$scratch/later-page.js" -P "$root/web/site.cmake" >"$scratch/later.log" 2>&1; then
     echo "FAIL the later build:"; cat "$scratch/later.log"; exit 1
 fi
@@ -57,9 +57,18 @@ headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 # The download's budget, then the page in Chromium.
 node "$root/web/size_budget.js" "$build/site"
 budget=$?
-mkdir -p "$scratch/browser"
+mkdir -p "$scratch/browser" "$scratch/redeploy" "$scratch/clock"
+# The redeploy table and the clock's table beside it, each in a Chromium of its own.
+node "$here/browser_redeploy.js" "$build/site" "$later" "$scratch/redeploy" >"$scratch/redeploy.log" 2>&1 &
+redeploy=$!
+node "$here/browser_clock.js" "$build/site" "$bin" "$scratch/clock" >"$scratch/clock.log" 2>&1 &
+clock=$!
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
 status=$?
+for side in $redeploy $clock; do
+    wait $side || status=1
+done
+cat "$scratch/redeploy.log" "$scratch/clock.log"
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"

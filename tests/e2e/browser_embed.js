@@ -195,7 +195,8 @@ module.exports = async function embeds(t) {
         }
 
         // --- In a frame of another page, beside its text: the largest whole scale that fits
-        // the frame, in proportion below 1, centred on black, crisp; no focus taken at load, keys
+        // the frame, in proportion below 1 (whole device pixels, which the canvas then holds
+        // one for one), centred on black, crisp; no focus taken at load, keys
         // for the whole program once clicked; full screen only where the frame allows it.
         fs.writeFileSync(path.join(scratch, 'embed-host.html'), `<!DOCTYPE html><html><body style="margin:0">
             <input id="field" autofocus><p>The debt of 1994, counting:</p>
@@ -210,7 +211,7 @@ module.exports = async function embeds(t) {
         const focused = await page.evaluate('document.activeElement.id');
         if (focused === 'field') ok('the embed takes no focus from the page around it');
         else fail(`the embed took the focus: the page's active element is "${focused}"`);
-        const sizes = [[500, 200, 428, 170], [214, 85, 214, 85], [1000, 200, 428, 170], [900, 400, 856, 340], [150, 100, 150, 150 * 85 / 214]];
+        const sizes = [[500, 200, 428, 170], [214, 85, 214, 85], [1000, 200, 428, 170], [900, 400, 856, 340], [150, 100, 150, Math.floor(150 * 85 / 214)]];
         for (const [w, h, expectedWidth, expectedHeight] of sizes) {
             await page.evaluate(`(() => { const f = document.getElementById('panel'); f.width = ${w}; f.height = ${h}; })()`);
             await sleep(150);

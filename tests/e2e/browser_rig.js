@@ -34,7 +34,8 @@ const cachingOf = (file) => (hashedName.test(file) ? 'public, max-age=31536000, 
 // included, and answers /KLOKFY93.DAT from `dataFile`:
 // { status: 404 } or { status: 200, body } or any other status; { status: 200, body, endless:
 // true } sends the body and then blanks for as long as the reader reads; { stalled: true }
-// never answers. `paths` lists the path of every request, `sent` what was sent for each file:
+// never answers. `types` (extension -> Content-Type) sends other content types than a
+// static server's usual ones. `paths` lists the path of every request, `sent` what was sent for each file:
 // { path, status, encoding, bytes } (the body's bytes).
 async function startServer(roots) {
     const server = {
@@ -42,6 +43,7 @@ async function startServer(roots) {
         paths: [],
         sent: [],
         dataFile: { status: 404 },
+        types: {},
         dataRequests: 0,
         endlessBytes: 0,  // the blanks an endless data file has sent
     };
@@ -83,7 +85,7 @@ async function startServer(roots) {
                     return;
                 }
                 const headers = {
-                    'Content-Type': types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding',
+                    'Content-Type': server.types[path.extname(file)] || types[path.extname(file)] || 'application/octet-stream', Vary: 'Accept-Encoding',
                     'Cache-Control': cachingOf(file), ETag: `"${stat.size}-${stat.mtimeMs}"`,
                 };
                 if (encoding) headers['Content-Encoding'] = encoding;

@@ -3,7 +3,8 @@
 // start, keys typed as a keyboard types them, the data file served, missing and failing, the
 // end and a new start, the page for people who cannot see it (browser_accessibility.js), the
 // page installed and opened offline, a later build in its place, the single file opened from
-// the disk, and one panel embedded (browser_embed.js).
+// the disk, one panel embedded (browser_embed.js), and the page shrunk below its size
+// (browser_shrink.js).
 // Usage: node browser_test.js SITE REFERENCES SCRATCH LATER-SITE
 // (LATER-SITE: the same page from a later build, whose page script sets window.klokLaterBuild.)
 'use strict';
@@ -570,6 +571,7 @@ async function main() {
         page.close();
 
         await require('./browser_embed.js')({ chromium, server, site, scratch, start, timeout, masks, ref, ok, fail, sleep, expectPage });
+        await require('./browser_shrink.js')({ chromium, server, address, ref, masks, timeout, ok, fail, sleep, expectPage });
         await offline(chromium);
     } finally {
         await chromium.close();

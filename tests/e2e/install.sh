@@ -27,14 +27,16 @@ fi
     [ -f "$stage/usr/local/share/man/man1/klok94.1" ] && ok "the binaries and the man page are installed" ||
     fail "make install did not put the binaries and the man page"
 # The screensaver's program is a link to the window program, where xscreensaver looks for its
-# programs; its settings file and the kiosk examples beside it.
+# programs; its settings file, the kiosk examples and the web page's serving files beside it.
 [ "$(readlink "$stage/usr/local/libexec/xscreensaver/klok94")" = ../klok94/klok94-window ] &&
     [ -x "$stage/usr/local/libexec/xscreensaver/klok94" ] &&
     [ -f "$stage/usr/local/share/xscreensaver/config/klok94.xml" ] &&
     [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.desktop" ] &&
     [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-kiosk.service" ] &&
-    ok "the screensaver's link to the window program, its settings file and the kiosk examples are installed" ||
-    fail "make install did not put the screensaver and the kiosk examples"
+    [ -f "$stage/usr/local/share/doc/klok94/examples/klok94-nginx.conf" ] &&
+    [ -f "$stage/usr/local/share/doc/klok94/examples/Caddyfile" ] &&
+    ok "the screensaver's link to the window program, its settings file, the kiosk and the serving examples are installed" ||
+    fail "make install did not put the screensaver, the kiosk and the serving examples"
 installed=$(find "$stage" \( -type f -o -type l \) ! -path "$stage/usr/local/bin/other" | wc -l)
 listed=$(grep -c . "$build/install_manifest.txt")
 [ "$installed" -eq "$listed" ] && ok "the manifest lists the $listed files installed" ||

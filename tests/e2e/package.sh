@@ -35,6 +35,7 @@ for path in /usr/bin/klok94 /usr/libexec/klok94/klok94-window /usr/share/man/man
     /usr/share/metainfo/io.github.klok94.klok94.metainfo.xml /usr/share/doc/klok94/copyright \
     /usr/libexec/xscreensaver/klok94 /usr/share/xscreensaver/config/klok94.xml \
     /usr/share/doc/klok94/examples/klok94-kiosk.desktop /usr/share/doc/klok94/examples/klok94-kiosk.service \
+    /usr/share/doc/klok94/examples/klok94-nginx.conf /usr/share/doc/klok94/examples/Caddyfile \
     /usr/share/icons/hicolor/{16x16,32x32,48x48,64x64,128x128,256x256}/apps/klok94.png; do
     if grep -qx "$path" "$scratch/contents"; then ok "the package holds $path"; else fail "$path is not in the package"; fi
 done

@@ -89,19 +89,35 @@ start_saver() {  # name env-assignments... -- options...
 # Whether the program still runs (its process, not yet reaped, may be a zombie).
 running() { case "$(ps -o stat= -p "$app_pid" 2>/dev/null)" in "" | Z*) return 1 ;; *) return 0 ;; esac; }
 
-# Where the page lies in a window or screen of WxH (the largest whole scale that fits, centred):
-# sets `placed`, and `draws` to ImageMagick's drawing of the masks there.
+# Where the page lies in a window or screen of WxH (the largest whole scale that fits, centred;
+# in a window smaller than the page, shrunk to the largest size of its shape that fits): sets
+# `placed`, `draws` to ImageMagick's drawing of the masks there, `scaled` to the headless page
+# placed as the window must show it (shrunk: each window pixel the average of the page pixels it
+# covers, ImageMagick's -scale) and `fuzz` to the rounding a comparison allows.
 place() {  # w h
-    local w=$1 h=$2 s x y m x0 y0 x1 y1
+    local w=$1 h=$2 s x y m x0 y0 x1 y1 pw ph
     s=$((w / 640 < h / 480 ? w / 640 : h / 480))
-    x=$(((w - 640 * s) / 2)); y=$(((h - 480 * s) / 2))
-    placed="scale $s at +$x+$y"
     draws=(-fill black -stroke none)
-    for m in "${masks[@]}"; do
+    fuzz=()
+    if [ "$s" -ge 1 ]; then
+        x=$(((w - 640 * s) / 2)); y=$(((h - 480 * s) / 2))
+        placed="scale $s at +$x+$y"
+        for m in "${masks[@]}"; do
+            IFS=, read -r x0 y0 x1 y1 <<<"$m"
+            draws+=(-draw "rectangle $((x0 * s + x)),$((y0 * s + y)) $(((x1 + 1) * s + x - 1)),$(((y1 + 1) * s + y - 1))")
+        done
+        scaled=(\( "$ref" -sample "$((s * 100))%" \) -geometry "+$x+$y" -composite)
+        return
+    fi
+    if [ $((w * 480)) -le $((h * 640)) ]; then pw=$w; ph=$((w * 480 / 640)); else ph=$h; pw=$((h * 640 / 480)); fi
+    x=$(((w - pw) / 2)); y=$(((h - ph) / 2))
+    placed="${pw}x${ph} (area-sampled) at +$x+$y"
+    for m in "${masks[@]}"; do  # each mask grown to the window pixels that cover any of it
         IFS=, read -r x0 y0 x1 y1 <<<"$m"
-        draws+=(-draw "rectangle $((x0 * s + x)),$((y0 * s + y)) $(((x1 + 1) * s + x - 1)),$(((y1 + 1) * s + y - 1))")
+        draws+=(-draw "rectangle $((x0 * pw / 640 + x - 1)),$((y0 * ph / 480 + y - 1)) $(((x1 + 1) * pw / 640 + x + 1)),$(((y1 + 1) * ph / 480 + y + 1))")
     done
-    scaled=(\( "$ref" -sample "$((s * 100))%" \) -geometry "+$x+$y" -composite)
+    scaled=(\( "$ref" -scale "${pw}x${ph}!" \) -geometry "+$x+$y" -composite)
+    fuzz=(-fuzz 3%)
 }
 
 # Waits until the window (root: the whole screen) shows the page as the headless host draws it.
@@ -116,7 +132,7 @@ expect_page() {  # moment window
             place "$w" "$h"
             "$convert" -size "${w}x${h}" xc:black "${scaled[@]}" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-expected.png"
             "$convert" "$scratch/$name-shown-full.png" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-shown.png"
-            differing=$(compare -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1)
+            differing=$(compare "${fuzz[@]}" -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1)
             if [ "$differing" = "0" ]; then
                 ok "$moment: ${w}x${h} shows the headless page at $placed on black ($(seconds_since "$t0")s)"
                 return 0
@@ -252,6 +268,11 @@ xdotool windowsize "$given" 1500 1000
 expect_page "the given window resized to 1500x1000" "$given"
 xdotool windowsize "$given" 700 500
 expect_page "the given window resized to 700x500" "$given"
+# Smaller than the page (a preview pane): shrunk at 0.83, 0.75 and 0.5 by area sampling.
+for size in 533x400 480x360 320x240; do
+    xdotool windowsize "$given" "${size%x*}" "${size#*x}"
+    expect_page "the given window resized to $size" "$given"
+done
 t0=$(now)
 xdotool windowclose "$given"
 expect_end "the given window destroyed" 0 1 "$t0"

@@ -166,18 +166,18 @@ expect_page() {  # moment ref
                 fi
             else
                 # A window smaller than the page shows it shrunk to the largest size of its
-                # shape that fits: window pixel d shows page pixel floor(d * 640 / width), which
-                # is ImageMagick's -sample with its offset at 0.
+                # shape that fits, each window pixel the average of the page pixels it covers
+                # (ImageMagick's -scale), equal but for rounding.
                 local pw ph
                 if [ $((w * 480)) -le $((h * 640)) ]; then pw=$w; ph=$((w * 480 / 640)); else ph=$h; pw=$((h * 640 / 480)); fi
                 x=$(( (w - pw) / 2 )); y=$(( (h - ph) / 2 ))
-                "$convert" -size "${w}x${h}" xc:black \( "$ref" -define sample:offset=0 -sample "${pw}x${ph}!" \) \
+                "$convert" -size "${w}x${h}" xc:black \( "$ref" -scale "${pw}x${ph}!" \) \
                     -geometry "+$x+$y" -composite -type TrueColor "PNG24:$dir/expected-full.png"
                 paint_shrunk_masks "$dir/expected-full.png" "$dir/expected.png" "$pw" "$ph" "$x" "$y"
                 paint_shrunk_masks "$dir/screenshot.png" "$dir/shown.png" "$pw" "$ph" "$x" "$y"
-                differing=$(compare -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1)
+                differing=$(compare -fuzz 3% -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1)
                 if [ "$differing" = "0" ]; then
-                    ok "$moment: the page equals the headless snapshot shrunk to ${pw}x${ph} (window ${w}x${h} at +$x+$y; $(elapsed "$t0")s)"
+                    ok "$moment: the page equals the headless snapshot area-sampled to ${pw}x${ph} (window ${w}x${h} at +$x+$y; $(elapsed "$t0")s)"
                     return 0
                 fi
                 s="${pw}x${ph}"
@@ -298,6 +298,11 @@ keys g
 expect_page "after G (the GDP graph)" "$ref/gdp.png"
 keys c98; key Return; keys 9; key Return; keys 1; key Return
 expect_page "after C 98 9 1 (what-if date 09-01-1998)" "$ref/whatif.png"
+# Smaller than the page: shrunk at 0.83, 0.75 and 0.5, each window pixel the page's average.
+for size in 533x400 480x360 320x240; do
+    xdotool windowsize "$window" "${size%x*}" "${size#*x}"
+    expect_size "resized" "${size%x*}" "${size#*x}" && expect_page "resized to $size (shrunk)" "$ref/whatif.png"
+done
 xdotool windowsize "$window" 1000 700
 expect_size "resized" 1000 700 && expect_page "resized to 1000x700 (scale 1, black bars)" "$ref/whatif.png"
 key F11
@@ -375,9 +380,9 @@ import -window root "$scratch/$run/screen.png"
 for band in "title row 1:0:0:533:33" "command line row 30:0:366:533:33"; do
     IFS=: read -r what bx by bw bh <<<"$band"
     "$convert" "$scratch/$run/screen.png" -crop "${bw}x${bh}+$((bx + 33))+$by" +repage "$scratch/$run/band.png"
-    "$convert" -size 533x400 xc:black \( "$scratch/$run/main.png" -define sample:offset=0 -sample "533x399!" \) \
+    "$convert" -size 533x400 xc:black \( "$scratch/$run/main.png" -scale "533x399!" \) \
         -composite -crop "${bw}x${bh}+$bx+$by" +repage -type TrueColor "PNG24:$scratch/$run/band-expected.png"
-    differing=$(compare -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1)
+    differing=$(compare -fuzz 3% -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1)
     if [ "$differing" = "0" ]; then ok "on 600x400 the screen shows the $what"; else fail "on 600x400 the $what differs in $differing pixels"; fi
 done
 kill "$xvfb_pid" 2>/dev/null
