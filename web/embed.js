@@ -122,7 +122,6 @@ var klokView = (function () {
     if (panel) {
         // An embed is a picture of its panel that a keyboard can reach (it shows where the focus
         // is); its keys go to the program only when its address asks for them (?keys).
-        canvas.removeAttribute('aria-describedby');  // the whole page's keys are not an embed's
         canvas.tabIndex = 0;
         canvas.setAttribute('role', 'img');
         canvas.setAttribute('aria-label', 'klok94');  // until the program has drawn the panel

@@ -47,8 +47,14 @@ var Module = (function () {
         canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
         // Until then the canvas is hidden (and black on black), so that nothing is seen to move
         // as the page takes its place: placed, and above a row of keys that has its commands.
+        // The whole page's clock takes the keyboard's focus as soon as it is seen.
         if (!touch.classList.contains('shown') || commands.querySelector('.command')) {
+            const first = canvas.style.visibility !== 'visible';
             canvas.style.visibility = touch.style.visibility = 'visible';
+            if (first && !view.panel) {
+                window.focus();
+                canvas.focus();
+            }
         }
     }
 
@@ -280,8 +286,12 @@ var Module = (function () {
             b.className = 'command';
             b.setAttribute('aria-label', `${name}, ${c}`);
         }
-        const description = document.getElementById('page-keys');  // (an embed has none)
-        if (description) description.textContent = `The clock's keys: ${described.join(', ')}, Enter, Esc; Alt+A says the figures, Alt+P pauses.`;
+        // (An embed has no description of the keys.)
+        const description = document.getElementById('page-keys');
+        if (description) {
+            description.textContent = `The clock's keys: ${described.join(', ')}, Enter, Esc; Alt+A says the figures, Alt+P pauses.`;
+            canvas.setAttribute('aria-describedby', 'page-keys');
+        }
         fit();
     }
     button(commands, 'Enter', () => push(13));
@@ -318,10 +328,6 @@ var Module = (function () {
     if ((coarse && !view.panel) || parameters.has('touch')) touch.classList.add('shown');
     else if (view.panel) touch.hidden = true;
     fit();
-    if (!view.panel) {
-        window.focus();
-        canvas.focus();
-    }
 
     let sleeping = 0;  // the timer of the program's sleep
     function startAfresh() {
