@@ -140,8 +140,8 @@
     function graphTable(texts) {
         const kind = texts.includes('Debt in') ? 'debt' : texts.includes('Debt as % of GDP') ? 'gdp' : null;
         if (!kind || !Module._klok_graph_table) return null;
-        const name = Module.UTF8ToString(Module._klok_graph_table(kind === 'debt' ? 0 : 1));
-        const [caption, columns, ...values] = name.split('\n').filter((line) => line !== '');
+        const given = Module.UTF8ToString(Module._klok_graph_table(kind === 'debt' ? 0 : 1));
+        const [caption, columns, ...values] = given.split('\n').filter((line) => line !== '');
         if (!columns) return null;
         return { kind, caption, columns: columns.split('\t'), rows: values.map((line) => line.split('\t')) };
     }
