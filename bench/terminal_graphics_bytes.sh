@@ -2,7 +2,8 @@
 # Bytes per second that klok94 --terminal writes over a whole cycle of the main screen (from its
 # first frame through the homes scene the cars open and back) when it shows the page as an
 # image: sixel (found by asking the terminal, as a sixel terminal answers) and kitty's protocol,
-# each at scale 1 and 2, and characters for comparison. The terminal is a pseudo-terminal of
+# each at scale 1 and 2, sixel at exactly 640x480 as xterm and mlterm are sent it, and
+# characters for comparison. The terminal is a pseudo-terminal of
 # this script's own that states its pixel size and answers the device attributes; the runs go
 # side by side. $1 is the klok94 binary; SECONDS_PER_RUN (default 90) is how long each run is
 # measured; KEEP_OUTPUT=DIR keeps what each run wrote until Q (DIR/<name>.out) for a look at it.
@@ -23,7 +24,8 @@ def run(name, environment, rows, columns, cell, sixel):
     if pid == 0:
         # The terminal's size in cells and in pixels, as a graphical terminal states it.
         fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, columns * cell[0], rows * cell[1]))
-        env = {k: v for k, v in os.environ.items() if k not in ("TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM")}
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("TMUX", "STY", "KITTY_WINDOW_ID", "TERM_PROGRAM", "XTERM_VERSION", "MLTERM")}
         env.update(environment)
         env["KLOK94_START"] = "01-15-1994 12:00:00.00"
         os.execve(binary, [binary, "--terminal"], env)
@@ -76,6 +78,9 @@ runs = [
     ("kitty 1x", {"TERM": "xterm-kitty"}, 40, 120, (10, 20), False),
     ("kitty 2x", {"TERM": "xterm-kitty"}, 50, 160, (10, 20), False),
     ("characters (no sixel)", {"TERM": "xterm-256color"}, 40, 120, (10, 20), False),
+    # 80x30 cells of 8x16: the picture needs the last row, drawn there as each terminal allows.
+    ("sixel 640x480 (xterm)", {"TERM": "xterm", "XTERM_VERSION": "XTerm(379)"}, 30, 80, (8, 16), True),
+    ("sixel 640x480 (mlterm)", {"TERM": "mlterm", "MLTERM": "3.9.0"}, 30, 80, (8, 16), True),
 ]
 # Side by side: each run in a process of its own, its line read back in order.
 children = []

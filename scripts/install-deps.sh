@@ -26,10 +26,11 @@ if [ "$what" = test ]; then
   # clang and its sanitizer runtime for the second compiler's builds.
   # debhelper to desktop-file-utils build and check the Debian package; clang-format the format check.
   # faketime and tzdata put --follow at a daylight-saving change and swap the machine's zone;
-  # i3blocks and conky run the README's status-bar examples.
+  # i3blocks and conky run the README's status-bar examples; xterm, mlterm and kitty (with the
+  # 8x16 font of xfonts-base and DejaVu's outline font) show the terminal's pictures and text.
   packages+=(clang libclang-rt-14-dev libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
              debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git clang-format faketime tzdata
-             i3blocks conky-std)
+             i3blocks conky-std xterm mlterm kitty xfonts-base fonts-dejavu-core)
   # The browser's end-to-end test drives a headless Chromium through its DevTools protocol,
   # and checks the page with axe-core, which only npm has (tests/e2e/package.json, pinned).
   # (A node that brings its own npm, as upstream's packages do, keeps it: Debian's npm would

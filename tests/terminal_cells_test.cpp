@@ -202,6 +202,72 @@ TEST(TerminalCells, OnlyChangedCellsAreWritten) {
     EXPECT_EQ(full.find("\x1b[6;8H"), std::string::npos);  // row 5 runs on into row 6: no move
 }
 
+TEST(TerminalCells, TheNeighboursOfAChangedGlyphAreWrittenAgain) {
+    // "$4" becomes "$5" on row 6: the 4 may have spilt into the $ and the blank right of it;
+    // all three are written.
+    Page page;
+    Screen screen(page);
+    screen.setColor(14);
+    screen.locate(6, 8);
+    screen.print("$4");
+    CellGrid before = cellGridOf(page);
+    screen.locate(6, 9);
+    screen.print("5");
+    CellGrid after = cellGridOf(page);
+    CellGrid shown = before;
+    markSpillNeighbours(after, shown, 5, 5);
+    EXPECT_EQ(encodeCells(after, &shown, ColorDepth::ansi16, {}), "\x1b[6;8H\x1b[93;40m$5 \x1b[0m");
+    // Nothing else: cells that do not change mark nothing, and columns 1 and 80 mark no cell
+    // beyond the row.
+    shown = before;
+    markSpillNeighbours(before, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(before, &shown, ColorDepth::ansi16, {}), "");
+    screen.locate(1, 1);
+    screen.print("A");
+    screen.locate(30, 80);
+    screen.print("Z");
+    CellGrid corners = cellGridOf(page);
+    shown = corners;
+    screen.locate(1, 1);
+    screen.print("B");
+    screen.locate(30, 80);
+    screen.print("Y");
+    CellGrid changed = cellGridOf(page);
+    markSpillNeighbours(changed, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(changed, &shown, ColorDepth::ansi16, {}),
+              "\x1b[1;1H\x1b[93;40mB \x1b[30;79H Y\x1b[0m");
+    // A block character spills as a letter does; a blank that changes, nothing.
+    Page blocks;
+    paintCell(blocks, 3, 5, 11, [](int dx, int) { return dx == 7; });
+    CellGrid border = cellGridOf(blocks);
+    CellGrid gone = cellGridOf(Page{});
+    shown = border;
+    markSpillNeighbours(gone, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(gone, &shown, ColorDepth::ansi16, {}), "\x1b[3;4H\x1b[40m   \x1b[0m");
+    shown = gone;
+    markSpillNeighbours(border, shown, 0, Page::rows - 1);
+    EXPECT_EQ(encodeCells(border, &shown, ColorDepth::ansi16, {}).find("\x1b[3;4H"), std::string::npos);
+}
+
+TEST(TerminalCells, AChangeOfScreenIsAThirdOfTheCellsOrMore) {
+    Page page;
+    Screen screen(page);
+    CellGrid blank = cellGridOf(page);
+    screen.setColor(15);
+    for (int row = 1; row <= 10; ++row) {
+        screen.locate(row, 1);
+        screen.print(std::string(row < 10 ? 80 : 79, 'x'));
+    }
+    CellGrid almost = cellGridOf(page);  // 799 of 2400 cells
+    EXPECT_FALSE(isChangeOfScreen(almost, blank, 0, Page::rows - 1));
+    screen.locate(10, 80);
+    screen.print("x");
+    CellGrid third = cellGridOf(page);
+    EXPECT_TRUE(isChangeOfScreen(third, blank, 0, Page::rows - 1));
+    // Only the rows given are counted.
+    EXPECT_FALSE(isChangeOfScreen(third, blank, 5, Page::rows - 1));
+}
+
 TEST(TerminalCells, ColoursInEachDepth) {
     struct Case {
         int color;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "display/palette.h"
@@ -139,6 +140,45 @@ TEST(TerminalGraphics, ScaleAndPlace) {
     EXPECT_EQ(odd.strips, 85);
     EXPECT_EQ(stripTop(odd, 84), 84 * 17);
     EXPECT_EQ(stripBottom(odd, 84), 1440);
+}
+
+TEST(TerminalGraphics, TheVgaTerminalGetsPicturesWhereTheLastRowCanBeUsed) {
+    // Which terminals may have a sixel image on their last row, and how.
+    struct Known {
+        const char* xtermVersion;
+        const char* mlterm;
+        SixelLastRow lastRow;
+    };
+    for (const Known& k :
+         {Known{"XTerm(379)", nullptr, SixelLastRow::scrolledBack},
+          Known{"XTerm(369)", nullptr, SixelLastRow::scrolledBack},
+          Known{"XTerm(368)", nullptr, SixelLastRow::avoided},
+          Known{"XTerm()", nullptr, SixelLastRow::avoided}, Known{"xterm", nullptr, SixelLastRow::avoided},
+          Known{"", "", SixelLastRow::avoided}, Known{nullptr, "3.9.0", SixelLastRow::cursorRight},
+          Known{nullptr, nullptr, SixelLastRow::avoided}}) {
+        GraphicsEnvironment environment;
+        environment.term = "xterm";
+        environment.xtermVersion = k.xtermVersion;
+        environment.mlterm = k.mlterm;
+        EXPECT_EQ(sixelLastRowOf(environment), k.lastRow)
+            << (k.xtermVersion ? k.xtermVersion : "-") << " " << (k.mlterm ? k.mlterm : "-");
+    }
+    // 80x30 cells of 8x16 are 640x480 pixels: the whole page at scale 1 on every row, from the
+    // top; with sixel only where the last row can be used, else characters.
+    for (auto [mode, lastRow] : {std::pair{GraphicsMode::kitty, SixelLastRow::avoided},
+                                 std::pair{GraphicsMode::sixel, SixelLastRow::cursorRight},
+                                 std::pair{GraphicsMode::sixel, SixelLastRow::scrolledBack}}) {
+        GraphicsLayout layout = graphicsLayoutOf(mode, 30, 80, 8, 16, lastRow);
+        EXPECT_EQ(layout.scale, 1);
+        EXPECT_EQ(layout.strips, 30);
+        EXPECT_EQ(layout.origin, (CellOrigin{0, 0}));
+    }
+    EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 30, 80, 8, 16).scale, 0);
+    // Where there is room, the image is centred on the whole terminal whichever way: 40 rows of
+    // 16 pixels have 5 above and 5 below.
+    for (SixelLastRow lastRow :
+         {SixelLastRow::avoided, SixelLastRow::cursorRight, SixelLastRow::scrolledBack})
+        EXPECT_EQ(graphicsLayoutOf(GraphicsMode::sixel, 40, 100, 8, 16, lastRow).origin, (CellOrigin{5, 10}));
 }
 
 TEST(TerminalGraphics, CellsOrWindowsLargerThanAnyScreenShowCharacters) {

@@ -572,6 +572,29 @@ std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDep
     return out;
 }
 
+void markSpillNeighbours(const CellGrid& grid, CellGrid& shown, int firstRow, int lastRow) {
+    // Every neighbour is marked from the cells as they were shown, before any is marked.
+    const CellGrid before = shown;
+    const TerminalCell unlike{U'\0', 0xFF, 0xFF, false};
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, Page::rows - 1); ++row) {
+        for (int column = 0; column < Page::columns; ++column) {
+            const int at = row * Page::columns + column;
+            const TerminalCell& was = before[at];
+            if (was.character == U' ' || was == grid[at]) continue;
+            if (column > 0) shown[at - 1] = unlike;
+            if (column + 1 < Page::columns) shown[at + 1] = unlike;
+        }
+    }
+}
+
+bool isChangeOfScreen(const CellGrid& grid, const CellGrid& shown, int firstRow, int lastRow) {
+    int changed = 0;
+    for (int row = std::max(firstRow, 0); row <= std::min(lastRow, Page::rows - 1); ++row)
+        for (int column = 0; column < Page::columns; ++column)
+            changed += grid[row * Page::columns + column] != shown[row * Page::columns + column];
+    return changed * 3 >= Page::rows * Page::columns;
+}
+
 std::string plainTextOf(const CellGrid& grid) {
     std::string text;
     std::size_t keep = 0;  // the length up to the last row that holds text

@@ -99,6 +99,19 @@ struct CellOrigin {
 std::string encodeCells(const CellGrid& grid, const CellGrid* previous, ColorDepth depth, CellOrigin origin,
                         int firstRow = 0, int lastRow = Page::rows - 1);
 
+// Terminals draw some glyphs (letters and block characters alike, in an outline font) a pixel
+// wider than their cell, and repaint only the cells they are sent: the pixels a glyph spilt
+// into a neighbour stay there after the glyph itself is replaced. So the neighbours left and
+// right of every cell of `shown` that holds a glyph (any character but a blank) and differs
+// from `grid` are made unlike any cell, for encodeCells to write them again. Rows
+// `firstRow`..`lastRow` are looked at.
+void markSpillNeighbours(const CellGrid& grid, CellGrid& shown, int firstRow, int lastRow);
+
+// True when so many cells of rows `firstRow`..`lastRow` differ between `grid` and `shown` (a
+// third of the page's) that the screen has changed: it is cleared and drawn whole, which
+// leaves nothing of the screen before it and costs little more than the changes.
+bool isChangeOfScreen(const CellGrid& grid, const CellGrid& shown, int firstRow, int lastRow);
+
 // The page's text as the terminal showed it: the rows up to the last one holding text, each
 // without its trailing blanks and followed by a line feed; block graphics count as blanks.
 std::string plainTextOf(const CellGrid& grid);

@@ -1,6 +1,7 @@
 #include "terminal/terminal_graphics.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -108,6 +109,13 @@ GraphicsChoice graphicsChoiceOf(const GraphicsEnvironment& environment) {
     return {GraphicsMode::characters, true};
 }
 
+SixelLastRow sixelLastRowOf(const GraphicsEnvironment& environment) {
+    if (isSet(environment.mlterm)) return SixelLastRow::cursorRight;
+    const char* version = environment.xtermVersion;
+    if (startsWith(version, "XTerm(") && std::atoi(version + 6) >= 369) return SixelLastRow::scrolledBack;
+    return SixelLastRow::avoided;
+}
+
 std::string takeReplies(std::string& pending, TerminalReplies& replies) {
     std::string keys;
     std::size_t at = 0;
@@ -142,11 +150,12 @@ bool fitsARealScreen(int rows, int columns, int cellWidth, int cellHeight) {
            static_cast<long long>(rows) * cellHeight <= largestScreenHeight;
 }
 
-GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight) {
+GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight,
+                                SixelLastRow sixelLastRow) {
     GraphicsLayout layout;
     if (mode == GraphicsMode::characters || cellWidth <= 0 || cellHeight <= 0) return layout;
     if (!fitsARealScreen(rows, columns, cellWidth, cellHeight)) return layout;
-    int usableRows = mode == GraphicsMode::sixel ? rows - 1 : rows;
+    int usableRows = mode == GraphicsMode::sixel && sixelLastRow == SixelLastRow::avoided ? rows - 1 : rows;
     int scale = graphicsScaleOf(columns * cellWidth, usableRows * cellHeight);
     if (scale == 0) return layout;
     layout.scale = scale;

@@ -25,6 +25,8 @@ struct GraphicsEnvironment {
     const char* tmux = nullptr;           // TMUX
     const char* screen = nullptr;         // STY (GNU screen)
     const char* setting = nullptr;        // KLOK94_TERMINAL_GRAPHICS: kitty, sixel or none
+    const char* xtermVersion = nullptr;   // XTERM_VERSION, e.g. "XTerm(379)"
+    const char* mlterm = nullptr;         // MLTERM (its version)
 };
 
 // What the environment says: the mode, and whether the terminal is to be asked (its primary
@@ -37,6 +39,16 @@ struct GraphicsChoice {
     bool operator==(const GraphicsChoice&) const = default;
 };
 GraphicsChoice graphicsChoiceOf(const GraphicsEnvironment& environment);
+
+// How a sixel image may reach the terminal's last row. An image whose bottom is on the last
+// row moves the cursor below it, and the screen scrolls, unless the terminal is told
+// otherwise. mlterm leaves the cursor right of the image when asked (private mode 8452), and
+// then does not scroll. xterm scrolls even then, and in sixel display mode it cuts an image
+// off above its last row; but it moves images with the text when the screen scrolls, so the
+// scroll is taken back at once (a reverse index at the top) and the top row drawn again. Other
+// terminals are not known to do either, and their images keep off the last row.
+enum class SixelLastRow { avoided, cursorRight, scrolledBack };
+SixelLastRow sixelLastRowOf(const GraphicsEnvironment& environment);
 
 // What the terminal answered to the primary device attributes (ESC [ c) and the cell size
 // request (ESC [ 16 t).
@@ -60,7 +72,8 @@ int graphicsScaleOf(int width, int height);
 // `cellHeight` pixels: the scale, and the cell of its top-left corner, centred on the whole
 // terminal. A sixel image keeps off the terminal's last row, where the cursor it leaves below
 // itself would scroll the screen (it is centred on the whole terminal when that leaves the
-// last row free, else it ends just above it). Scale 0: the image does not fit.
+// last row free, else it ends just above it), unless `sixelLastRow` gives a way to draw there.
+// Scale 0: the image does not fit.
 struct GraphicsLayout {
     int scale = 0;
     int cellWidth = 0;
@@ -71,7 +84,8 @@ struct GraphicsLayout {
     int strips = 0;
     bool operator==(const GraphicsLayout&) const = default;
 };
-GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight);
+GraphicsLayout graphicsLayoutOf(GraphicsMode mode, int rows, int columns, int cellWidth, int cellHeight,
+                                SixelLastRow sixelLastRow = SixelLastRow::avoided);
 
 // The largest screen there is (8K: 7680 x 4320 pixels). A terminal that says its cells or its
 // window are larger than that is mistaken or hostile, and an image at such a scale would take
@@ -107,6 +121,12 @@ IndexedImage imageOf(const Page& page);
 // run-length coded, trailing empty ones left out. Pixels below `rect` in the last band are
 // left untouched (transparent), so a strip never paints over the next one.
 std::string sixelImage(const IndexedImage& image, int scale, const PageRect& rect);
+
+// Around a sixel image on the last row: the mode that leaves the cursor right of it, set before
+// and reset after; and the scroll it caused taken back (the cursor home, a reverse index).
+inline constexpr char sixelCursorRightOn[] = "\x1b[?8452h";
+inline constexpr char sixelCursorRightOff[] = "\x1b[?8452l";
+inline constexpr char sixelScrollTakenBack[] = "\x1b[H\x1bM";
 
 // Kitty's graphics command for `payload` (already base64-free binary) with the control keys
 // `keys`: base64 in chunks of at most 4096 bytes, the first with the keys, each but the last

@@ -135,6 +135,8 @@ private:
         GraphicsMode graphics = GraphicsMode::characters;  // what the terminal can show
         TerminalReplies replies;                           // its cell size, when the kernel does not know it
         GraphicsLayout layout;  // where the image goes; scale 0: characters instead
+        // How a sixel image may reach the terminal's last row.
+        SixelLastRow sixelLastRow = SixelLastRow::avoided;
         // Of each page row, the first and last column changed since the image was last sent.
         struct ColumnSpan {
             int first = Page::width;

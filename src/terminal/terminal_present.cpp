@@ -89,12 +89,15 @@ void TerminalHost::present(Page& page) {
     }
     if (state_.tooSmall) return;
     std::string out;
-    if (!state_.shownValid) {
+    if (!state_.shownValid ||
+        isChangeOfScreen(state_.current, state_.shown, state_.unshownFirst, state_.unshownLast)) {
         out = "\x1b[0m\x1b[2J" + encodeCells(state_.current, nullptr, state_.kind.depth, state_.origin);
         showAllCells();
     } else if (state_.unshownFirst <= state_.unshownLast) {
-        // Only the rows read again since the terminal was last written to can differ.
+        // Only the rows read again since the terminal was last written to can differ; the
+        // neighbours of their changed glyphs are written with them.
         int first = state_.unshownFirst, last = state_.unshownLast;
+        markSpillNeighbours(state_.current, state_.shown, first, last);
         out = encodeCells(state_.current, &state_.shown, state_.kind.depth, state_.origin, first, last);
         std::copy(state_.current.begin() + first * Page::columns,
                   state_.current.begin() + (last + 1) * Page::columns,
@@ -188,6 +191,20 @@ void TerminalHost::presentImage() {
         return "\x1b[" + std::to_string(layout.origin.row + strip + 1) + ";" +
                std::to_string(layout.origin.column + left / layout.cellWidth + 1) + "H";
     };
+    // A run of strips that ends on the terminal's last row is drawn so that the screen does not
+    // scroll, or scrolls back at once; the top row that scroll lost is drawn again.
+    auto sixelRun = [&](int first, int last, const PageRect& run) {
+        std::string drawn = cursorAt(first, run.x1) + sixelImage(image, layout.scale, run);
+        if (layout.origin.row + last + 1 < state_.terminalRows) return drawn;
+        if (state_.sixelLastRow == SixelLastRow::cursorRight)
+            return sixelCursorRightOn + drawn + sixelCursorRightOff;
+        drawn += sixelScrollTakenBack;
+        if (layout.origin.row == 0)
+            drawn += cursorAt(0, 0) + sixelImage(image, layout.scale,
+                                                 {0, stripTop(layout, 0), Page::width * layout.scale - 1,
+                                                  stripBottom(layout, 0) - 1});
+        return drawn;
+    };
     // Kitty: the tiles the change touches, each replaced by its id. Sixel: each run of changed
     // strips one image over the columns changed in any of them, painted over what was there.
     std::string out;
@@ -212,7 +229,7 @@ void TerminalHost::presentImage() {
         } else if (any) {
             run = {std::min(run.x1, changed.x1), run.y1, std::max(run.x2, changed.x2), changed.y2};
         } else if (runStart >= 0) {
-            out += cursorAt(runStart, run.x1) + sixelImage(image, layout.scale, run);
+            out += sixelRun(runStart, strip - 1, run);
             runStart = -1;
         }
     }

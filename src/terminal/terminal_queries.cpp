@@ -43,8 +43,9 @@ bool TerminalHost::usable(std::string& why) {
 void TerminalHost::learnCapabilities() {
     state_.kind = terminalKindOf(systemTerminalFacts());
     GraphicsEnvironment environment{
-        std::getenv("TERM"), std::getenv("TERM_PROGRAM"), std::getenv("KITTY_WINDOW_ID"),
-        std::getenv("TMUX"), std::getenv("STY"),          std::getenv("KLOK94_TERMINAL_GRAPHICS")};
+        std::getenv("TERM"),          std::getenv("TERM_PROGRAM"), std::getenv("KITTY_WINDOW_ID"),
+        std::getenv("TMUX"),          std::getenv("STY"),          std::getenv("KLOK94_TERMINAL_GRAPHICS"),
+        std::getenv("XTERM_VERSION"), std::getenv("MLTERM")};
     GraphicsChoice choice = graphicsChoiceOf(environment);
     if (!choice.askForSixel && choice.mode == GraphicsMode::characters) return;
     winsize size{};
@@ -53,6 +54,7 @@ void TerminalHost::learnCapabilities() {
     if (choice.askForSixel || !kernelKnows) askTerminal(!kernelKnows);
     state_.graphics = choice.mode;
     if (choice.askForSixel && state_.replies.sixel) state_.graphics = GraphicsMode::sixel;
+    state_.sixelLastRow = sixelLastRowOf(environment);
     if (state_.graphics == GraphicsMode::kitty) signalContext.cleanup = kittyDeleteAll;
 }
 
@@ -96,8 +98,8 @@ void TerminalHost::measure() {
     }
     state_.tooSmall = state_.terminalRows < Page::rows || state_.terminalColumns < Page::columns;
     state_.origin = {(state_.terminalRows - Page::rows) / 2, (state_.terminalColumns - Page::columns) / 2};
-    state_.layout =
-        graphicsLayoutOf(state_.graphics, state_.terminalRows, state_.terminalColumns, cellWidth, cellHeight);
+    state_.layout = graphicsLayoutOf(state_.graphics, state_.terminalRows, state_.terminalColumns, cellWidth,
+                                     cellHeight, state_.sixelLastRow);
 }
 
 }  // namespace klok
