@@ -34,6 +34,23 @@ TEST(SystemTime, StartsAtTheHiddenSettingAndRunsOnFromThere) {
     EXPECT_LT(now.hundredths, anchor + 500);  // a slow machine still reads it within seconds
 }
 
+// The start is kept to the microsecond: a wall clock that passes a hundredth between the
+// start and the first reading (2 µs later) still reads the start; one 10 ms on reads the next
+// hundredth, and the wait for it is measured from the start, not from the wall clock's phase.
+TEST(SystemTime, TheStartHoldsUntilAHundredthHasReallyPassed) {
+    StartSetting start("09-01-1998 23:15:00.00");
+    long long at = 12LL * 3600 * 1000000 + 9999;  // 12:00:00.009999
+    SystemTime time([&at] { return WallReading{{2027, 1, 4}, at, 0}; });
+    long anchor = (23 * 60L + 15) * 60 * 100;
+    at += 2;
+    EXPECT_EQ(time.now().date, (CivilDate{1998, 9, 1}));
+    EXPECT_EQ(time.now().hundredths, anchor);
+    EXPECT_EQ(time.untilNextHundredth().count(), 9998);
+    at += 9998;
+    EXPECT_EQ(time.now().hundredths, anchor + 1);
+    EXPECT_EQ(time.untilNextHundredth().count(), 10000);
+}
+
 TEST(SystemTime, AStartItCannotReadLeavesTheLocalTime) {
     // An impossible date, a time past the day, the wrong shape, nothing at all.
     for (const char* value :

@@ -20,12 +20,14 @@ LocalTime toHundredth(const WallReading& wall) {
     return {wall.date, static_cast<long>(wall.microseconds / microsecondsPerHundredth)};
 }
 
+long long floorDivision(long long value, long long by) { return value / by - (value % by < 0 ? 1 : 0); }
+
 // Hundredths since 1970-01-01 00:00 of a local date and time of day.
 long long hundredthsOf(const LocalTime& time) {
     return daysFromCivil(time.date) * static_cast<long long>(LocalTime::hundredthsPerDay) + time.hundredths;
 }
 
-// The hidden setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
+// The setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
 // time instead of the machine's, and it runs on in real time from there: the end-to-end test
 // of the window uses it to show the page a headless script with the same clock line shows.
 std::optional<LocalTime> startSetting() {
@@ -63,7 +65,12 @@ SystemTime::SystemTime() : SystemTime(localWallClock) {}
 
 SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
     if (auto start = startSetting()) {
-        offsetHundredths_ = hundredthsOf(*start) - hundredthsOf(toHundredth(wall_()));
+        // Kept to the microsecond: a start shifted by whole hundredths of the wall clock would
+        // show the next hundredth as soon as the wall clock passed one, at once as often as not.
+        WallReading wall = wall_();
+        offsetMicroseconds_ = hundredthsOf(*start) * microsecondsPerHundredth -
+                              (hundredthsOf(toHundredth(wall)) * microsecondsPerHundredth +
+                               wall.microseconds % microsecondsPerHundredth);
     }
 }
 
@@ -71,12 +78,14 @@ LocalTime SystemTime::now() const { return zonedNow().local; }
 
 ZonedTime SystemTime::zonedNow() const {
     WallReading wall = wall_();
-    LocalTime local = toHundredth(wall).plus(offsetHundredths_);
+    long long into = wall.microseconds % microsecondsPerHundredth + offsetMicroseconds_;
+    LocalTime local = toHundredth(wall).plus(floorDivision(into, microsecondsPerHundredth));
     return {local, hundredthsOf(local) - wall.utcOffsetSeconds * 100LL};
 }
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {
-    long long into = wall_().microseconds % microsecondsPerHundredth;
+    long long into = wall_().microseconds % microsecondsPerHundredth + offsetMicroseconds_;
+    into = into - floorDivision(into, microsecondsPerHundredth) * microsecondsPerHundredth;
     return std::chrono::microseconds(microsecondsPerHundredth - into);
 }
 

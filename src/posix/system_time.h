@@ -57,7 +57,7 @@ public:
 
 private:
     WallClock wall_;
-    long long offsetHundredths_ = 0;  // the start setting's shift from the wall clock
+    long long offsetMicroseconds_ = 0;  // the start setting's shift from the wall clock
 };
 
 }  // namespace klok
