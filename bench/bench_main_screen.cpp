@@ -38,9 +38,9 @@ int main() {
         Program program(services);
         auto begin = Wall::now();
         Startup::prepare(program);
-        Startup::loadFigures(program);
+        services.complete(Startup::loadFigures(program));
         MainScreen::start(program);
-        MainScreen::tick(program);
+        services.complete(MainScreen::tick(program));
         times.push_back(std::chrono::duration<double, std::milli>(Wall::now() - begin).count());
     }
     std::sort(times.begin(), times.end());
@@ -51,7 +51,7 @@ int main() {
     HeadlessHost host = hostFor("clock 01-15-1994 12:00:00.00\nwait 3600\nkeys q\nwait 1\n");
     Services services(host);
     auto begin = Wall::now();
-    Startup::run(services);
+    services.complete(Startup::run(services));
     double real = std::chrono::duration<double>(Wall::now() - begin).count();
     std::printf(
         "main screen: %.0f virtual seconds in %.3f s, %.0f virtual seconds per real second"

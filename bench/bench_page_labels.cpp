@@ -38,7 +38,7 @@ int main() {
     Services services(host);
     Program program(services);
     Startup::prepare(program);
-    Startup::loadFigures(program);
+    services.complete(Startup::loadFigures(program));
     MainScreen::start(program);
     Page& page = services.page;
     std::size_t found = 0;

@@ -5,8 +5,10 @@
 // start-up times, from the navigation to the main screen and to its first tick; a third kind
 // of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
 // comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
-// then the car panel) of the panel's size, at scale 1 as klok94's own page is here.
-// Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS
+// then the car panel) of the panel's size, at scale 1 as klok94's own page is here. With OTHER,
+// the page of another build (its site folder) has rounds of its own among them, for a before and
+// after in the same run.
+// Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS [OTHER]
 'use strict';
 
 const fs = require('fs');
@@ -16,6 +18,7 @@ const rig = require('../tests/e2e/browser_rig.js');
 const [site, scratch] = process.argv.slice(2, 4).map((p) => path.resolve(p));
 const seconds = Number(process.argv[4] || 30);
 const rounds = Number(process.argv[5] || 2);
+const other = process.argv[6] ? path.resolve(process.argv[6]) : null;
 const settle = 3000;
 const ticksPerSecond = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -109,12 +112,13 @@ async function main() {
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
     fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 214, 85));
     fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 371, 269));
-    const server = await rig.startServer({ '/bare/': bareFolder, '/': site });
-    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [] };
+    const server = await rig.startServer({ '/bare/': bareFolder, ...(other ? { '/other/': other } : {}), '/': site });
+    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], other: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
             const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
                 ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false]];
+            if (other) kinds.splice(1, 0, ['other', 'other/index.html', false]);
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
                 results[name].push(r);
@@ -147,6 +151,10 @@ async function main() {
             `(CPU ${(cpu / bareCpu).toFixed(2)} of the bare page's, ${(cpu / klokCpu).toFixed(2)} of the whole page's)`);
     }
     console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
+    if (other) {
+        const otherCpu = mean(results.other.map((r) => r.cpuPercent));
+        console.log(`the other build's page: ${otherCpu.toFixed(2)} % of a core (ratio this / other: ${(klokCpu / otherCpu).toFixed(2)})`);
+    }
 }
 
 main().catch((error) => {

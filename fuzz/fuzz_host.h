@@ -1,6 +1,6 @@
 // A host for the fuzz targets: keys taken from the fuzzer's bytes, a clock that moves on a
-// hundredth at every idle, and a close request once the keys have run out or a bound of idle
-// steps is reached, so that no input can keep a wait loop going for ever.
+// hundredth at every sleep, and a close request once the keys have run out or a bound of
+// sleeps is reached, so that no input can keep a wait loop going for ever.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ public:
     }
     bool closeRequested() override { return closed_; }
     LocalTime now() override { return start_.plus(elapsed_); }
-    void idle() override {
+    void sleepUntil(const Wake&) override {
         if (++elapsed_ > maxIdles) closed_ = true;
     }
 

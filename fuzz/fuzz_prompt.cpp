@@ -114,10 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool answered = false;
     try {
         if (number) {
-            std::int16_t value = services->prompt.askNumber(prompt);
+            std::int16_t value = services->complete(services->prompt.askNumber(prompt));
             (void)value;
         } else {
-            line = services->prompt.askText(prompt);
+            line = services->complete(services->prompt.askText(prompt));
         }
         answered = true;
     } catch (const QuitRequested&) {

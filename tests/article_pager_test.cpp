@@ -33,7 +33,7 @@ TestRig pagerRig() { return TestRig("01-15-1994 12:00:00.00", "wait 1\nquit"); }
 bool runPager(TestRig& rig, const Article& article, const std::string& keys) {
     rig.type(keys);
     try {
-        ArticlePager::show(rig.services, article);
+        rig.complete(ArticlePager::show(rig.services, article));
         return true;
     } catch (const QuitRequested&) {
         return false;
@@ -341,7 +341,7 @@ TEST(ArticlePager, GoldenWindowsOverTheMainScreen) {
         Startup::prepare(rig.program);
         rig.startMainScreen();
         rig.type(c.key);
-        EXPECT_EQ(MainScreen::run(rig.program), Next::restart);
+        EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), Next::restart);
         Page snapshot;
         std::string error;
         ASSERT_TRUE(readPng(folder.file("window.png"), snapshot, error)) << error;

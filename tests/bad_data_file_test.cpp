@@ -54,9 +54,9 @@ Shown expectedScreen(const Figures& f, float startSeconds, float previousPerTaxp
 
 // The data file's restart and the first tick after it, as the main screen runs them.
 void startAndTick(TestRig& rig) {
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     MainScreen::start(rig.program);
-    ASSERT_EQ(MainScreen::tick(rig.program), MainScreen::Next::tick);
+    ASSERT_EQ(rig.complete(MainScreen::tick(rig.program)), MainScreen::Next::tick);
 }
 
 // True when the text shows the word inf or nan (in any case), as a failed number would.
@@ -255,8 +255,8 @@ TEST(BadDataFile, FiguresAtTheTopOfTheRangeShowTheOverflowFormNeverInf) {
         writeFile(c.content);
         // two restarts (D, G) and a minute of ticks
         for (int i = 0; i < 2; ++i) {
-            Startup::loadFigures(rig.program);
-            EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart) << c.name;
+            rig.complete(Startup::loadFigures(rig.program));
+            EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::restart) << c.name;
         }
         startAndTick(rig);
         std::string text = readText(rig.page());

@@ -27,7 +27,7 @@ constexpr int panelGrey = 8;
 struct MainScreenRun {
     explicit MainScreenRun(const std::string& clock = "01-15-1994 12:00:00.00") : rig(clock) {
         Startup::prepare(rig.program);
-        Startup::loadFigures(rig.program);
+        rig.complete(Startup::loadFigures(rig.program));
         MainScreen::start(rig.program);
     }
     TestRig rig;
@@ -38,7 +38,7 @@ struct MainScreenRun {
     int tickUntilCars(int count) {
         int ticks = 0;
         while (program().cars.carCount < count) {
-            EXPECT_EQ(MainScreen::tick(program()), Next::tick);
+            EXPECT_EQ(rig.complete(MainScreen::tick(program())), Next::tick);
             ++ticks;
             if (ticks > 100000) {
                 ADD_FAILURE() << "no car after " << ticks << " ticks";
@@ -51,7 +51,7 @@ struct MainScreenRun {
     void tickUntilCarDue() {
         const DebtModel& model = program().model;
         while (!(model.runningDebt + model.tickIncrement > model.nextCarDebt))
-            ASSERT_EQ(MainScreen::tick(program()), Next::tick);
+            ASSERT_EQ(rig.complete(MainScreen::tick(program())), Next::tick);
     }
 };
 
@@ -120,7 +120,7 @@ TEST(CarAnimation, TheFirstCarRedrawsThePanelAndTheNextComesNineTicksLater) {
     EXPECT_EQ(run.tickUntilCars(1), 0);
     run.tickUntilCarDue();
     run.rig.type("q");
-    EXPECT_EQ(MainScreen::tick(program), Next::quit);
+    EXPECT_EQ(run.rig.complete(MainScreen::tick(program)), Next::quit);
     EXPECT_EQ(program.cars.carCount, 2);
     EXPECT_EQ(run.rig.at(7, 49, 7), " 2 Cars");
     EXPECT_TRUE(showsCar(page, currentSprite(program), 353, 68));
@@ -216,8 +216,8 @@ TEST(CarAnimation, TheThirdGridOpensTheHomesPresentationAndLosesTheTicksKey) {
     EXPECT_TRUE(program.loop.pendingKey.empty());
 
     run.rig.type("d");
-    ASSERT_EQ(MainScreen::tick(program), Next::restart);
-    Startup::loadFigures(program);
+    ASSERT_EQ(run.rig.complete(MainScreen::tick(program)), Next::restart);
+    run.rig.complete(Startup::loadFigures(program));
     MainScreen::start(program);
     EXPECT_EQ(program.cars.carCount, 0);
     EXPECT_EQ(program.cars.fullPanels, 1);
@@ -229,7 +229,7 @@ TEST(CarAnimation, TheThirdGridOpensTheHomesPresentationAndLosesTheTicksKey) {
     // Q typed in the tick of the 40th car would quit; the homes request takes its place, and
     // the main screen restarts after the presentation with a fresh grid.
     run.rig.type("q");
-    EXPECT_EQ(MainScreen::tick(program), Next::restart);
+    EXPECT_EQ(run.rig.complete(MainScreen::tick(program)), Next::restart);
     EXPECT_EQ(program.cars.fullPanels, 0);
     EXPECT_EQ(program.cars.carCount, 0);
     EXPECT_EQ(run.rig.services.keyboard.poll(), "");

@@ -122,8 +122,8 @@ TEST(CatchUp, AWaitThatEndsOnTimeDoesNotRestart) {
     // thrown the count off its whole number)
     TestRig rig("01-15-1994 12:00:00.00", "wait 50\nkeys q");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::quit);
+    rig.complete(Startup::loadFigures(rig.program));
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::quit);
     EXPECT_NEAR(rig.ticksSinceStart(), 457, 1e-3);
 }
 

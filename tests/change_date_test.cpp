@@ -45,7 +45,7 @@ TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
         TestRig rig;
         rig.buildPictures();
         rig.type(std::string(c.year) + "\r" + c.month + "\r" + c.day + "\r");
-        ChangeDateCommand::run(rig.services, rig.program.numberLabels);
+        rig.complete(ChangeDateCommand::run(rig.services, rig.program.numberLabels));
         EXPECT_EQ(rig.services.clock.today(), c.date) << c.year << "/" << c.month << "/" << c.day;
         // the date now in force over the start of the "Date is" row
         EXPECT_EQ(rig.at(21, 44, 10), c.date);
@@ -70,7 +70,7 @@ TEST(ChangeDate, EscapeLeavesAtEachQuestionWithTheDateAsItWas) {
         rig.buildPictures();
         rig.services.clock.setToday("03-04-2001");
         rig.type(std::string(c.keys) + "x");
-        ChangeDateCommand::run(rig.services, rig.program.numberLabels);
+        rig.complete(ChangeDateCommand::run(rig.services, rig.program.numberLabels));
         EXPECT_EQ(rig.services.clock.today(), "03-04-2001");
         EXPECT_EQ(rig.at(21, 44, 10), "03-04-2001");
         for (int row = c.lastRow + 1; row <= 24; ++row)
@@ -102,7 +102,7 @@ TEST(ChangeDate, PromptsStandInTheWhatIfPanel) {
     rig.buildPictures();
     rig.screen().setColor(14);
     rig.type("98\r09\r01\r");
-    ChangeDateCommand::run(rig.services, rig.program.numberLabels);
+    rig.complete(ChangeDateCommand::run(rig.services, rig.program.numberLabels));
     EXPECT_EQ(rig.at(21, 44, 24), "09-01-1998-15-1994      ");
     EXPECT_EQ(rig.at(22, 44, 29), "Change the year, e.g. 98? 98 ");
     EXPECT_EQ(rig.at(23, 44, 29), "Change the month, e.g. 09? 09");
@@ -153,7 +153,7 @@ TEST(ChangeDate, EndsWithTheDebtGraphEvenWhenTheGdpGraphWasShown) {
     rig.buildPictures();
     GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     rig.type("\r\r\r");  // every answer empty: the date is refused and stays
-    ChangeDateCommand::run(rig.services, rig.program.numberLabels);
+    rig.complete(ChangeDateCommand::run(rig.services, rig.program.numberLabels));
     for (int y = 220; y <= 460; ++y)
         for (int x = 0; x <= 258; ++x)
             ASSERT_EQ(rig.page().pixel(x, y), reference.page().pixel(x, y)) << x << "," << y;

@@ -157,15 +157,15 @@ TEST(DataFile, ANamedFileIsReadAgainAtEveryRestart) {
     rig.program.dataFile = folder.file("kiosk figures.dat");
     folder.write("KLOKFY93.DAT", "1, 2, 3\n");  // not the one named: never read
     folder.write("kiosk figures.dat", "400000000000, 5000000000000, 120000000\n");
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     EXPECT_EQ(rig.program.figures.deficit, 400000000000.0);
     EXPECT_EQ(rig.program.figures.taxpayers, 120000000.0f);
     folder.write("kiosk figures.dat", "500000000000\n");  // edited while the clock runs
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     EXPECT_EQ(rig.program.figures.deficit, 500000000000.0);
     EXPECT_EQ(rig.program.figures.debtAtYearStart, 5000000000000.0);  // not in the file: kept
     std::filesystem::remove(folder.file("kiosk figures.dat"));
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     EXPECT_EQ(rig.program.figures.deficit, DebtFigures::defaultDeficit);
     EXPECT_EQ(rig.program.figures.debtAtYearStart, DebtFigures::defaultDebtAtYearStart);
 }
@@ -270,7 +270,7 @@ TEST(DataFile, AFileWithoutTheFiguresSaysWhatIsMissing) {
         for (bool atFirstStart : {true, false}) {
             testing::TestRig rig;
             if (!atFirstStart) rig.program.figures = {1, 2, 3};
-            Startup::loadFigures(rig.program);
+            rig.complete(Startup::loadFigures(rig.program));
             const Figures& expected = atFirstStart ? c.first : c.afterGood;
             EXPECT_EQ(rig.program.figures.deficit, expected.deficit) << c.name << " " << atFirstStart;
             EXPECT_EQ(rig.program.figures.debtAtYearStart, expected.debt) << c.name << " " << atFirstStart;
@@ -327,8 +327,8 @@ TEST(DataFile, StartUpTellsTheFirstReadingOnce) {
     testing::TestRig rig("01-15-1994 12:00:00.00",
                          "wait 1\nkeys f\nwait 1\nkeys \\r\nwait 1\nkeys r\nwait 1\nkeys x\nwait 1\nquit\n");
     std::vector<DebtFigures::Reading> told;
-    Startup::run(rig.services, DebtFigures::fileName,
-                 [&](const DebtFigures::Reading& reading) { told.push_back(reading); });
+    rig.complete(Startup::run(rig.services, DebtFigures::fileName,
+                              [&](const DebtFigures::Reading& reading) { told.push_back(reading); }));
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].source, DebtFigures::Source::file);
     EXPECT_EQ(told[0].figures[0], DebtFigures::Outcome::read);

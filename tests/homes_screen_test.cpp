@@ -25,8 +25,8 @@ using testing::TestRig;
 double showAtDebt(TestRig& rig, double debt) {
     rig.program.model.runningDebt = debt;
     float start = rig.services.clock.seconds();
-    HomesScreen::show(rig.services, rig.program.random, rig.program.model, rig.program.homes,
-                      rig.program.globe);
+    rig.complete(HomesScreen::show(rig.services, rig.program.random, rig.program.model, rig.program.homes,
+                                   rig.program.globe));
     return rig.services.secondsSince(start);
 }
 
@@ -92,7 +92,7 @@ TEST(HomesScreen, StarsInTheirDrawOrderAndTheGlobeGlidingIntoPlaceInTwoSeconds) 
     rig.screen().fillBox(250, 55, 620, 300, 3);
     rig.program.random.seed(14400);
     float start = rig.services.clock.seconds();
-    HomesScreen::drawSkyAndGlobe(rig.services, rig.program.random, rig.program.globe);
+    rig.complete(HomesScreen::drawSkyAndGlobe(rig.services, rig.program.random, rig.program.globe));
     double glide = rig.services.secondsSince(start);
     EXPECT_GE(glide, 2.0);  // twenty pauses of 0.1 s
     EXPECT_LE(glide, 2.25);
@@ -180,7 +180,7 @@ TEST(HomesScreen, GoldenFinishedScene) {
     rig.startMainScreen();
     rig.type("t");
     // The first tick dispatches T; the script takes the picture during the final wait.
-    EXPECT_EQ(MainScreen::run(rig.program), Next::restart);
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), Next::restart);
     Page snapshot;
     std::string error;
     ASSERT_TRUE(readPng(folder.file("homes.png"), snapshot, error)) << error;
@@ -203,10 +203,10 @@ TEST(HomesScreen, TypedOrRequestedByTheCarsAndFollowedByAFreshCarGrid) {
             rig.program.cars.carX = 263;
             rig.program.cars.carY = 68;
             rig.program.loop.pendingKey = "T";
-            next = MainScreen::dispatch(rig.program);
+            next = rig.complete(MainScreen::dispatch(rig.program));
         } else {
             rig.type(key);
-            next = MainScreen::run(rig.program);
+            next = rig.complete(MainScreen::run(rig.program));
         }
         EXPECT_EQ(next, Next::restart);
         double length = rig.services.secondsSince(start);

@@ -116,7 +116,7 @@ TEST(AboutScreen, ShowsEveryRowWithTheLiveAutomobileValue) {
         rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 4);  // whatever was there goes
         rig.type("x");
-        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
+        rig.complete(AboutScreen::show(rig.services, rig.program.model, rig.program.homes));
         expectRows(aboutRows(c.automobileValue), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
     }
@@ -132,7 +132,7 @@ TEST(AboutScreen, OnlyBOrSmallBLeadsOnAndTheKeyGoesNoFurther) {
         TestRig rig;
         rig.computeModel();
         rig.type(std::string(c.keys) + "Z");
-        AboutScreen::show(rig.services, rig.program.model, rig.program.homes);
+        rig.complete(AboutScreen::show(rig.services, rig.program.model, rig.program.homes));
         EXPECT_EQ(rig.row(1), padded(c.background ? "                             BACKGROUND DATA"
                                                   : "KLOK94(V1.0), written by T.Vane, January 1994"));
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // nothing beyond the page's own keys was read
@@ -186,7 +186,7 @@ TEST(BackgroundScreen, ShowsTheDebtAsALineOfHomes) {
         rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
         rig.type("\r");
-        BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
+        rig.complete(BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes));
         expectRows(backgroundRows(c.row11, c.row14, c.row15), [&](int r) { return rig.row(r); });
         expectTextColor(rig.page(), 14);
         EXPECT_EQ(rig.screen().row(), 20);  // Enter moved down from the prompt on row 19
@@ -197,7 +197,7 @@ TEST(BackgroundScreen, PromptRefusesANonNumberAndAsksAgain) {
     TestRig rig;
     rig.computeModel();
     rig.type("abc\r\r");
-    BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes);
+    rig.complete(BackgroundScreen::show(rig.services, rig.program.model, rig.program.homes));
     EXPECT_EQ(rig.row(19), padded("? abc"));
     EXPECT_EQ(rig.row(20), padded("Redo from start"));
     EXPECT_EQ(rig.row(21), padded("?"));
@@ -261,7 +261,7 @@ TEST(FactsScreen, ShowsTheRatesAndThePayoffThenClears) {
         if (c.whatIfDate) rig.services.clock.setToday(c.whatIfDate);
         rig.computeModel();
         rig.program.model.runningDebt = c.runningDebt;
-        FactsScreen::show(rig.services, rig.program.model);
+        rig.complete(FactsScreen::show(rig.services, rig.program.model));
         expectRows(factsRows(c.rates, c.payment, c.total), [&](int r) { return waiting.row(r); });
         expectTextColor(waiting.picture(), 14);
         EXPECT_TRUE(isBlack(rig.page(), 0, 0, 639, 479));  // the page clears before it returns
@@ -279,7 +279,7 @@ TEST(RegardingScreen, ShowsTheNoticeInTheClearedLowerArea) {
     TestRig& rig = waiting.rig;
     rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 1);  // stands for the main screen under the notice
-    RegardingScreen::show(rig.services);
+    rig.complete(RegardingScreen::show(rig.services));
 
     // Rows 20 to 30 lie in the cleared band, which ends at x 635: column 80 keeps its right
     // four pixels of what was there, which read back as a picture cell.
@@ -302,7 +302,7 @@ TEST(RegardingScreen, AnyKeyEndsItAndLeavesOnlyTheWhatIfPanel) {
         rig.computeModel();
         rig.screen().fillBox(0, 0, 639, 479, 1);
         rig.type(std::string(key) + "Z");
-        RegardingScreen::show(rig.services);
+        rig.complete(RegardingScreen::show(rig.services));
         EXPECT_EQ(rig.services.keyboard.poll(), "Z");  // the key was consumed, and only it
 
         // The reference: the what-if panel drawn on a black lower area, the rest untouched.
@@ -324,7 +324,7 @@ TEST(RegardingScreen, GoldenNoticeOverTheMainScreen) {
     rig.type("r");
     // The main screen starts, reads R at its first tick and shows the notice; the script takes
     // the picture while the notice waits, then closes it.
-    EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::restart);
     Page snapshot;
     std::string error;
     ASSERT_TRUE(readPng(folder.file("notice.png"), snapshot, error)) << error;

@@ -109,7 +109,7 @@ wait 1
     InFolder inFolder(folder);
     ReadingHost host(std::move(*parsed), LocalTime{});
     Services services(host);
-    Startup::run(services);
+    services.complete(Startup::run(services));
     EXPECT_EQ(host.mismatches, 0);
     // A frame for every tick of the 20 s of counting at least, and rows changed in each.
     EXPECT_GT(host.frames, 180);

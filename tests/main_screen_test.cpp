@@ -48,8 +48,8 @@ TEST(MainScreen, TextColoursOfTheStartSequence) {
     ScratchFolder folder;
     TestRig rig("01-15-1994 12:00:00.00", "wait 0.05\nkeys q");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::quit);
+    rig.complete(Startup::loadFigures(rig.program));
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::quit);
     const Page& page = rig.page();
     EXPECT_EQ(page.cellAt(1, 26).color, 15);
     EXPECT_EQ(page.cellAt(1, 53).color, 10);
@@ -68,8 +68,8 @@ TEST(MainScreen, TheCounterAddsOneIncrementATickAndKeepsPaceWithTheModel) {
     // just under a minute: the third full grid of cars (at 59.85 s) would open the homes scene
     TestRig rig("01-15-1994 12:00:00.00", "wait 59.5\nkeys d");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    EXPECT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
+    rig.complete(Startup::loadFigures(rig.program));
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::restart);
     const DebtModel& model = rig.program.model;
     double ticks = rig.ticksSinceStart();
     EXPECT_NEAR(ticks, std::round(ticks), 1e-3);  // sums of increments, up to rounding
@@ -85,8 +85,8 @@ TEST(MainScreen, TheCounterAddsOneIncrementATickAndKeepsPaceWithTheModel) {
 TEST(MainScreen, AKeyTypedDuringAWaitIsDispatchedAfterTheFollowingTicksCounters) {
     TestRig rig("01-15-1994 12:00:00.00", "wait 1.005\nkeys d");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    ASSERT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
+    rig.complete(Startup::loadFigures(rig.program));
+    ASSERT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::restart);
     // the key came in the middle of a tick's wait; the next tick read it, wrote its
     // counters, then dispatched it
     float now = rig.services.clock.seconds();
@@ -98,12 +98,12 @@ TEST(MainScreen, AKeyTypedDuringAWaitIsDispatchedAfterTheFollowingTicksCounters)
 TEST(MainScreen, TheFirstTickOfANewDayComesBetween03And04SecondsPastMidnight) {
     TestRig rig("01-15-1994 23:59:59.50");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     MainScreen::start(rig.program);
     float last = 0;
     bool crossed = false;
     for (int i = 0; i < 20 && !crossed; ++i) {
-        MainScreen::tick(rig.program);
+        rig.complete(MainScreen::tick(rig.program));
         float now = rig.services.clock.seconds();
         if (now < last) {
             crossed = true;
@@ -200,10 +200,10 @@ TEST(MainScreen, DeletingTheDataFileBringsTheDefaultsBackAtTheNextRestart) {
     {
         InFolder inFolder(folder);
         Startup::prepare(rig.program);
-        Startup::loadFigures(rig.program);
+        rig.complete(Startup::loadFigures(rig.program));
         EXPECT_EQ(rig.program.figures.debtAtYearStart, 1000);
         std::filesystem::remove("KLOKFY93.DAT");
-        Startup::loadFigures(rig.program);
+        rig.complete(Startup::loadFigures(rig.program));
     }
     EXPECT_EQ(rig.program.figures.debtAtYearStart, 4351e9);
 }
@@ -218,8 +218,8 @@ TEST(MainScreen, GoldenAtAFixedVirtualTimeWithNoDataFile) {
     // 25 s in: the first grid of cars is full and its rate lines stand on rows 22 and 23
     TestRig rig("01-15-1994 12:00:00.00", "wait 25\nkeys d");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
-    ASSERT_EQ(MainScreen::run(rig.program), MainScreen::Next::restart);
+    rig.complete(Startup::loadFigures(rig.program));
+    ASSERT_EQ(rig.complete(MainScreen::run(rig.program)), MainScreen::Next::restart);
     EXPECT_TRUE(testing::matchesGolden(rig.page(), "main_screen"));
 }
 

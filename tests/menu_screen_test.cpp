@@ -37,7 +37,7 @@ TEST(MenuScreen, ShowsItsBoxAndTwelveLinesUntilOneKey) {
     TestRig rig("01-15-1994 12:00:00.00", "wait 1\ntext " + folder.file("menu.txt") + "\nkeys u");
     rig.computeModel();
     rig.screen().fillBox(0, 0, 639, 479, 5);  // the screen under the box is not cleared
-    EXPECT_EQ(MenuScreen::show(rig.services, Commands::menuLines()), "u");
+    EXPECT_EQ(rig.complete(MenuScreen::show(rig.services, Commands::menuLines())), "u");
 
     // Read back while it waited. Columns 23 to 56 lie inside the black panel; columns 22, 57
     // and 58 are cut by the frame.
@@ -93,7 +93,7 @@ TEST(MenuScreen, MainScreenRepaintsUnderTheBoxAndResetsTheCars) {
     dirtyTheScreen(rig);
     rig.program.loop.pendingKey = "m";
     rig.type("q");
-    EXPECT_EQ(MainScreen::dispatch(rig.program), Next::quit);
+    EXPECT_EQ(rig.complete(MainScreen::dispatch(rig.program)), Next::quit);
 
     const Page& page = rig.page();
     EXPECT_EQ(page.pixel(250, 55), 3);   // car panel frame
@@ -154,7 +154,7 @@ TEST(MenuScreen, TheClosingKeyIsDispatchedAsIfTypedOnTheMainScreen) {
         rig.computeModel();
         rig.program.loop.pendingKey = "M";
         rig.type(std::string(c.key) + c.after + "Z");
-        EXPECT_EQ(MainScreen::dispatch(rig.program), c.next);
+        EXPECT_EQ(rig.complete(MainScreen::dispatch(rig.program)), c.next);
         if (c.onlyTheseKeys) {
             EXPECT_EQ(rig.services.keyboard.poll(), "Z");
         }
@@ -169,7 +169,7 @@ TEST(MenuScreen, GoldenMenuOverTheMainScreen) {
     rig.type("m");
     // The main screen starts, reads M at its first tick and opens the menu; the script takes
     // the picture while the menu waits, then Q closes it and quits.
-    EXPECT_EQ(MainScreen::run(rig.program), Next::quit);
+    EXPECT_EQ(rig.complete(MainScreen::run(rig.program)), Next::quit);
     Page snapshot;
     std::string error;
     ASSERT_TRUE(readPng(folder.file("menu.png"), snapshot, error)) << error;

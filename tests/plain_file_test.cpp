@@ -165,7 +165,7 @@ TEST(PlainFile, RestartsWhileAPipeALinkToDevZeroAndAFileAreSwappedInEndWithinThe
         while (secondsSince(start) < 3 || result.plain == 0 || result.other == 0) {
             rig.program.figures = {1, 2, 3};
             auto begin = Clock::now();
-            Startup::loadFigures(rig.program);
+            rig.complete(Startup::loadFigures(rig.program));
             MainScreen::start(rig.program);
             result.slowest = std::max(result.slowest, secondsSince(begin));
             ++result.count;

@@ -77,11 +77,11 @@ TEST(PrintFigures, TheRatesAreThoseTheMainScreenShowsAfterItsSecondFullGrid) {
         // The whole main screen on the headless host, pictures and all, as the program runs it.
         TestRig rig(c.moment);
         Startup::prepare(rig.program);
-        Startup::loadFigures(rig.program);
+        rig.complete(Startup::loadFigures(rig.program));
         MainScreen::start(rig.program);
         float firstGridEnd = -1;
         for (int ticks = 0; rig.program.cars.fullPanels < 2 && ticks < 1000; ++ticks) {
-            ASSERT_EQ(MainScreen::tick(rig.program), MainScreen::Next::tick);
+            ASSERT_EQ(rig.complete(MainScreen::tick(rig.program)), MainScreen::Next::tick);
             if (rig.program.cars.fullPanels == 1 && firstGridEnd < 0)
                 firstGridEnd = rig.program.cars.panelStart;
         }
@@ -107,10 +107,10 @@ TEST(PrintFigures, ADebtThatDoesNotGrowShowsNoRateAndPrintsZero) {
 
     TestRig rig("01-15-1994 12:00:00.00");
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     MainScreen::start(rig.program);
     for (int ticks = 0; ticks < 600; ++ticks)
-        ASSERT_EQ(MainScreen::tick(rig.program), MainScreen::Next::tick);
+        ASSERT_EQ(rig.complete(MainScreen::tick(rig.program)), MainScreen::Next::tick);
     EXPECT_EQ(rig.program.cars.carCount, 0);
     EXPECT_EQ(trimmed(rig.at(22, 38, 31)), "Decreasing the Deficit does not");
     EXPECT_EQ(trimmed(rig.at(23, 38, 24)), "decrease the Debt.");

@@ -13,7 +13,7 @@ TEST(Prompt, EchoesEditsWithBackspaceAndMovesDownOnEnter) {
     rig.screen().setColor(14);
     rig.screen().locate(22, 44);
     rig.type("9x\b{left}8\r");  // the arrow has no character: ignored
-    EXPECT_EQ(rig.services.prompt.askText("Change the year, e.g. 98"), "98");
+    EXPECT_EQ(rig.complete(rig.services.prompt.askText("Change the year, e.g. 98")), "98");
     EXPECT_EQ(rig.row(22).substr(43), "Change the year, e.g. 98? 98" + std::string(9, ' '));
     EXPECT_EQ(rig.screen().row(), 23);
     EXPECT_EQ(rig.screen().column(), 1);
@@ -23,16 +23,16 @@ TEST(Prompt, EchoesEditsWithBackspaceAndMovesDownOnEnter) {
 TEST(Prompt, EnterAloneGivesZeroOrEmptyText) {
     TestRig rig;
     rig.type("\r\r\b\b\r");
-    EXPECT_EQ(rig.services.prompt.askNumber("Press Enter"), 0);
-    EXPECT_EQ(rig.services.prompt.askText(""), "");
-    EXPECT_EQ(rig.services.prompt.askText(""), "");  // Backspace on an empty line does nothing
+    EXPECT_EQ(rig.complete(rig.services.prompt.askNumber("Press Enter")), 0);
+    EXPECT_EQ(rig.complete(rig.services.prompt.askText("")), "");
+    EXPECT_EQ(rig.complete(rig.services.prompt.askText("")), "");  // Backspace on an empty line does nothing
 }
 
 TEST(Prompt, ANonNumberPrintsRedoFromStartAndAsksAgain) {
     TestRig rig;
     rig.screen().locate(10, 1);
     rig.type("abc\r70000\r 42 \r");
-    EXPECT_EQ(rig.services.prompt.askNumber("N"), 42);
+    EXPECT_EQ(rig.complete(rig.services.prompt.askNumber("N")), 42);
     EXPECT_EQ(rig.row(10).substr(0, 8), "N? abc  ");
     EXPECT_EQ(rig.row(11).substr(0, 16), "Redo from start ");
     EXPECT_EQ(rig.row(12).substr(0, 10), "N? 70000  ");
@@ -64,7 +64,7 @@ TEST(Prompt, TypingStopsAtTheEndOfTheRow) {
     TestRig rig;
     rig.screen().locate(5, 70);
     rig.type("abcdefghijklmnop\r");
-    EXPECT_EQ(rig.services.prompt.askText("Q"), "abcdefgh");  // columns 73-80
+    EXPECT_EQ(rig.complete(rig.services.prompt.askText("Q")), "abcdefgh");  // columns 73-80
     EXPECT_EQ(rig.row(5).substr(69), "Q? abcdefgh");
     EXPECT_EQ(rig.row(6), std::string(80, ' '));
     EXPECT_EQ(rig.screen().row(), 6);

@@ -256,12 +256,12 @@ private:
                 changer_.change();
                 DebtFigures expected = changer_.expectedAfterReading(program->figures);
                 DebtModel before = program->model;
-                Startup::loadFigures(*program);
+                services->complete(Startup::loadFigures(*program));
                 MainScreen::start(*program);
                 afterRestart(*program, expected, before);
-                MainScreen::Next next = MainScreen::tick(*program);
+                MainScreen::Next next = services->complete(MainScreen::tick(*program));
                 if (next == MainScreen::Next::tick) checkCounter(*program);
-                while (next == MainScreen::Next::tick) next = MainScreen::tick(*program);
+                while (next == MainScreen::Next::tick) next = services->complete(MainScreen::tick(*program));
                 lastCommand_ = program->loop.pendingKey;
                 if (next == MainScreen::Next::quit) break;
             }

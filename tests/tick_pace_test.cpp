@@ -18,12 +18,12 @@ using testing::textAt;
 int ticksIn(const std::string& clock, double seconds) {
     TestRig rig(clock);
     Startup::prepare(rig.program);
-    Startup::loadFigures(rig.program);
+    rig.complete(Startup::loadFigures(rig.program));
     MainScreen::start(rig.program);
     float start = rig.services.clock.seconds();
     int ticks = 0;
     for (;;) {
-        MainScreen::tick(rig.program);
+        rig.complete(MainScreen::tick(rig.program));
         if (rig.services.secondsSince(start) > seconds) return ticks;
         ++ticks;
     }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "display/services.h"
+#include "display/task.h"
 #include "program/tour.h"
 #include "support/test_rig.h"
 
@@ -199,38 +201,39 @@ public:
     std::string pollKey() override { return std::exchange(key, ""); }
     bool closeRequested() override { return false; }
     LocalTime now() override { return {{1994, 1, 15}, hundredths}; }
-    void idle() override { idleFor(0.01); }
-    void idleFor(double seconds) override {
-        sleeps.push_back(std::to_string(std::lround(seconds * 100)) + " hundredths");
-        hundredths += std::lround(seconds * 100);
+    void sleepUntil(const Wake& wake) override {
+        if (!wake.seconds) {
+            sleeps.push_back("until a key");
+            return;
+        }
+        sleeps.push_back(std::to_string(std::lround(*wake.seconds * 100)) + " hundredths");
+        hundredths += std::lround(*wake.seconds * 100);
     }
-    void waitForEvent() override { sleeps.push_back("until a key"); }
 
     long hundredths = 12 * 360000;
     std::string key;  // a person's key, read at the next poll
     std::vector<std::string> sleeps;
 };
 
+// One wait for `wake`, as a screen's.
+Task<> waitOnce(Services& io, Wake wake) { co_await io.sleep(std::move(wake)); }
+
 TEST(Tour, AScreenItShowsWakesOnceForEachOfItsKeysAndAStaticPageNotAtAll) {
     SleepingHost host;
     Tour tour(host, 5);
+    Services services(host);
+    services.keyboard.setSource(&tour);
     // The main screen's ticks, 0.11 s apart, until the tour types a command at one.
     auto nextCommand = [&] {
         for (int tick = 0; tick < 1000; ++tick) {
-            tour.atMainScreen();
-            std::string key = tour.pollKey();
+            std::string key = services.keyboard.poll();
             host.hundredths += 11;
             if (!key.empty()) return key;
         }
         return std::string("no key");
     };
-    // A screen that waits for a key, as Services::waitForKey does.
-    auto screenWaits = [&] {
-        for (;;) {
-            if (std::string key = tour.pollKey(); !key.empty()) return key;
-            tour.waitForEvent();
-        }
-    };
+    // A screen that waits for a key.
+    auto screenWaits = [&] { return services.complete(services.waitForKey()); };
     ASSERT_EQ(nextCommand(), "D");
     ASSERT_EQ(nextCommand(), "G");
     ASSERT_EQ(nextCommand(), "T");
@@ -255,8 +258,8 @@ TEST(Tour, AScreenItShowsWakesOnceForEachOfItsKeysAndAStaticPageNotAtAll) {
     host.key = "b";
     EXPECT_EQ(screenWaits(), "b");
     host.sleeps.clear();
-    tour.waitForEvent();
-    tour.idleFor(0.5);
+    services.complete(waitOnce(services, Wake::forKey()));
+    services.complete(waitOnce(services, Wake::after(0.5)));
     EXPECT_EQ(host.sleeps, (std::vector<std::string>{"until a key", "50 hundredths"}));
 }
 

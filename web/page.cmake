@@ -13,21 +13,14 @@ if(NOT KLOK_BROTLI OR NOT KLOK_GZIP OR NOT KLOK_TERSER)
   message(FATAL_ERROR "the page is written minified and precompressed: install terser, brotli and gzip (scripts/install-deps.sh web)")
 endif()
 
-# The program's waits block: Asyncify lets them sleep in the browser's event loop. Only the
-# program's own functions (namespace klok, the page's klok_* entry points, and the C++ library's
-# templates instantiated on them, such as a lambda's invoker) can be on the stack while it
-# sleeps, since a wait is always the program calling its host, with the dynCall_* trampolines
-# through which a call that may throw goes: Asyncify instruments those alone, not the C++
-# library and libc, which never wait. (A wait reached through a std::function<void()> would have
-# to be named here.) A build with -sASSERTIONS=1 traps at once on a function missing here.
-set(KLOK_ASYNCIFY_ONLY ${CMAKE_BINARY_DIR}/asyncify_only.txt)
-file(CONFIGURE OUTPUT ${KLOK_ASYNCIFY_ONLY} CONTENT "main\ndynCall_*\n*klok*\n")
-# -Oz: binaryen's size optimisations at link time, which cost the running page nothing. No
-# file system (the data file is fetched by the page), no setjmp, no eval, the page's own Module
-# settings alone, and emmalloc, the smaller allocator.
+# The program never blocks: at each wait it returns to the browser's event loop, and the page's
+# script resumes it from a timer, a key handler or a finished fetch (app/browser_main.cpp), so
+# no stack is saved and restored behind its back. Exceptions and tail calls as the program is
+# compiled (CMakeLists.txt). -Oz: binaryen's size optimisations at link time. No file system
+# (the data file is fetched by the page), no setjmp, no eval, the page's own Module settings
+# alone, and emmalloc, the smaller allocator.
 set(KLOK_WEB_LINK
-  -Oz -fexceptions
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sASYNCIFY_ONLY=@${KLOK_ASYNCIFY_ONLY}
+  -Oz -fwasm-exceptions -mtail-call
   -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFILESYSTEM=0 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
   -sTEXTDECODER=2 -sMALLOC=emmalloc -sINCOMING_MODULE_JS_API=onRuntimeInitialized
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
@@ -38,12 +31,10 @@ target_link_libraries(klok_browser_main PRIVATE klok_program klok_browser)
 add_executable(klok94 $<TARGET_OBJECTS:klok_browser_main>)
 target_link_libraries(klok94 PRIVATE klok_program klok_browser)
 target_link_options(klok94 PRIVATE ${KLOK_WEB_LINK})
-set_property(TARGET klok94 APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_ONLY})
 # One file: the WebAssembly embedded in the script, the script and page.js in the page.
 add_executable(klok94_single $<TARGET_OBJECTS:klok_browser_main>)
 target_link_libraries(klok94_single PRIVATE klok_program klok_browser)
 target_link_options(klok94_single PRIVATE ${KLOK_WEB_LINK} -sSINGLE_FILE=1)
-set_property(TARGET klok94_single APPEND PROPERTY LINK_DEPENDS ${KLOK_ASYNCIFY_ONLY})
 
 set(KLOK_WEB_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/web/index.html ${CMAKE_CURRENT_SOURCE_DIR}/web/embed.js ${CMAKE_CURRENT_SOURCE_DIR}/web/page.js

@@ -1,7 +1,8 @@
 // klok94's web page: the canvas at the largest whole scale that fits (the whole page, or the
-// panel an embed shows: web/embed.js), the keys and taps the program reads, its sleeps in the
+// panel an embed shows: web/embed.js), the keys and taps the program reads, its wakes from the
 // browser's event loop, and the data file fetched from beside the page. The program
-// (klok94.js, WebAssembly) calls the Module.klok* functions below.
+// (klok94.js, WebAssembly) calls the Module.klok* functions below, and never blocks: at each
+// wait it asks for its wake and returns, and the page resumes it (Module._klok_wake).
 'use strict';
 
 var Module = (function () {
@@ -156,14 +157,16 @@ var Module = (function () {
             'Open klok94.html beside it instead (the whole clock in one file), or serve the folder.';
     }
 
-    // --- Waking the program: a key, a tap, the tab shown again, the end of a pause.
+    // --- Waking the program: its moment, a key or a tap when it waits for one, the tab shown
+    // again, the end of a pause.
     let wake = null;
+    let wakeForKey = false;
     let paused = false;  // the drawn page held still: the program sleeps until the page goes on
-    function wakeProgram() {
-        if (wake && !paused) wake();
+    function wakeProgram(byKey) {
+        if (wake && !paused && (wakeForKey || !byKey)) wake();
     }
     document.addEventListener('visibilitychange', () => {
-        if (!document.hidden) wakeProgram();
+        if (!document.hidden) wakeProgram(false);
     });
 
     // --- Keys, as the program reads them: a Unicode character (the program maps it to code
@@ -187,9 +190,9 @@ var Module = (function () {
             startAfresh();
             return;
         }
-        if (paused) setPaused(false);  // a key for the program goes on and acts
         if (keys.length < capacity) keys.push(code);
-        wakeProgram();
+        if (paused) setPaused(false);  // a key for the program goes on, and acts
+        else wakeProgram(true);
     }
 
     function toggleFullScreen() {
@@ -317,7 +320,7 @@ var Module = (function () {
         pauseKey.setAttribute('aria-pressed', String(on));
         if (on && sleeping) clearTimeout(sleeping);
         note.textContent = on ? `Paused${why}: the clock is held still. Press Alt+P, the Pause key or any of the clock's keys to go on.` : '';
-        if (!on) wakeProgram();
+        if (!on) wakeProgram(false);
     }
     for (const c of '0123456789.-/') button(pad, c, () => push(c.charCodeAt(0)));
     button(pad, '\u2190', () => push(8));
@@ -383,25 +386,27 @@ var Module = (function () {
         klokCommands(keyNames) {
             commandKeys(keyNames);
         },
-        klokSleep(ms) {
+        // The program's next wake: after `ms` (none when negative), or at a key when `key`.
+        klokSleep(ms, key) {
             ++sleeps;
-            return new Promise((resolve) => {
-                let timer = 0;
-                const done = () => {
-                    clearTimeout(timer);
-                    wake = null;
-                    resolve();
-                };
-                wake = done;
-                if (pauseAtStart && startup.mainScreen !== null) {
-                    pauseAtStart = false;
-                    setPaused(true, ', as this device asks for less motion');
-                }
-                // A hidden page (or a paused one) sleeps until it is shown again: it costs
-                // nothing meanwhile, and the program, finding its wait ended late, catches up at once.
-                if (keys.length) done();
-                else if (!document.hidden && !paused && ms >= 0) sleeping = timer = setTimeout(done, ms);
-            });
+            let timer = 0;
+            const done = () => {
+                clearTimeout(timer);
+                if (wake !== done) return;
+                wake = null;
+                module._klok_wake();
+            };
+            wake = done;
+            wakeForKey = key;
+            if (pauseAtStart && startup.mainScreen !== null) {
+                pauseAtStart = false;
+                setPaused(true, ', as this device asks for less motion');
+            }
+            // A hidden page (or a paused one) sleeps until it is shown again: it costs nothing
+            // meanwhile, and the program, finding its wait ended late, catches up at once. A key
+            // already waiting wakes it as soon as it has returned.
+            if (key && keys.length) timer = setTimeout(done, 0);
+            else if (!document.hidden && !paused && ms >= 0) sleeping = timer = setTimeout(done, ms);
         },
         async klokFetch(name, limit) {
             // 0 missing, 1 fetched with its bytes, 2 failed. A page with no server beside it
@@ -443,7 +448,8 @@ var Module = (function () {
         klokWaitForRestart() {
             ended = true;
             keys.length = 0;
-            return new Promise((resolve) => { restart = resolve; });
+            wake = null;
+            restart = () => module._klok_restart();
         },
     };
 

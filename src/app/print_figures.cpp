@@ -14,6 +14,7 @@
 #include "model/main_panels.h"
 #include "program/main_screen.h"
 #include "program/program.h"
+#include "program/run.h"
 #include "display/services.h"
 #include "headless/virtual_host.h"
 #include "posix/plain_file.h"
@@ -36,7 +37,9 @@ constexpr int gridsShown = 2;
 float secondGridRate(Program& program) {
     if (!(program.model.tickIncrement > 0)) return 0;
     for (int tick = 0; program.cars.fullPanels < gridsShown; ++tick)
-        if (tick == tickLimit || MainScreen::tick(program) != MainScreen::Next::tick) return 0;
+        if (tick == tickLimit ||
+            program.services.complete(MainScreen::tick(program)) != MainScreen::Next::tick)
+            return 0;
     float rate = 0;
     ErrorPolicy::attempt([&] { rate = CarAnimation::carsPerHour(program.cars); });
     return rate;
@@ -69,14 +72,15 @@ std::string cents(double value) {
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     VirtualHost host(moment);
-    Services services(host);
-    Program program(services);
+    Run run(host, {});
+    Services& services = run.services();
+    Program& program = run.program();
     program.figures = figures;
     // The start of the main screen (which writes the date of row 27), then its first tick.
     MainScreen::start(program);
     ShownFigures shown;
     shown.date = services.clock.today();
-    MainScreen::tick(program);
+    services.complete(MainScreen::tick(program));
     shown.debt = program.model.runningDebt;
     shown.perTaxpayer = program.loop.perTaxpayer;
     shown.perHead = program.model.perCapita;

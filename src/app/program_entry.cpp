@@ -10,8 +10,7 @@
 #include "app/follow_figures.h"
 #include "app/print_figures.h"
 #include "model/data_file_warning.h"
-#include "program/startup.h"
-#include "program/tour.h"
+#include "program/run.h"
 #include "headless/headless_host.h"
 #include "posix/plain_file.h"
 #include "posix/system_time.h"
@@ -139,31 +138,16 @@ void warnAboutDataFile(const Options& options) {
     if (!warning.empty()) std::cerr << warning << "\n";
 }
 
-namespace {
-
-// The display services over the host, or over the tour around it when it is on.
-struct ProgramServices {
-    ProgramServices(Host& host, std::optional<double> tourSeconds)
-        : tour(tourSeconds ? std::optional<Tour>(std::in_place, host, *tourSeconds) : std::nullopt),
-          services(tour ? *tour : host) {}
-    void run(const std::string& dataFile) { Startup::run(services, dataFile, {}, tour ? &*tour : nullptr); }
-
-    std::optional<Tour> tour;
-    Services services;
-};
-
-}  // namespace
-
 int run(Host& host, const std::string& dataFile, std::optional<double> tourSeconds) {
-    ProgramServices(host, tourSeconds).run(dataFile);
+    Run(host, {dataFile, tourSeconds, {}}).onHost();
     return 0;
 }
 
 bool runHeadlessScript(HeadlessScript script, LocalTime localNow, std::string& error,
                        const std::string& dataFile, std::optional<double> tourSeconds) {
     HeadlessHost host(std::move(script), localNow);
-    ProgramServices program(host, tourSeconds);
-    program.run(dataFile);      // it ends by showing the last page,
+    Run run(host, {dataFile, tourSeconds, {}});
+    run.onHost();               // it ends by showing the last page,
     return host.finish(error);  // which the remaining lines write while it is there
 }
 

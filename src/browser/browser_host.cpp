@@ -46,22 +46,24 @@ EM_JS(char*, klok_tour_setting, (), {
 });
 // The main screen's command letters, for the page's keys.
 EM_JS(void, klok_offer_commands, (const char* keyNames), { Module.klokCommands(UTF8ToString(keyNames)); });
-// Sleeps in the browser's event loop until `ms` have passed (a negative `ms`: no deadline) or
-// the page wakes the program.
-EM_ASYNC_JS(void, klok_sleep, (double ms), { await Module.klokSleep(ms); });
-// Fetches `name` from beside the page, at most `limit` + 1 bytes of it: 0 missing, 1 fetched (a
-// malloc'd copy at *data, its size at *size), 2 failed.
-EM_ASYNC_JS(int, klok_fetch, (const char* name, double limit, void** data, int* size), {
-    const result = await Module.klokFetch(UTF8ToString(name), limit);
-    if (result.status !== 1) return result.status;
-    const copy = _malloc(Math.max(1, result.bytes.length));
-    HEAPU8.set(result.bytes, copy);
-    setValue(data, copy, 'i32');
-    setValue(size, result.bytes.length, 'i32');
-    return 1;
+// The program's next wake: after `ms` (a negative `ms`: no deadline), or at a key when `key`
+// is 1; the page's script calls _klok_wake then.
+EM_JS(void, klok_sleep, (double ms, int key), { Module.klokSleep(ms, key !== 0); });
+// Fetches `name` from beside the page, at most `limit` + 1 bytes of it, and hands the outcome to
+// _klok_file_read: 0 missing, 1 fetched (a malloc'd copy and its size), 2 failed.
+EM_JS(void, klok_fetch, (const char* name, double limit), {
+    Module.klokFetch(UTF8ToString(name), limit).then((result) => {
+        if (result.status !== 1) {
+            Module._klok_file_read(result.status, 0, 0);
+            return;
+        }
+        const copy = _malloc(Math.max(1, result.bytes.length));
+        HEAPU8.set(result.bytes, copy);
+        Module._klok_file_read(1, copy, result.bytes.length);
+    });
 });
-// Sleeps until a key or a tap comes after the program's end.
-EM_ASYNC_JS(void, klok_wait_for_restart, (), { await Module.klokWaitForRestart(); });
+// A key or a tap after the program's end calls _klok_restart.
+EM_JS(void, klok_ask_for_restart, (), { Module.klokWaitForRestart(); });
 // clang-format on
 
 namespace klok {
@@ -159,24 +161,24 @@ std::string BrowserHost::pollKey() {
     }
 }
 
-void BrowserHost::sleep(double milliseconds) { klok_sleep(std::max(0.0, milliseconds)); }
-
-void BrowserHost::idle() { sleep(time_.millisecondsToNextHundredth()); }
-
-void BrowserHost::waitForEvent() { klok_sleep(-1); }
-
-void BrowserHost::idleFor(double seconds) {
+void BrowserHost::sleepUntil(const Wake& wake) {
+    if (!wake.seconds) {
+        klok_sleep(-1, 1);
+        return;
+    }
     // One sleep up to the hundredth in which the deadline falls: a wait of many seconds (the
     // homes scene's last, a page the tour shows) wakes the program once.
-    long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, 6000);
-    sleep(time_.millisecondsFor(hundredths));
+    long hundredths = std::clamp<long>(std::lround(*wake.seconds * 100), 1, 6000);
+    klok_sleep(time_.millisecondsFor(hundredths), wake.key ? 1 : 0);
 }
 
-FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {
-    void* data = nullptr;
-    int size = 0;
+void BrowserHost::fetchFile(const Wake::File& file) {
+    klok_fetch(file.path.c_str(), static_cast<double>(file.limit));
+}
+
+FileBytes BrowserHost::fileFetched(int status, void* data, int size, std::size_t limit) {
     FileBytes file;
-    switch (klok_fetch(path.c_str(), static_cast<double>(limit), &data, &size)) {
+    switch (status) {
         case 0:
             file.status = FileBytes::Status::missing;
             break;
@@ -195,7 +197,7 @@ FileBytes BrowserHost::readFile(const std::string& path, std::size_t limit) {
     return file;
 }
 
-void BrowserHost::waitForRestart() { klok_wait_for_restart(); }
+void BrowserHost::askForRestart() { klok_ask_for_restart(); }
 
 std::string BrowserHost::text() const { return page_ ? readText(*page_) : std::string(); }
 

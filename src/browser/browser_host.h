@@ -1,11 +1,13 @@
 // The browser host: the program compiled to WebAssembly in a web page. The page is a 640x480
 // canvas that the page's script scales (see web/page.js); the host puts only the page's changed
-// areas into it, takes the keys the page's script collected, tells the time from the
-// browser's local clock (browser_clock.h), and lets time pass by sleeping in the browser's event loop
-// (Asyncify), waking early for a key or a tap; a hidden page sleeps until it is shown again. The data file is
-// fetched from beside the page each time the program reads it. The page's text, kept from the
-// changed areas alone, goes to the page's script row by row as it changes, for the page's
-// accessible text.
+// areas into it, takes the keys the page's script collected and tells the time from the
+// browser's local clock (browser_clock.h). It never blocks: a sleep asks the page's script for
+// the program's next wake (a timer, or a key or a tap for a wait that takes one; a hidden page
+// sleeps until it is shown again) and returns to the browser's event loop, and the script
+// resumes the program then (see app/browser_main.cpp). The data file is fetched from beside the
+// page each time the program reads it, and the program resumed when it is in. The page's text,
+// kept from the changed areas alone, goes to the page's script row by row as it changes, for the
+// page's accessible text.
 #pragma once
 
 #include <array>
@@ -50,28 +52,29 @@ public:
     bool closeRequested() override { return false; }
     // The browser's local date and time, or the start setting's, moving on in real time.
     LocalTime now() override { return time_.now(); }
-    // Sleeps until the clock shows the next hundredth, or an event comes (while the page is
-    // hidden: until it is shown).
-    void idle() override;
-    // Sleeps up to `seconds` (at most a minute), ending early for an event (as idle when
-    // hidden).
-    void idleFor(double seconds) override;
-    // Sleeps until a key or a tap comes, or the page is shown again: no wake-up meanwhile.
-    void waitForEvent() override;
-    // The file fetched from beside the page, never from a cache: a 404 (or a page opened from
-    // the disk, with no server beside it) is a missing file, any other failure one that cannot
-    // be read.
-    FileBytes readFile(const std::string& path, std::size_t limit) override;
+    // Asks the page's script for the wake and returns: it resumes the program (klok_wake) up
+    // to the hundredth in which the wake's moment falls (at most a minute away), or at a key or
+    // a tap for a wake that takes one, or when the page is shown again; a hidden page sets no
+    // timer.
+    void sleepUntil(const Wake& wake) override;
+    // Asks the page's script for the file, fetched from beside the page, never from a cache,
+    // and returns: the script hands it to klok_file_read (fileFetched) when it is in. A 404 (or
+    // a page opened from the disk, with no server beside it) is a missing file, any other
+    // failure one that cannot be read.
+    void fetchFile(const Wake::File& file);
+    // What klok_file_read was handed: `status` 0 missing, 1 fetched (`size` bytes at `data`,
+    // which it frees), 2 failed; the bytes cut at `limit`.
+    static FileBytes fileFetched(int status, void* data, int size, std::size_t limit);
 
-    // After the program has ended: sleeps until a key or a tap asks for a new run.
-    void waitForRestart();
+    // After the program has ended: asks the page's script for a new run at the next key or
+    // tap (klok_restart).
+    void askForRestart();
     // The text of the page last presented, as the headless host's text line writes it: all of
     // it, or its rows first to last.
     std::string text() const;
     std::string text(int first, int last) const;
 
 private:
-    void sleep(double milliseconds);
     // One rectangle of the page into the canvas.
     void putArea(const Page& page, const PageRect& area);
     // The rows whose text the changes altered, to the page's script.

@@ -17,9 +17,10 @@ std::string KeyBuffer::pop() {
     return key;
 }
 
-std::string Keyboard::poll() {
+std::string Keyboard::read(bool inWait) {
     if (host_.closeRequested()) throw QuitRequested{};
-    return host_.pollKey();
+    std::string key = host_.pollKey();
+    return source_ ? source_->next(std::move(key), inWait) : key;
 }
 
 }  // namespace klok

@@ -1,8 +1,10 @@
-// The keyboard: a bounded buffer of keys that hosts fill, and the program's non-blocking poll.
+// The keyboard: a bounded buffer of keys that hosts fill, and the program's non-blocking poll,
+// with the keys of a source beside the host's (the tour) mixed in.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <optional>
 #include <string>
 
 namespace klok {
@@ -37,14 +39,38 @@ inline const std::string up = extended(72), down = extended(80), left = extended
 inline std::string function(int n) { return extended(58 + n); }  // F1..F10: 59..68
 }  // namespace Keys
 
+// Keys that come from the program's side rather than from a person: the tour, which types the
+// main screen's commands and a screen's keys as a visitor would.
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // The key the program reads: `typed`, the host's key ("" for none), or one of the source's
+    // own. `inWait`: read by a wait for a key (a screen's), else by the main screen between
+    // its ticks, which never waits for one.
+    virtual std::string next(std::string typed, bool inWait) = 0;
+    // Seconds until the source has a key for a wait for a key; nothing when none is coming.
+    virtual std::optional<double> secondsToKey() const = 0;
+};
+
 class Keyboard {
 public:
     explicit Keyboard(Host& host) : host_(host) {}
-    // Never waits: "" or one key. Raises QuitRequested once the host asked to close.
-    std::string poll();
+    // Never waits: "" or one key, read between the main screen's ticks. Raises QuitRequested
+    // once the host asked to close.
+    std::string poll() { return read(false); }
+    // The same, for a wait for a key (a screen's).
+    std::string pollInWait() { return read(true); }
+    // Keys from `source` too (null: the host's alone).
+    void setSource(KeySource* source) { source_ = source; }
+    // When the source has its next key for a wait for a key.
+    std::optional<double> secondsToSourceKey() const {
+        return source_ ? source_->secondsToKey() : std::nullopt;
+    }
 
 private:
+    std::string read(bool inWait);
     Host& host_;
+    KeySource* source_ = nullptr;
 };
 
 }  // namespace klok

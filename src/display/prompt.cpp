@@ -11,26 +11,26 @@
 
 namespace klok {
 
-std::optional<std::string> Prompt::readLine(std::string_view prompt, bool escapeLeaves) {
+Task<std::optional<std::string>> Prompt::readLine(std::string_view prompt, bool escapeLeaves) {
     Screen& screen = services_.screen;
     screen.print(prompt);
     screen.print("? ");
     std::string line;
     for (;;) {
-        std::string key = services_.keyboard.poll();
+        std::string key = services_.keyboard.pollInWait();
         if (key.empty()) {
-            services_.waitForEvent();
+            co_await services_.sleep(Wake::forKey());
             continue;
         }
         if (key.size() != 1) continue;  // a key without a character
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c == Keys::enter) {
             screen.printLine();
-            return line;
+            co_return line;
         }
         if (c == Keys::escape && escapeLeaves) {
             screen.printLine();
-            return std::nullopt;
+            co_return std::nullopt;
         }
         if (c == Keys::backspace) {
             if (line.empty()) continue;
@@ -49,9 +49,9 @@ std::optional<std::string> Prompt::readLine(std::string_view prompt, bool escape
     }
 }
 
-std::string Prompt::askText(std::string_view prompt) { return *readLine(prompt, false); }
+Task<std::string> Prompt::askText(std::string_view prompt) { co_return *co_await readLine(prompt, false); }
 
-std::optional<std::string> Prompt::askTextOrEscape(std::string_view prompt) { return readLine(prompt, true); }
+Task<std::optional<std::string>> Prompt::askTextOrEscape(std::string_view prompt) { return readLine(prompt, true); }
 
 bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::size_t i = 0, n = line.size();
@@ -101,11 +101,11 @@ bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     return true;
 }
 
-std::int16_t Prompt::askNumber(std::string_view prompt) {
+Task<std::int16_t> Prompt::askNumber(std::string_view prompt) {
     for (;;) {
-        std::string line = *readLine(prompt, false);
+        std::string line = *co_await readLine(prompt, false);
         std::int16_t value = 0;
-        if (parseWholeNumber(line, value)) return value;
+        if (parseWholeNumber(line, value)) co_return value;
         services_.screen.printLine("Redo from start");
     }
 }

@@ -1,33 +1,58 @@
 #include "display/services.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "display/runtime_failure.h"
 
 namespace klok {
 
-void Services::idle() {
-    host.present(page);
-    host.idle();
-    if (host.closeRequested()) throw QuitRequested{};
+void Services::Sleep::await_resume() const {
+    if (io.host.closeRequested()) throw QuitRequested{};
 }
 
-void Services::idleFor(double seconds) {
-    host.present(page);
-    host.idleFor(seconds);
-    if (host.closeRequested()) throw QuitRequested{};
+Wake Services::next() const {
+    Wake wake = wake_;
+    // A wait for a key ends when the key source (the tour) has one for it.
+    if (wake.key)
+        if (auto due = keyboard.secondsToSourceKey())
+            wake.seconds = std::min(wake.seconds.value_or(*due), *due);
+    return wake;
 }
 
-void Services::waitForEvent() {
-    host.present(page);
-    host.waitForEvent();
-    if (host.closeRequested()) throw QuitRequested{};
+void Services::resume() {
+    coro::coroutine_handle<> waiting = std::exchange(waiting_, {});
+    wake_ = {};
+    if (waiting) waiting.resume();
 }
 
-std::string Services::waitForKey() {
-    for (;;) {
-        std::string key = keyboard.poll();
-        if (!key.empty()) return key;
-        waitForEvent();
+void Services::wakeOnce() {
+    Wake wake = next();
+    if (wake.file) {
+        fileRead(host.readFile(wake.file->path, wake.file->limit));
+        return;
     }
+    host.present(page);
+    host.sleepUntil(wake);
+}
+
+Task<std::string> Services::waitForKey() {
+    for (;;) {
+        std::string key = keyboard.pollInWait();
+        if (!key.empty()) co_return key;
+        co_await sleep(Wake::forKey());
+    }
+}
+
+Task<FileBytes> Services::readFile(std::string path, std::size_t limit) {
+    struct Reading {
+        Services& io;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(coro::coroutine_handle<> waiting) noexcept { io.waiting_ = waiting; }
+        FileBytes await_resume() { return std::exchange(io.file_, {}); }
+    };
+    wake_ = Wake::forFile(std::move(path), limit);
+    co_return co_await Reading{*this};
 }
 
 double Services::secondsSince(float start) {
@@ -36,13 +61,13 @@ double Services::secondsSince(float start) {
     return elapsed;
 }
 
-void Services::pause(double duration) {
+Task<> Services::pause(double duration) {
     // Clock readings are singles: near noon they are only good to about 0.004 s, so a pause
     // that has run its hundredths is taken as done within half a hundredth.
     float start = clock.seconds();
     for (double left = duration - 0.005 - secondsSince(start); left > 0;
          left = duration - 0.005 - secondsSince(start))
-        idleFor(left);
+        co_await sleep(Wake::after(left));
 }
 
 }  // namespace klok

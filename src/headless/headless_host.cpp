@@ -1,6 +1,7 @@
 #include "headless/headless_host.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "display/page_text.h"
 #include "headless/output_file.h"
@@ -30,8 +31,29 @@ const Page& HeadlessHost::shownPage() const {
     return state_.page ? *state_.page : blank;
 }
 
-void HeadlessHost::idle() {
+void HeadlessHost::sleepUntil(const Wake& wake) {
+    const bool forKey = wake.key || !wake.seconds;
+    const long long due = wake.seconds ? state_.clock.elapsed + VirtualClock::hundredthsToWake(*wake.seconds)
+                                       : std::numeric_limits<long long>::max();
+    // Nothing comes between two script lines: the clock moves from line to line, or to the
+    // wake if that is sooner.
+    do {
+        long long nextLine = state_.waitUntil >= 0 ? state_.waitUntil : state_.clock.elapsed + 1;
+        passTime(std::min(due, nextLine));
+    } while (!state_.closed && !(forKey && !state_.keys.empty()) && state_.clock.elapsed < due);
+}
+
+void HeadlessHost::passTime(long long until) {
     ++state_.clock.elapsed;
+    sampleRecordings();
+    if (until > state_.clock.elapsed) {
+        state_.clock.elapsed = until;  // the page has not changed meanwhile
+        sampleRecordings();
+    }
+    runDueLines();
+}
+
+void HeadlessHost::sampleRecordings() {
     auto& recordings = state_.recordings;
     for (auto& recording : recordings) {
         if (!recording->sample(shownPage(), state_.clock.elapsed)) continue;
@@ -39,15 +61,6 @@ void HeadlessHost::idle() {
         recording.reset();
     }
     recordings.erase(std::remove(recordings.begin(), recordings.end(), nullptr), recordings.end());
-    runDueLines();
-}
-
-void HeadlessHost::waitForEvent() {
-    // Hundredth after hundredth, as idle() passes them, but without the program's poll in
-    // between: nothing can come before the next script line falls due.
-    do {
-        idle();
-    } while (!state_.closed && state_.keys.empty() && state_.clock.elapsed < state_.waitUntil);
 }
 
 void HeadlessHost::noteError(const std::string& error) {

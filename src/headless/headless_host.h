@@ -1,6 +1,7 @@
 // The headless host: the program against a virtual clock, driven by a script of keys, waits
-// and snapshots. Every idle step lets 0.01 s of virtual time pass and carries out the script
-// lines that fall due; the run takes as long as the machine needs.
+// and snapshots. A sleep moves the virtual clock straight to the program's wake, or to the
+// next script line that falls due before it, and carries out the lines that do; the run takes
+// as long as the machine needs, and no longer for the hundredths no one looks at.
 #pragma once
 
 #include <cstddef>
@@ -30,12 +31,15 @@ public:
     bool closeRequested() override;
     // The virtual date and time.
     LocalTime now() override;
-    // One hundredth of virtual time passes; recordings take the page as it then is, and the
-    // lines that fall due run.
-    void idle() override;
-    // Virtual time runs on to the next script line that falls due (at least one hundredth),
-    // which is what hundredth after hundredth of idle() would do while no key comes.
-    void waitForEvent() override;
+    // Virtual time runs on to the wake's moment, or until a scripted key comes for a wake that
+    // takes one, or the script asks to close, carrying out the lines that fall due on the way:
+    // what a program that asked hundredth after hundredth would see, without the hundredths
+    // in which nothing happens. At least one hundredth passes.
+    void sleepUntil(const Wake& wake) override;
+    // The hundredths of virtual time that have passed since the start.
+    long long elapsed() const { return state_.clock.elapsed; }
+    // One hundredth of virtual time passes (for tests that step the clock themselves).
+    void idle() { passTime(state_.clock.elapsed + 1); }
 
     // After the program ended: the remaining snapshot and text lines write the last page.
     // False when a file could not be written (the message is in `error`).
@@ -47,6 +51,10 @@ public:
 private:
     // The page last presented, or a blank one before the first.
     const Page& shownPage() const;
+    // Virtual time on to `until` (at least a hundredth): the recordings take the page a
+    // hundredth on, as the program left it, and at `until`; then the lines that fall due run.
+    void passTime(long long until);
+    void sampleRecordings();
     void runDueLines();
     void write(const ScriptLine& line);
     void startRecording(const ScriptLine& line);
@@ -56,7 +64,7 @@ private:
         HeadlessScript script;
         std::size_t next = 0;      // the next script line to carry out
         VirtualClock clock;        // the virtual time; elapsed counts the hundredths passed
-        long long waitUntil = -1;  // end of the wait in progress
+        long long waitUntil = -1;  // end of the wait line in progress
         bool closed = false;
         const Page* page = nullptr;
         KeyBuffer keys;

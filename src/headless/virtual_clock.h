@@ -1,6 +1,9 @@
 // The virtual time of the headless hosts: a start date and time of day and the hundredths that
-// have passed since, counted on across midnight. Each idle step of such a host adds one.
+// have passed since, counted on across midnight. Such a host moves it straight to each wake.
 #pragma once
+
+#include <algorithm>
+#include <cmath>
 
 #include "display/host.h"
 
@@ -15,6 +18,15 @@ struct VirtualClock {
 
     // The date and time of day `elapsed` hundredths after the start.
     LocalTime now() const { return start.plus(elapsed); }
+
+    // The hundredths to let pass for a wake `seconds` away (at least one). The program
+    // measures its waits on clock readings, singles good to 0.0039 s each, so a wait it puts
+    // at `seconds` may be over up to 0.78 hundredths sooner: the clock lands that much before
+    // it, never past the first hundredth at which the wait is over, and a program that finds
+    // a little of its wait left sleeps the rest, a hundredth at a time.
+    static long long hundredthsToWake(double seconds) {
+        return std::max(1LL, static_cast<long long>(std::ceil(seconds * 100 - 0.8)));
+    }
 };
 
 }  // namespace klok

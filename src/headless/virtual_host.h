@@ -1,7 +1,7 @@
 // The headless host's machine without its script: a virtual clock that starts at a given moment
-// and moves on a hundredth at every idle step, exactly as the headless host's does; no key ever
-// comes and no one is shown the page. `--print` runs the main screen on it for the ticks that
-// its figures need, and reads them where the main screen keeps them.
+// and moves straight to each wake, exactly as the headless host's does; no key ever comes and
+// no one is shown the page. `--print` runs the main screen on it for the ticks that its
+// figures need, and reads them where the main screen keeps them.
 #pragma once
 
 #include <string>
@@ -23,8 +23,13 @@ public:
     bool closeRequested() override { return false; }
     // The virtual date and time.
     LocalTime now() override { return clock_.now(); }
-    // One hundredth of virtual time passes.
-    void idle() override { ++clock_.elapsed; }
+    // Virtual time runs on to the wake's moment; a wait for a key alone, which no key ends,
+    // lets a hundredth pass.
+    void sleepUntil(const Wake& wake) override {
+        clock_.elapsed += wake.seconds ? VirtualClock::hundredthsToWake(*wake.seconds) : 1;
+    }
+    // The hundredths that have passed since the start.
+    long long elapsed() const { return clock_.elapsed; }
 
 private:
     VirtualClock clock_;

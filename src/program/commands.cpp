@@ -22,20 +22,30 @@ namespace {
 // The screens the commands run, each handed the parts of the program record it uses.
 
 // The menu leaves the key that closed it for the main screen to dispatch.
-void showMenu(Program& program) {
-    program.loop.pendingKey = MenuScreen::show(program.services, Commands::menuLines());
+Task<> showMenu(Program& program) {
+    program.loop.pendingKey = co_await MenuScreen::show(program.services, Commands::menuLines());
 }
-void drawDebtGraph(Program& program) { DebtGraph::draw(program.services.screen, program.numberLabels); }
-void drawGdpGraph(Program& program) { GdpGraph::draw(program.services.screen, program.numberLabels); }
-void showPorkBarrel(Program& program) { ArticlePager::show(program.services, porkBarrelArticle()); }
-void showSavingsAndLoan(Program& program) { ArticlePager::show(program.services, savingsAndLoanArticle()); }
-void showAbout(Program& program) { AboutScreen::show(program.services, program.model, program.homes); }
-void showFacts(Program& program) { FactsScreen::show(program.services, program.model); }
-void showHomes(Program& program) {
-    HomesScreen::show(program.services, program.random, program.model, program.homes, program.globe);
+Task<> drawDebtGraph(Program& program) {
+    DebtGraph::draw(program.services.screen, program.numberLabels);
+    co_return;
 }
-void changeDate(Program& program) { ChangeDateCommand::run(program.services, program.numberLabels); }
-void showRegarding(Program& program) { RegardingScreen::show(program.services); }
+Task<> drawGdpGraph(Program& program) {
+    GdpGraph::draw(program.services.screen, program.numberLabels);
+    co_return;
+}
+Task<> showPorkBarrel(Program& program) { return ArticlePager::show(program.services, porkBarrelArticle()); }
+Task<> showSavingsAndLoan(Program& program) {
+    return ArticlePager::show(program.services, savingsAndLoanArticle());
+}
+Task<> showAbout(Program& program) {
+    return AboutScreen::show(program.services, program.model, program.homes);
+}
+Task<> showFacts(Program& program) { return FactsScreen::show(program.services, program.model); }
+Task<> showHomes(Program& program) {
+    return HomesScreen::show(program.services, program.random, program.model, program.homes, program.globe);
+}
+Task<> changeDate(Program& program) { return ChangeDateCommand::run(program.services, program.numberLabels); }
+Task<> showRegarding(Program& program) { return RegardingScreen::show(program.services); }
 
 using After = AfterCommand;
 

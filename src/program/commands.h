@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "display/task.h"
+
 namespace klok {
 
 struct Program;
@@ -27,7 +29,7 @@ struct Command {
     char letter;                   // the capital; the small letter acts alike
     const char* menuLine;          // its line in the menu box, or nullptr when it has none
     int menuPlace;                 // the menu's order: 1 is its first line (0: none)
-    void (*show)(Program&);        // the screen it runs (nullptr: none)
+    Task<> (*show)(Program&);      // the screen it runs (nullptr: none)
     AfterCommand after;            // what the main screen does after it
     std::string_view leavingKeys;  // what a visitor types on its screen, one key a page, the last
                                    // again until the main screen is back ("": it needs none)

@@ -1,12 +1,13 @@
 #include "program/main_screen.h"
 
+#include <algorithm>
+
 #include "model/error_policy.h"
 #include "display/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "pictures/car_animation.h"
 #include "program/commands.h"
-#include "program/tour.h"
 
 namespace klok::MainScreen {
 
@@ -91,26 +92,35 @@ namespace {
 // the process was stopped, the clock was set.
 constexpr double lateSeconds = 1.0;
 
+// How long the tick's wait may sleep at clock reading `now` before it looks again: up to its
+// deadline `ahead`, but not past midnight, and in the first 0.3 s of a day, where the deadline
+// moves on with the clock (deadlineAt), a hundredth at a time.
+double sleepAhead(float now, double ahead) {
+    constexpr double secondsADay = 86400.0;
+    if (now < 0.3f) return std::min(ahead, 0.01);
+    return std::min(ahead, secondsADay - static_cast<double>(now));
+}
+
 // Waits for the tick's deadline; true when the wait ended more than lateSeconds past it. The
 // time is measured on the date and the time of day together: a sleep of a whole number of
 // days ends at the time of day it began, and is no shorter for it. A deadline taken shortly
 // before midnight moves to just past midnight, as the clock restarting at 0 has it. A deadline
 // more than a second ahead was taken before the clock was set back: it has passed.
-bool waitForTick(Program& program) {
+Task<bool> waitForTick(Program& program) {
     Services& io = program.services;
     MainLoop& loop = program.loop;
     for (;;) {
         Clock::Reading now = io.clock.read();
         double ahead = -Clock::secondsUntil(loop.nextTickDay, loop.nextTick, now);
-        if (ahead <= 0) return -ahead > lateSeconds;
+        if (ahead <= 0) co_return -ahead > lateSeconds;
         if (float deadline = deadlineAt(now.seconds, loop.nextTick); deadline != loop.nextTick) {
             loop.nextTick = deadline;
             loop.nextTickDay = now.day;
             ahead = static_cast<double>(deadline) - now.seconds;
         } else if (ahead > lateSeconds) {
-            return true;
+            co_return true;
         }
-        io.idleFor(ahead);
+        co_await io.sleep(Wake::after(sleepAhead(now.seconds, ahead)));
     }
 }
 
@@ -141,28 +151,28 @@ void afterHomes(Program& program) {
 // The program did not run for a while inside the wait: the counter would show a debt minutes or
 // hours behind the time. The figures are recomputed from the date and time as a restart does;
 // a key read before the wait is still carried out.
-Next catchUp(Program& program) {
-    Next next = program.loop.pendingKey.empty() ? Next::tick : dispatch(program);
-    return next == Next::quit ? Next::quit : Next::restart;
+Task<Next> catchUp(Program& program) {
+    Next next = Next::tick;
+    if (!program.loop.pendingKey.empty()) next = co_await dispatch(program);
+    co_return next == Next::quit ? Next::quit : Next::restart;
 }
 
 }  // namespace
 
-Next run(Program& program) {
+Task<Next> run(Program& program) {
     start(program);
     for (;;) {
-        Next next = tick(program);
-        if (next != Next::tick) return next;
+        Next next = co_await tick(program);
+        if (next != Next::tick) co_return next;
     }
 }
 
-Next tick(Program& program) {
+Task<Next> tick(Program& program) {
     Services& io = program.services;
     Screen& screen = io.screen;
     DebtModel& model = program.model;
-    if (program.tour) program.tour->atMainScreen();
     program.loop.pendingKey = io.keyboard.poll();
-    if (waitForTick(program)) return catchUp(program);
+    if (co_await waitForTick(program)) co_return co_await catchUp(program);
     // The debt per tick is sized for 0.11 s, so the tick lasts 0.11 s: with a clock that reads
     // hundredths a 0.1 s tick would run the counter ahead of the debt it shows. The deadline is
     // kept in whole hundredths, so that no tick lasts 0.12 s at any time of day.
@@ -184,38 +194,38 @@ Next tick(Program& program) {
     if (model.runningDebt > model.nextCarDebt)
         CarAnimation::step(io, program.random, program.carSprites, model, program.cars,
                            program.loop.pendingKey, program.loop.startDebt);
-    if (program.loop.pendingKey.empty()) return Next::tick;
-    return dispatch(program);
+    if (program.loop.pendingKey.empty()) co_return Next::tick;
+    co_return co_await dispatch(program);
 }
 
 float deadlineAt(float now, float deadline) { return now < 0.3f ? Clock::secondsAfter(now, 10) : deadline; }
 
-Next dispatch(Program& program) {
+Task<Next> dispatch(Program& program) {
     Services& io = program.services;
     for (;;) {
         const Command* command = Commands::find(program.loop.pendingKey);
-        if (!command) return Next::tick;  // no command: the next tick begins
-        if (command->show) command->show(program);
+        if (!command) co_return Next::tick;  // no command: the next tick begins
+        if (command->show) co_await command->show(program);
         switch (command->after) {
             case AfterCommand::quit:
-                return Next::quit;
+                co_return Next::quit;
             case AfterCommand::closingKey:
                 repaintAfterMenu(program);
                 continue;  // the key that closed the menu is dispatched as if typed here
             case AfterCommand::restart:
-                return Next::restart;
+                co_return Next::restart;
             case AfterCommand::debtGraph:
                 DebtGraph::draw(io.screen, program.numberLabels);
-                return Next::restart;
+                co_return Next::restart;
             case AfterCommand::clearedDebtGraph:
                 io.screen.clear();
                 DebtGraph::draw(io.screen, program.numberLabels);
-                return Next::restart;
+                co_return Next::restart;
             case AfterCommand::carGridAfresh:
                 afterHomes(program);
-                return Next::restart;
+                co_return Next::restart;
         }
-        return Next::tick;
+        co_return Next::tick;
     }
 }
 

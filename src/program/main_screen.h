@@ -12,13 +12,13 @@ namespace klok::MainScreen {
 enum class Next { tick, restart, quit };
 
 // The start sequence, then ticks until a command asks for a restart or the user quits.
-Next run(Program& program);
+Task<Next> run(Program& program);
 // The start sequence: the model computed afresh and the screen painted over what is there.
 void start(Program& program);
 // One tick: the key, the wait, the counters, a car when due, then the key's command.
-Next tick(Program& program);
+Task<Next> tick(Program& program);
 // The command of program.loop.pendingKey.
-Next dispatch(Program& program);
+Task<Next> dispatch(Program& program);
 
 // The tick's deadline as its wait sees it at clock reading `now`: a deadline taken shortly
 // before midnight, which the clock restarting at 0 would never reach, moves to just past it.

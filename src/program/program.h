@@ -1,7 +1,6 @@
 // The program's state for the whole run, in plain records: the display services, the random
 // generator, the figures and the model, the main loop's state, the car animation's state, the
-// home figures shared by the homes and background screens, the pictures built at start-up, and
-// the tour when it is on.
+// home figures shared by the homes and background screens, and the pictures built at start-up.
 // Only the main screen, start-up and the dispatch see this record; they hand each screen the
 // parts it uses.
 #pragma once
@@ -20,8 +19,6 @@
 #include "pictures/number_labels.h"
 
 namespace klok {
-
-class Tour;
 
 // The main loop's own state.
 struct MainLoop {
@@ -44,8 +41,6 @@ struct Program {
     MainLoop loop;
     CarGrid cars;
     HomeFigures homes;  // shared by the homes presentation and the background page
-    // The tour, when it is on: the services' host, which the main screen tells of its polls.
-    Tour* tour = nullptr;
 
     // Built once at start-up.
     CarSpriteImages carSprites;

@@ -26,9 +26,9 @@ void Startup::buildPictures(Program& program) {
     NumberLabels::build(screen, program.numberLabels);
 }
 
-DebtFigures::Reading Startup::loadFigures(Program& program) {
-    return program.figures.loadReading(
-        program.services.host.readFile(program.dataFile, DebtFigures::fileLimit));
+Task<DebtFigures::Reading> Startup::loadFigures(Program& program) {
+    FileBytes file = co_await program.services.readFile(program.dataFile, DebtFigures::fileLimit);
+    co_return program.figures.loadReading(file);
 }
 
 void Startup::quit(Program& program) {
@@ -36,20 +36,22 @@ void Startup::quit(Program& program) {
     ErrorPolicy::attempt([&] { io.clock.setToday(program.savedDate); });
     io.screen.clear();
     io.screen.printLine(io.clock.today());
-    io.host.present(io.page);
 }
 
-void Startup::run(Services& services, const std::string& dataFile, const FirstReading& firstReading,
-                  Tour* tour) {
+Task<> Startup::run(Services& services, std::string dataFile, FirstReading firstReading) {
+    // The program's records are large: they live in the task's frame, on the heap.
     Program program(services);
-    program.dataFile = dataFile;
-    program.tour = tour;
+    program.dataFile = std::move(dataFile);
+    co_await run(program, std::move(firstReading));
+}
+
+Task<> Startup::run(Program& program, FirstReading firstReading) {
     try {
         prepare(program);
         for (bool first = true;; first = false) {
-            DebtFigures::Reading reading = loadFigures(program);
+            DebtFigures::Reading reading = co_await loadFigures(program);
             if (first && firstReading) firstReading(reading);
-            if (MainScreen::run(program) == MainScreen::Next::quit) break;
+            if (co_await MainScreen::run(program) == MainScreen::Next::quit) break;
         }
     } catch (const QuitRequested&) {
         // the host asked to close: end as Q does

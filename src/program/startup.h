@@ -1,6 +1,7 @@
 // Start-up and the program's one top loop: remember the date, build the pictures, draw the
 // debt graph, then load the figures and run the main screen again after every restart, until
-// the user quits (Q, or the host's close request). Quitting sets the date back and shows it.
+// the user quits (Q, or the host's close request). Quitting sets the date back and writes it;
+// the host shows that last page once the program has ended.
 #pragma once
 
 #include <functional>
@@ -14,10 +15,12 @@ struct Startup {
     // the figures it left.
     using FirstReading = std::function<void(const DebtFigures::Reading&)>;
 
-    // Runs the whole program over these services, with the figures from `dataFile`, and
-    // returns when it has ended. With a tour, the services run over it.
-    static void run(Services& services, const std::string& dataFile = DebtFigures::fileName,
-                    const FirstReading& firstReading = {}, Tour* tour = nullptr);
+    // The whole program on its record (the figures from its data file), ending when the
+    // program ends.
+    static Task<> run(Program& program, FirstReading firstReading = {});
+    // The same on a record of its own over these services, with the figures from `dataFile`.
+    static Task<> run(Services& services, std::string dataFile = DebtFigures::fileName,
+                      FirstReading firstReading = {});
     // The built-in tables and the captured pictures: the globe, the car sprites, the number
     // labels. Each picture is drawn at the top-left of the cleared page; the page is blank
     // afterwards.
@@ -25,7 +28,7 @@ struct Startup {
     // The start sequence up to the first loading of the figures.
     static void prepare(Program& program);
     // The way back into the main screen: the data file read again.
-    static DebtFigures::Reading loadFigures(Program& program);
+    static Task<DebtFigures::Reading> loadFigures(Program& program);
     // Q: the start-up date set back, the page cleared, the date written.
     static void quit(Program& program);
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "display/civil_date.h"
 #include "program/commands.h"
@@ -56,22 +55,20 @@ std::optional<double> Tour::secondsFrom(std::string_view text) {
 Tour::Tour(Host& host, double quietSeconds)
     : host_(host), quietHundredths_(hundredthsOf(quietSeconds)), quietSince_(hundredthsNow()) {}
 
-long long Tour::hundredthsNow() {
+long long Tour::hundredthsNow() const {
     LocalTime time = host_.now();
     return daysFromCivil(time.date) * hundredthsADay + time.hundredths;
 }
 
-std::string Tour::pollKey() {
-    const bool mainScreen = std::exchange(mainScreenPoll_, false);
-    std::string key = host_.pollKey();
+std::string Tour::next(std::string typed, bool inWait) {
     const long long now = hundredthsNow();
-    if (!key.empty()) {
+    if (!typed.empty()) {
         // A person: the tour ends at once, and the key does what it does without a tour.
         stage_ = Stage::quiet;
         quietSince_ = now;
-        return key;
+        return typed;
     }
-    return mainScreen ? keyForMainScreen(now) : keyForScreen(now);
+    return inWait ? keyForScreen(now) : keyForMainScreen(now);
 }
 
 std::string Tour::keyForMainScreen(long long now) {
@@ -117,24 +114,9 @@ std::string Tour::keyForScreen(long long now) {
     return std::string(1, key);
 }
 
-std::optional<double> Tour::secondsToScreenKey() {
+std::optional<double> Tour::secondsToKey() const {
     if (stage_ != Stage::visiting || commandOf(visits[visit_]).leavingKeys.empty()) return std::nullopt;
     return std::max(0.01, static_cast<double>(dueAt_ - hundredthsNow()) / 100);
-}
-
-void Tour::idleFor(double seconds) {
-    if (auto due = secondsToScreenKey()) seconds = std::min(seconds, *due);
-    host_.idleFor(seconds);
-}
-
-void Tour::waitForEvent() {
-    // A screen that waits for a key sleeps as it would without a tour, unless the tour has a
-    // key for it: then until that key is due.
-    if (auto due = secondsToScreenKey()) {
-        host_.idleFor(*due);
-    } else {
-        host_.waitForEvent();
-    }
 }
 
 }  // namespace klok

@@ -49,7 +49,7 @@ void printAutomobileValue(Screen& screen, const DebtModel& model) {
 
 }  // namespace
 
-void AboutScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
+Task<> AboutScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
     Screen& screen = io.screen;
     screen.clear();
     for (std::string_view row : upperRows) screen.printLine(row);
@@ -57,8 +57,8 @@ void AboutScreen::show(Services& io, const DebtModel& model, HomeFigures& homes)
     for (std::string_view row : lowerRows) screen.printLine(row);
 
     // The key is the page's own: only B leads on, and no key reaches the main screen.
-    std::string key = io.waitForKey();
-    if (key == "B" || key == "b") BackgroundScreen::show(io, model, homes);
+    std::string key = co_await io.waitForKey();
+    if (key == "B" || key == "b") co_await BackgroundScreen::show(io, model, homes);
 }
 
 }  // namespace klok

@@ -9,7 +9,7 @@ namespace klok {
 
 struct AboutScreen {
     // `homes` is worked out afresh when B leads on to the background page.
-    static void show(Services& io, const DebtModel& model, HomeFigures& homes);
+    static Task<> show(Services& io, const DebtModel& model, HomeFigures& homes);
 };
 
 }  // namespace klok

@@ -52,7 +52,7 @@ std::optional<int> pageAfter(const Article& article, int page, const std::string
 
 // The pager sets no colour: text and prompt take the colour the main screen left. The screen
 // around the frame stays as it was.
-void ArticlePager::show(Services& io, const Article& article) {
+Task<> ArticlePager::show(Services& io, const Article& article) {
     Screen& screen = io.screen;
     screen.fillBox(article.frame, Color::lightBlue);
     screen.fillBox(article.textArea, Color::black);
@@ -63,7 +63,7 @@ void ArticlePager::show(Services& io, const Article& article) {
         // Without a line end, so row 30 never scrolls; columns 60 to 80 keep what they showed.
         screen.locate(30, 1);
         screen.print(pagePrompt);
-        std::string key = io.waitForKey();
+        std::string key = co_await io.waitForKey();
         screen.fillBox(article.textArea, Color::black);
         page = pageAfter(article, *page, key);
     }

@@ -27,7 +27,7 @@ struct ArticlePager {
     static constexpr std::string_view pagePrompt =
         "Press [F]orward, [B]ack, [Esc]ape                          ";
 
-    static void show(Services& io, const Article& article);
+    static Task<> show(Services& io, const Article& article);
 
     // The page that holds the end bound.
     static int lastPage(const Article& article);

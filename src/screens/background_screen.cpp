@@ -44,7 +44,7 @@ void printHomeRows(Screen& screen, const HomeFigures& homes) {
 
 }  // namespace
 
-void BackgroundScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
+Task<> BackgroundScreen::show(Services& io, const DebtModel& model, HomeFigures& homes) {
     Screen& screen = io.screen;
     screen.clear();
     homes.workOut(model.runningDebt);
@@ -54,7 +54,7 @@ void BackgroundScreen::show(Services& io, const DebtModel& model, HomeFigures& h
     screen.printLine();
     screen.printLine("Press Enter to Continue");
     // Only the Enter matters; the number is refused until it is one, then dropped.
-    io.prompt.askNumber("");
+    co_await io.prompt.askNumber("");
 }
 
 }  // namespace klok

@@ -9,7 +9,7 @@ namespace klok {
 
 struct BackgroundScreen {
     // `homes` is worked out afresh from the model's running debt.
-    static void show(Services& io, const DebtModel& model, HomeFigures& homes);
+    static Task<> show(Services& io, const DebtModel& model, HomeFigures& homes);
 };
 
 }  // namespace klok

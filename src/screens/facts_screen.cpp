@@ -37,7 +37,7 @@ void printFigure(Screen& screen, std::string_view templateText, double value, st
 
 }  // namespace
 
-void FactsScreen::show(Services& io, const DebtModel& model) {
+Task<> FactsScreen::show(Services& io, const DebtModel& model) {
     Screen& screen = io.screen;
     screen.clear();
 
@@ -64,7 +64,7 @@ void FactsScreen::show(Services& io, const DebtModel& model) {
     screen.print("For a total payoff of ");
     printFigure(screen, "$##", model.runningDebt * totalPaymentFactor / 1e15, " Trillion Dollars.");
 
-    io.prompt.askNumber("Press Enter");
+    co_await io.prompt.askNumber("Press Enter");
     screen.clear();
 }
 

@@ -7,7 +7,7 @@
 namespace klok {
 
 struct FactsScreen {
-    static void show(Services& io, const DebtModel& model);
+    static Task<> show(Services& io, const DebtModel& model);
 };
 
 }  // namespace klok

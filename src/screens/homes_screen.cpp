@@ -62,12 +62,13 @@ void drawRing(Screen& screen, int cy, double start, double end) {
 }
 
 // Any key ends the wait and goes no further; the wait counts across midnight.
-void waitForKeyOrTimeOut(Services& io) {
+Task<> waitForKeyOrTimeOut(Services& io) {
     float start = io.clock.seconds();
     std::string keyBuffer;
     while (io.secondsSince(start) < finalWaitSeconds && keyBuffer.empty()) {
-        keyBuffer = io.keyboard.poll();
-        if (keyBuffer.empty()) io.idleFor(finalWaitSeconds - io.secondsSince(start));
+        keyBuffer = io.keyboard.pollInWait();
+        if (keyBuffer.empty())
+            co_await io.sleep(Wake::forKeyOrAfter(finalWaitSeconds - io.secondsSince(start)));
     }
 }
 
@@ -76,8 +77,8 @@ int randomBelow(Random& random, float n) { return static_cast<int>(floorOf(rando
 
 }  // namespace
 
-void HomesScreen::show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
-                       const ImageBlock& globe) {
+Task<> HomesScreen::show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
+                         const ImageBlock& globe) {
     Screen& screen = io.screen;
     homes.workOut(model.runningDebt);
 
@@ -88,26 +89,26 @@ void HomesScreen::show(Services& io, Random& random, const DebtModel& model, Hom
     screen.locate(3, 35);
     screen.printLine("   National Debt in Home Equivalents    ");
 
-    drawSkyAndGlobe(io, random, globe);
-    io.pause(0.6);
+    co_await drawSkyAndGlobe(io, random, globe);
+    co_await io.pause(0.6);
     drawArrowhead(screen, 447, 121, 457, 455);  // pointing left, on the way out
     // From the lawn below the door, over the top and down the left to the globe's face.
     screen.drawArc(422, 154, 120, lineColor, {.start = 6.28, .end = 4.77, .aspect = 0.28});
     drawHouse(screen);
-    io.pause(0.3);
+    co_await io.pause(0.3);
 
     drawRing(screen, 174, 2.05, 1.17);
-    io.pause(0.4);
+    co_await io.pause(0.4);
     screen.locate(10, 34);
     screen.print(asInteger(homes.timesAroundEarth));
     screen.locate(11, 34);
     screen.printLine("Times");
     drawRing(screen, 178, 2.1, 1.14);
-    io.pause(0.4);
+    co_await io.pause(0.4);
     drawRing(screen, 182, 2.12, 1.12);
-    io.pause(0.4);
+    co_await io.pause(0.4);
     drawRing(screen, 186, 2.13, 1.1);
-    io.pause(0.4);
+    co_await io.pause(0.4);
 
     drawArrowhead(screen, 447, 232, 437, 439);  // pointing right, on the way back
     // From the upper left of the globe, down and along the bottom, back towards the house.
@@ -121,10 +122,10 @@ void HomesScreen::show(Services& io, Random& random, const DebtModel& model, Hom
     printMiles(screen, homes);
     screen.print(" miles");
 
-    waitForKeyOrTimeOut(io);
+    co_await waitForKeyOrTimeOut(io);
 }
 
-void HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe) {
+Task<> HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe) {
     Screen& screen = io.screen;
     screen.fillBox(254, 59, 616, 295, Color::black);  // the panel's colour-3 frame stays
 
@@ -147,7 +148,7 @@ void HomesScreen::drawSkyAndGlobe(Services& io, Random& random, const ImageBlock
     for (int globeY = 120; globeY <= 139; ++globeY) {
         ++globeX;
         screen.put(globeX, globeY, globe, PutAction::copy);
-        io.pause(0.1);
+        co_await io.pause(0.1);
     }
     screen.put(339, 140, globe, PutAction::copy);
 }

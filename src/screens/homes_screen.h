@@ -13,9 +13,9 @@ namespace klok {
 
 struct HomesScreen {
     // The homes worked out from the debt, the picture drawn, then a wait for a key or the end.
-    static void show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
-                     const ImageBlock& globe);
-    static void drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe);
+    static Task<> show(Services& io, Random& random, const DebtModel& model, HomeFigures& homes,
+                       const ImageBlock& globe);
+    static Task<> drawSkyAndGlobe(Services& io, Random& random, const ImageBlock& globe);
     static void drawHouse(Screen& screen);
 };
 

@@ -18,7 +18,7 @@ void textAt(Screen& screen, int row, int column, std::string_view text) {
 
 }  // namespace
 
-std::string MenuScreen::show(Services& io, std::span<const std::string_view> commandLines) {
+Task<std::string> MenuScreen::show(Services& io, std::span<const std::string_view> commandLines) {
     Screen& screen = io.screen;
 
     // Laid over the running main screen, which is not cleared; the text keeps the colour the
@@ -30,11 +30,11 @@ std::string MenuScreen::show(Services& io, std::span<const std::string_view> com
     for (std::string_view line : commandLines) textAt(screen, row++, textColumn, line);
     textAt(screen, row, textColumn, promptLine);
 
-    std::string key = io.waitForKey();
+    std::string key = co_await io.waitForKey();
 
     // A black hole until the main screen repaints its panels.
     screen.fillBox(170, 100, 460, 340, Color::black);
-    return key;
+    co_return key;
 }
 
 }  // namespace klok

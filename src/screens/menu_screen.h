@@ -12,7 +12,7 @@ namespace klok {
 
 struct MenuScreen {
     // `commandLines` are written one a row below the title, in their order.
-    static std::string show(Services& io, std::span<const std::string_view> commandLines);
+    static Task<std::string> show(Services& io, std::span<const std::string_view> commandLines);
 };
 
 }  // namespace klok

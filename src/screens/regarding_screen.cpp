@@ -11,7 +11,7 @@ constexpr const char* addressTown = "Millbrook Falls, VA 22999";
 
 }  // namespace
 
-void RegardingScreen::show(Services& io) {
+Task<> RegardingScreen::show(Services& io) {
     Screen& screen = io.screen;
     MainScreen::clearLowerArea(screen);
 
@@ -28,7 +28,7 @@ void RegardingScreen::show(Services& io) {
     screen.locate(29, 4);
     screen.print("Press any key to continue.");
 
-    io.waitForKey();  // any key, commands included, and it goes no further
+    co_await io.waitForKey();  // any key, commands included, and it goes no further
 
     MainScreen::clearLowerArea(screen);
     MainScreen::drawWhatIfPanel(screen, io.clock);

@@ -6,7 +6,7 @@
 namespace klok {
 
 struct RegardingScreen {
-    static void show(Services& io);
+    static Task<> show(Services& io);
 };
 
 }  // namespace klok

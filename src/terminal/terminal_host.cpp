@@ -25,7 +25,7 @@ SignalContext& context = signalContext;
 // How long an Escape waits for the rest of a sequence before it counts as the Escape key. Long
 // enough for a sequence split over an SSH connection, short enough not to be felt.
 constexpr auto escapeTimeout = 50ms;
-// The longest idle() waits for input: below the clock's hundredth.
+// The longest a sleep with no time left waits for input: below the clock's hundredth.
 constexpr int idleMilliseconds = 5;
 // The longest sleep of a wait with a deadline; the wait loop asks again for what is left.
 constexpr double longestSleepSeconds = 60;
@@ -125,7 +125,13 @@ void TerminalHost::takeSignals() {
     }
 }
 
-void TerminalHost::idle() { idleFor(0); }
+void TerminalHost::sleepUntil(const Wake& wake) {
+    if (wake.seconds) {
+        idleFor(*wake.seconds);
+    } else {
+        waitForEvent();
+    }
+}
 
 // A resize or a return from a stop is drawn at once; then a wait on the terminal's input, so
 // that a key ends it at once and no core burns: a few milliseconds, or up to the hundredth in

@@ -57,11 +57,17 @@ public:
     std::string pollKey() override;
     bool closeRequested() override;
     LocalTime now() override;
-    void idle() override;
-    void idleFor(double seconds) override;
-    void waitForEvent() override;
+    // A wake with a moment sleeps as idleFor, one without as waitForEvent.
+    void sleepUntil(const Wake& wake) override;
 
 private:
+    // Sleeps on the terminal's input up to the hundredth in which a deadline `seconds` away
+    // falls (at most a minute), drawing a resize or a return from a stop at once.
+    void idleFor(double seconds);
+    // Sleeps until input comes, a signal (a resize, a stop, a close) or the end of an
+    // unfinished escape sequence or of the image's rate.
+    void waitForEvent();
+
     // The image is sent at most this often: each frame of it is far larger than a frame of cells.
     static constexpr std::chrono::milliseconds imageInterval{100};
 

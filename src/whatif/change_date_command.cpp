@@ -14,7 +14,7 @@ std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
     return std::string(yearText);
 }
 
-void ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
+Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     Screen& screen = io.screen;
     MainScreen::drawWhatIfPanel(screen, io.clock);
 
@@ -25,15 +25,15 @@ void ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
 
     // Escape at any question leaves the date as it was, as a refused date does.
     screen.locate(22, 44);
-    std::optional<std::string> year = io.prompt.askTextOrEscape("Change the year, e.g. 98");
+    std::optional<std::string> year = co_await io.prompt.askTextOrEscape("Change the year, e.g. 98");
     std::optional<std::string> month, day;
     if (year) {
         screen.locate(23, 44);
-        month = io.prompt.askTextOrEscape("Change the month, e.g. 09");
+        month = co_await io.prompt.askTextOrEscape("Change the month, e.g. 09");
     }
     if (month) {
         screen.locate(24, 44);
-        day = io.prompt.askTextOrEscape("Change the date,  e.g. 01");
+        day = co_await io.prompt.askTextOrEscape("Change the date,  e.g. 01");
     }
 
     screen.locate(21, 44);

@@ -720,15 +720,20 @@ bool WindowHost::closeRequested() { return state_.closeRequested; }
 
 LocalTime WindowHost::now() { return state_.time.now(); }
 
-void WindowHost::idle() { idleFor(0); }
+void WindowHost::sleepUntil(const Wake& wake) {
+    if (wake.seconds) {
+        idleFor(*wake.seconds);
+    } else {
+        waitForEvent();
+    }
+}
 
-// Shows a changed page, takes in events, and sleeps until an event comes or the clock shows
-// its next hundredth (never longer than 10 ms), or, with a deadline, the hundredth in which it
-// falls (at most a minute away: a tour's page waits in one sleep; in full screen at most 10 s,
-// as a wait for a key).
+// Takes in events, and sleeps until an event comes or the clock shows its next hundredth
+// (never longer than 10 ms), or, with a deadline, the hundredth in which it falls (at most a
+// minute away: a tour's page waits in one sleep; in full screen at most 10 s, as a wait for a
+// key). The loop has shown the page just before.
 void WindowHost::idleFor(double seconds) {
     WindowState& s = state_;
-    if (s.page) present(*s.page);
     if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
     const long longest = SDL_IsScreenSaverEnabled() ? 6000 : 1000;
     long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, longest);
@@ -754,11 +759,10 @@ void WindowHost::idleFor(double seconds) {
     if (s.displayTouched) takeEvents(s);
 }
 
-// Shows a changed page and sleeps until an event comes: in full screen, which keeps the screen
-// saver away by taking in events, at most 10 s.
+// Sleeps until an event comes: in full screen, which keeps the screen saver away by taking in
+// events, at most 10 s. The loop has shown the page just before.
 void WindowHost::waitForEvent() {
     WindowState& s = state_;
-    if (s.page) present(*s.page);
     // The close signals are held back from here to the sleep, which lets them in: one that
     // comes in between still ends the sleep, and one that came before is taken in now.
     sigset_t closing = closeSignals(), previous;

@@ -106,11 +106,16 @@ public:
     std::string pollKey() override;
     bool closeRequested() override;
     LocalTime now() override;
-    void idle() override;
-    void idleFor(double seconds) override;
-    void waitForEvent() override;
+    // A wake with a moment sleeps as idleFor, one without as waitForEvent.
+    void sleepUntil(const Wake& wake) override;
 
 private:
+    // Takes in events and sleeps until an event comes or the hundredth in which a deadline
+    // `seconds` away falls (at most a minute; in full screen at most 10 s).
+    void idleFor(double seconds);
+    // Sleeps until an event comes: in full screen at most 10 s.
+    void waitForEvent();
+
     WindowHost() = default;
     WindowState state_;
 };

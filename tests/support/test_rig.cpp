@@ -100,8 +100,8 @@ void TestRig::computeModel() {
 int TestRig::runUntilQuit() {
     Startup::prepare(program);
     for (int starts = 1;; ++starts) {
-        Startup::loadFigures(program);
-        if (MainScreen::run(program) == MainScreen::Next::quit) return starts;
+        complete(Startup::loadFigures(program));
+        if (complete(MainScreen::run(program)) == MainScreen::Next::quit) return starts;
     }
 }
 

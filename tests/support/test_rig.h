@@ -28,6 +28,12 @@ struct TestRig {
     Program program;
 
     Screen& screen() { return services.screen; }
+    // A screen, a wait or the main screen run to its end on the rig's host, which sleeps at
+    // each of its waits as the program's loop does; what it returns.
+    template <typename T>
+    T complete(Task<T> task) {
+        return services.complete(std::move(task));
+    }
     Page& page() { return services.page; }
     // Queue keys in the headless host's notation ("abc\r", "{up}").
     void type(const std::string& keys);
