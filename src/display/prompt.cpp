@@ -51,7 +51,9 @@ Task<std::optional<std::string>> Prompt::readLine(std::string_view prompt, bool 
 
 Task<std::string> Prompt::askText(std::string_view prompt) { co_return *co_await readLine(prompt, false); }
 
-Task<std::optional<std::string>> Prompt::askTextOrEscape(std::string_view prompt) { return readLine(prompt, true); }
+Task<std::optional<std::string>> Prompt::askTextOrEscape(std::string_view prompt) {
+    return readLine(prompt, true);
+}
 
 bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::size_t i = 0, n = line.size();
