@@ -1,6 +1,6 @@
 // Lighthouse's figures for klok94's page served by a local static server (the browser tests'
-// server): the cumulative layout shift, with its desktop and its mobile settings, and whether it
-// finds the meta description.
+// server): the cumulative layout shift, with its desktop and its mobile settings, whether it
+// finds the meta description, and its accessibility score with the audits that fail.
 // Usage: node lighthouse.js SITE LIGHTHOUSE-BIN
 'use strict';
 
@@ -23,11 +23,13 @@ async function main() {
             if (process.geteuid && process.geteuid() === 0) flags.push('--no-sandbox');
             // (Asynchronous: the server answers from this process meanwhile.)
             await promisify(execFile)(process.execPath, [lighthouse, `${server.origin}/index.html`, ...(preset === 'desktop' ? ['--preset=desktop'] : []),
-                '--only-categories=performance,seo', '--output=json', `--output-path=${report}`, '--quiet',
+                '--only-categories=performance,seo,accessibility', '--output=json', `--output-path=${report}`, '--quiet',
                 `--chrome-flags=${flags.join(' ')}`], { env: { ...process.env, CHROME_PATH: process.env.CHROMIUM || 'chromium' } });
-            const { audits, lighthouseVersion } = JSON.parse(fs.readFileSync(report, 'utf8'));
+            const { audits, categories, lighthouseVersion } = JSON.parse(fs.readFileSync(report, 'utf8'));
+            const failing = categories.accessibility.auditRefs.map((ref) => audits[ref.id]).filter((a) => a.score === 0).map((a) => a.id);
             console.log(`Lighthouse ${lighthouseVersion} ${preset.padEnd(7)}: cumulative layout shift ` +
-                `${audits['cumulative-layout-shift'].numericValue.toFixed(3)}, meta description ${audits['meta-description'].score === 1 ? 'found' : 'missing'}`);
+                `${audits['cumulative-layout-shift'].numericValue.toFixed(3)}, meta description ${audits['meta-description'].score === 1 ? 'found' : 'missing'}, ` +
+                `accessibility ${Math.round(categories.accessibility.score * 100)}${failing.length ? ` (failing: ${failing.join(', ')})` : ''}`);
         }
     } finally {
         fs.rmSync(scratch, { recursive: true, force: true });

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Lighthouse on klok94's page (see lighthouse.js): its cumulative layout shift on desktop and
-# mobile. Lighthouse comes from npm, pinned by bench/lighthouse/package-lock.json, and is
-# installed there (bench/lighthouse/node_modules) at the first run; nothing else uses it.
+# mobile, the meta description and the accessibility score. Lighthouse comes from npm, pinned by
+# bench/lighthouse/package-lock.json, and is installed there (bench/lighthouse/node_modules) at
+# the first run; nothing else uses it.
 #   bench/lighthouse.sh path/to/klok94   (the page is built beside it)
 set -u
 binary=${1:?usage: $0 path/to/klok94}

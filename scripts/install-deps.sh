@@ -36,6 +36,9 @@ if [ "$what" = test ]; then
   # (A node that brings its own npm, as upstream's packages do, keeps it: Debian's npm would
   # conflict with it.)
   packages+=(chromium node-ws)
+  # The screen reader's view of the page: Chromium under Xvfb on a D-Bus session of its own,
+  # read through the accessibility bus (AT-SPI) with Debian's python3 and pyatspi.
+  packages+=(at-spi2-core python3-pyatspi dbus)
   # What the unpacked nginx and its brotli module run on.
   packages+=(libpcre2-8-0 libssl3 zlib1g libcrypt1 libbrotli1)
   command -v npm >/dev/null || packages+=(npm)

@@ -52,6 +52,33 @@ TEST(ChangeDate, AnswersAndTheDatesTheyGive) {
     }
 }
 
+// Escape at any of the three questions leaves the date as it was, asks nothing more and eats no
+// key after it; the command ends as after a refused date.
+TEST(ChangeDate, EscapeLeavesAtEachQuestionWithTheDateAsItWas) {
+    struct Case {
+        const char* keys;
+        int lastRow;  // the row of the question Escape left
+    };
+    const Case cases[] = {{"\x1b", 22},
+                          {"9\x1b", 22},
+                          {"98\r\x1b", 23},
+                          {"98\r09\r\x1b", 24},
+                          {"98\r09\r0\x1b", 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        TestRig rig;
+        rig.buildPictures();
+        rig.services.clock.setToday("03-04-2001");
+        rig.type(std::string(c.keys) + "x");
+        rig.complete(ChangeDateCommand::run(rig.services, rig.program.numberLabels));
+        EXPECT_EQ(rig.services.clock.today(), "03-04-2001");
+        EXPECT_EQ(rig.at(21, 44, 10), "03-04-2001");
+        for (int row = c.lastRow + 1; row <= 24; ++row)
+            EXPECT_EQ(rig.at(row, 44, 6), "      ") << "row " << row;
+        EXPECT_EQ(rig.services.keyboard.poll(), "x");
+    }
+}
+
 TEST(ChangeDate, YearRule) {
     EXPECT_EQ(ChangeDateCommand::applyYearRule(""), "94");
     EXPECT_EQ(ChangeDateCommand::applyYearRule("93"), "94");

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <span>
+#include <vector>
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -12,6 +16,7 @@
 
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
+#include "graphs/graph_table.h"
 #include "pictures/number_labels.h"
 #include "headless/png_file.h"
 #include "support/test_rig.h"
@@ -153,6 +158,64 @@ TEST(GdpGraph, BarsStandAtTheirTableHeights) {
     }
     // the highest bar, 1998 at y = 265, lies between the lines for 80% and 90%
     for (int c : {white, lightRed}) EXPECT_EQ(countColor(page, c, 25, 229, 248, 264), 0) << c;
+}
+
+// A graph's table, read against the bars as drawn: each value, at the graph's pixels to a unit
+// over y = 428, is the top of that year's bar in its series' colour, and every bar has its value.
+void expectTableMatchesTheBars(const GraphTable& table, const Page& page, std::span<const Bar> bars,
+                               const std::function<int(int year, std::size_t column)>& colorOf,
+                               int pixelsPerUnit) {
+    ASSERT_EQ(table.rows.size(), 19u);
+    std::size_t values = 0;
+    for (const auto& row : table.rows) {
+        const int year = std::stoi(row.at(0));
+        ASSERT_EQ(row.size(), table.columns.size());
+        for (std::size_t column = 1; column < row.size(); ++column) {
+            if (row[column].empty()) continue;
+            ++values;
+            const int color = colorOf(year, column);
+            SCOPED_TRACE(std::to_string(year) + " " + table.columns[column]);
+            const int top = 428 - static_cast<int>(std::lround(std::stod(row[column]) * pixelsPerUnit));
+            auto bar = std::find_if(bars.begin(), bars.end(),
+                                    [&](const Bar& b) { return b.year == year && b.color == color; });
+            ASSERT_NE(bar, bars.end());
+            EXPECT_EQ(page.pixel(bar->left + 3, top), color);
+            EXPECT_NE(page.pixel(bar->left + 3, top - 1), color);
+        }
+    }
+    EXPECT_EQ(values, bars.size());
+}
+
+TEST(GraphTables, GiveTheFiguresOfTheBarsAsDrawnWithTheLegendsNames) {
+    GraphRig debt, gdp;
+    DebtGraph::draw(debt.screen(), debt.program.numberLabels);
+    GdpGraph::draw(gdp.screen(), gdp.program.numberLabels);
+
+    const GraphTable debtTable = DebtGraph::table();
+    EXPECT_EQ(debtTable.columns,
+              (std::vector<std::string>{"Fiscal year", "Debt", "Conservative", "Worst Case"}));
+    constexpr int debtColors[] = {0, yellow, lightRed, white};
+    expectTableMatchesTheBars(
+        debtTable, debt.page(), debtBars, [&](int, std::size_t c) { return debtColors[c]; }, 20);
+    EXPECT_EQ(debtTable.rows.front(), (std::vector<std::string>{"1980", "0.80", "", ""}));
+    EXPECT_EQ(debtTable.rows.back(), (std::vector<std::string>{"1998", "", "7.55", "8.45"}));
+    for (const char* words :
+         {"Debt in $Trillions of Dollars", "Conservative in light red", "Worst Case in white"})
+        EXPECT_NE(debtTable.caption.find(words), std::string::npos) << words;
+
+    // The GDP graph is one series, white for the years that were and light red for the
+    // projected ones, which say so beside the year.
+    const GraphTable gdpTable = GdpGraph::table();
+    EXPECT_EQ(gdpTable.columns, (std::vector<std::string>{"Fiscal year", "Debt as % of GDP"}));
+    expectTableMatchesTheBars(
+        gdpTable, gdp.page(), gdpBars, [](int year, std::size_t) { return year < 1994 ? white : lightRed; },
+        2);
+    EXPECT_EQ(gdpTable.rows[5], (std::vector<std::string>{"1985", "46.5"}));
+    EXPECT_EQ(gdpTable.rows[14], (std::vector<std::string>{"1994, projected", "71.0"}));
+
+    // The text the page reads: the caption, the columns and the rows, a line each, tab-separated.
+    EXPECT_EQ(debtTable.text().substr(debtTable.caption.size(), 58),
+              "\nFiscal year\tDebt\tConservative\tWorst Case\n1980\t0.80\t\t\n1981");
 }
 
 TEST(DebtGraph, LabelsLegendYearLineAndTitleAreLightGreen) {

@@ -1,8 +1,9 @@
 // The part of the running page that the web page shows: all of it, or one panel of the main
 // screen when the address asks for it with ?show=NAME (an embed). The program runs whole behind
 // an embed and draws the whole page as always; only the panel's rectangle of it reaches the
-// canvas, which is the panel's size. A key acts on the whole program, so a screen it opens shows
-// through the panel where it covers that rectangle of the page, until it closes as usual.
+// canvas, which is the panel's size. An embed takes no keys unless its address asks for them
+// (?keys), so that it shows its panel; with ?keys a key acts on the whole program, and a screen
+// it opens shows through the panel where it covers that rectangle of the page, until it closes.
 // web/page.js puts the page's changed areas into the canvas through klokView.put and fits the
 // canvas to klokView.width x klokView.height.
 //
@@ -16,6 +17,7 @@
 //   klokView.text(pageText)   the shown cells of a read-back (klokText()), one line per row
 //   klokView.label(pageText)  the same, each line's blanks and unreadable cells trimmed, empty
 //                    lines left out: what the panel says in words
+//   klokView.panelCells  every panel's cells ({name: [cells...]}), in the order a reader takes them
 //   klokView.resting  true while the canvas is out of view (scrolled away in the page around an
 //                    embed, or its frame hidden): the program sleeps then, as in a hidden tab
 //   klokView.onShown  called when the canvas comes into view again (web/page.js wakes the
@@ -28,19 +30,21 @@
 
 var klokView = (function () {
     const pageWidth = 640, pageHeight = 480, cellWidth = 8, cellHeight = 16;
-    // Each panel with the title that names it on the main screen (pixel corners inclusive).
+    // Each panel with the title that names it on the main screen (pixel corners inclusive), in
+    // the order a sighted reader takes them, which is the order the page's text reads them in
+    // (web/accessible_text.js).
     const panels = {
         // "Debt Increase in Real Time" (row 3) and the debt counter's frame
         debt: [[24, 32, 237, 116]],
         // "Debt Burden per Taxpayer" (row 9) and the per-taxpayer frame
         taxpayer: [[24, 128, 237, 212]],
+        // the graph panel, x 0-249 from y 220, and its bottom strip to x 258 (the last year
+        // label), both down to the end of the legend's text row (row 29)
+        graph: [[0, 220, 249, 463], [250, 430, 258, 463]],
         // row 25 from column 38: "Debt Burden per Capita = $##,###"
         capita: [[296, 384, 551, 399]],
         // "Debt Increase in Automobile Equivalents" (row 3) and the car panel
         cars: [[250, 32, 620, 300]],
-        // the graph panel, x 0-249 from y 220, and its bottom strip to x 258 (the last year
-        // label), both down to the end of the legend's text row (row 29)
-        graph: [[0, 220, 249, 463], [250, 430, 258, 463]],
         // row 27 from column 38: "What-if? Date = mm-dd-yyyy"
         whatif: [[296, 416, 503, 431]],
     };
@@ -120,9 +124,8 @@ var klokView = (function () {
         naming = setTimeout(name, Math.max(0, wait));
     }
     if (panel) {
-        // An embed is a picture of its panel that a keyboard can reach: its keys go to the
-        // program once it has the focus (clicked or tabbed to).
-        canvas.removeAttribute('aria-hidden');
+        // An embed is a picture of its panel that a keyboard can reach (it shows where the focus
+        // is); its keys go to the program only when its address asks for them (?keys).
         canvas.tabIndex = 0;
         canvas.setAttribute('role', 'img');
         canvas.setAttribute('aria-label', 'klok94');  // until the program has drawn the panel
@@ -133,6 +136,8 @@ var klokView = (function () {
 
     const view = {
         panel, rects, x, y, width, height, cells, text, label, describe,
+        // Every panel's cells by name, in reading order: for the page's text.
+        panelCells: Object.fromEntries(Object.entries(panels).map(([name, r]) => [name, r.map(cellsOf)])),
         resting: false,
         onShown: null,
         // The page's area (ax, ay, aw, ah) from `image` (the whole page) into the canvas, as

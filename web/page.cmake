@@ -25,7 +25,7 @@ set(KLOK_WEB_LINK
   -sTEXTDECODER=2 -sMALLOC=emmalloc -sINCOMING_MODULE_JS_API=onRuntimeInitialized
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sEXPORTED_RUNTIME_METHODS=UTF8ToString)
 
-add_library(klok_browser_main OBJECT src/app/browser_main.cpp)
+add_library(klok_browser_main OBJECT src/app/browser_main.cpp src/app/browser_graph_tables.cpp)
 target_link_libraries(klok_browser_main PRIVATE klok_program klok_browser)
 # Served: klok94.js loads klok94.wasm beside it.
 add_executable(klok94 $<TARGET_OBJECTS:klok_browser_main>)

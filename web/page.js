@@ -14,6 +14,7 @@ var Module = (function () {
     const touch = document.getElementById('touch');
     const pad = document.getElementById('pad');
     const commands = document.getElementById('commands');
+    const note = document.getElementById('page-note');  // what the page says of itself, seen and read
     const parameters = new URLSearchParams(location.search);
     const fetchSeconds = 5;  // the longest a reading of the data file may take
     const view = klokView;   // the part of the page shown: all of it, or one panel (web/embed.js)
@@ -47,8 +48,14 @@ var Module = (function () {
         canvas.style.top = Math.max(0, Math.round((roomHeight - cssHeight) / 2 * ratio) / ratio) + 'px';
         // Until then the canvas is hidden (and black on black), so that nothing is seen to move
         // as the page takes its place: placed, and above a row of keys that has its commands.
+        // The whole page's clock takes the keyboard's focus as soon as it is seen.
         if (!touch.classList.contains('shown') || commands.querySelector('.command')) {
+            const first = canvas.style.visibility !== 'visible';
             canvas.style.visibility = touch.style.visibility = 'visible';
+            if (first && !view.panel) {
+                window.focus();
+                canvas.focus();
+            }
         }
     }
 
@@ -138,12 +145,25 @@ var Module = (function () {
         }, { once: true });
     })();
 
+    // --- When the page cannot run the program, it says so on the page (the console is no place
+    // for a visitor): a browser without WebAssembly, and the served page opened from the disk,
+    // where the browser refuses to fetch the program beside it (klok94.html, whose scripts are
+    // in the page itself, holds it).
+    if (typeof WebAssembly !== 'object') {
+        note.textContent = 'klok94 cannot run here: this browser has no WebAssembly, or has it turned off. ' +
+            'Open the page in a browser that has it.';
+    } else if (location.protocol === 'file:' && document.currentScript && document.currentScript.src) {
+        note.textContent = 'klok94 cannot run from this file: a browser runs index.html only from a web server. ' +
+            'Open klok94.html beside it instead (the whole clock in one file), or serve the folder.';
+    }
+
     // --- Waking the program: its moment, a key or a tap when it waits for one, the tab shown
-    // again.
+    // again, the end of a pause.
     let wake = null;
     let wakeForKey = false;
+    let paused = false;  // the drawn page held still: the program sleeps until the page goes on
     function wakeProgram(byKey) {
-        if (wake && (wakeForKey || !byKey)) wake();
+        if (wake && !paused && (wakeForKey || !byKey)) wake();
     }
     document.addEventListener('visibilitychange', () => {
         if (!document.hidden) wakeProgram(false);
@@ -172,7 +192,8 @@ var Module = (function () {
             return;
         }
         if (keys.length < capacity) keys.push(code);
-        wakeProgram(true);
+        if (paused) setPaused(false);  // a key for the program goes on, and acts
+        else wakeProgram(true);
     }
 
     function toggleFullScreen() {
@@ -192,13 +213,34 @@ var Module = (function () {
         return null;
     }
 
+    // The page's own keys, which never reach the program (so no screen takes them, not even
+    // one that waits for any key): Alt+A says the figures, Alt+P and the Pause key pause.
+    function pageKeyOf(event) {
+        if (event.key === 'Pause') return 'pause';
+        const altGraph = event.getModifierState && event.getModifierState('AltGraph');
+        if (!event.altKey || altGraph || event.ctrlKey || event.metaKey) return null;
+        const letter = event.key.toLowerCase();
+        return letter === 'p' ? 'pause' : letter === 'a' ? 'say' : null;
+    }
+
     window.addEventListener('keydown', (event) => {
-        // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page.
+        // Tab moves the focus, and Enter or Space press the focused key of the row, as on any page;
+        // the setting's list takes its own keys.
         if (event.key === 'Tab' || (touch.contains(event.target) && (event.key === 'Enter' || event.key === ' '))) return;
+        if (event.target instanceof HTMLSelectElement) return;
         if (event.key === 'F11' || (event.altKey && event.key === 'Enter')) {
             if (!document.fullscreenEnabled) return;  // a frame that may not: the browser's own keys
             event.preventDefault();
             if (!event.repeat) toggleFullScreen();
+            return;
+        }
+        if (view.panel && !parameters.has('keys')) return;  // an embed shows its panel (?keys: it takes keys)
+        const own = pageKeyOf(event);
+        if (own) {
+            event.preventDefault();
+            if (event.repeat) return;
+            if (own === 'pause') setPaused(!paused);
+            else if (module.klokSayFigures) module.klokSayFigures();
             return;
         }
         const code = codeOf(event);
@@ -231,13 +273,16 @@ var Module = (function () {
         pad.hidden = !shown;
         fit();
     }
-    // `keyNames`: a line a command, its letter, a tab and what its key is called.
+    // `keyNames`: a line a command, its letter, a tab and what its key is called. They name the
+    // keys in the page's description of its keys too.
     function commandKeys(keyNames) {
         if (commands.querySelector('.command')) return;
         const first = commands.firstChild;
+        const described = [];
         for (const line of keyNames.split('\n')) {
             const [c, name] = line.split('\t');
             if (!c) continue;
+            described.push(`${c} ${name}`);
             const b = button(commands, c, () => {
                 push(c.charCodeAt(0));
                 if (c === 'C') showPad(true);
@@ -245,11 +290,39 @@ var Module = (function () {
             b.className = 'command';
             b.setAttribute('aria-label', `${name}, ${c}`);
         }
+        // (An embed has no description of the keys.)
+        const description = document.getElementById('page-keys');
+        if (description) {
+            description.textContent = `The clock's keys: ${described.join(', ')}, Enter, Esc; Alt+A says the figures, Alt+P pauses.`;
+            canvas.setAttribute('aria-describedby', 'page-keys');
+        }
         fit();
     }
     button(commands, 'Enter', () => push(13));
     button(commands, 'Esc', () => push(27));
     button(commands, '\u2328', () => showPad(pad.hidden));
+    const sayKey = button(commands, 'Say', () => {
+        if (module.klokSayFigures) module.klokSayFigures();
+    });
+    sayKey.setAttribute('aria-label', 'Say the figures, Alt+A');
+    const pauseKey = button(commands, 'Pause', () => setPaused(!paused));
+    pauseKey.setAttribute('aria-label', 'Pause, Alt+P');
+    pauseKey.setAttribute('aria-pressed', 'false');
+
+    // --- The pause: the drawn page is held still while the program's time goes on; going on,
+    // the program finds its wait ended late and catches up, as after a suspend. The page says
+    // so where it is seen, and to a screen reader (the note is a status). A device that asks
+    // for less motion starts paused once the main screen is drawn.
+    const reducedMotion = window.matchMedia && window.matchMedia('(prefers-reduced-motion: reduce)').matches;
+    let pauseAtStart = reducedMotion;
+    function setPaused(on, why = '') {
+        if (on === paused) return;
+        paused = on;
+        pauseKey.setAttribute('aria-pressed', String(on));
+        if (on && sleeping) clearTimeout(sleeping);
+        note.textContent = on ? `Paused${why}: the clock is held still. Press Alt+P, the Pause key or any of the clock's keys to go on.` : '';
+        if (!on) wakeProgram(false);
+    }
     for (const c of '0123456789.-/') button(pad, c, () => push(c.charCodeAt(0)));
     button(pad, '\u2190', () => push(8));
     button(pad, 'Enter', () => push(13));
@@ -257,12 +330,10 @@ var Module = (function () {
     // until it is clicked or tabbed to.
     const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
     if ((coarse && !view.panel) || parameters.has('touch')) touch.classList.add('shown');
+    else if (view.panel) touch.hidden = true;
     fit();
-    if (!view.panel) {
-        window.focus();
-        canvas.focus();
-    }
 
+    let sleeping = 0;  // the timer of the program's sleep
     function startAfresh() {
         ended = false;
         keys.length = 0;
@@ -328,11 +399,15 @@ var Module = (function () {
             };
             wake = done;
             wakeForKey = key;
-            // A hidden page, or an embed out of view, sleeps until it is shown again: it costs
-            // nothing meanwhile, and the program, finding its wait ended late, catches up at once.
-            // A key already waiting wakes it as soon as it has returned.
+            if (pauseAtStart && startup.mainScreen !== null) {
+                pauseAtStart = false;
+                setPaused(true, ', as this device asks for less motion');
+            }
+            // A hidden page (or a paused one), or an embed out of view, sleeps until it is shown
+            // again: it costs nothing meanwhile, and the program, finding its wait ended late,
+            // catches up at once. A key already waiting wakes it as soon as it has returned.
             if (key && keys.length) timer = setTimeout(done, 0);
-            else if (!document.hidden && !view.resting && ms >= 0) timer = setTimeout(done, ms);
+            else if (!document.hidden && !paused && !view.resting && ms >= 0) sleeping = timer = setTimeout(done, ms);
         },
         async klokFetch(name, limit) {
             // 0 missing, 1 fetched with its bytes, 2 failed. A page with no server beside it

@@ -11,7 +11,7 @@
 
 namespace klok {
 
-Task<std::string> Prompt::readLine(std::string_view prompt) {
+Task<std::optional<std::string>> Prompt::readLine(std::string_view prompt, bool escapeLeaves) {
     Screen& screen = services_.screen;
     screen.print(prompt);
     screen.print("? ");
@@ -27,6 +27,10 @@ Task<std::string> Prompt::readLine(std::string_view prompt) {
         if (c == Keys::enter) {
             screen.printLine();
             co_return line;
+        }
+        if (c == Keys::escape && escapeLeaves) {
+            screen.printLine();
+            co_return std::nullopt;
         }
         if (c == Keys::backspace) {
             if (line.empty()) continue;
@@ -45,7 +49,11 @@ Task<std::string> Prompt::readLine(std::string_view prompt) {
     }
 }
 
-Task<std::string> Prompt::askText(std::string_view prompt) { return readLine(prompt); }
+Task<std::string> Prompt::askText(std::string_view prompt) { co_return *co_await readLine(prompt, false); }
+
+Task<std::optional<std::string>> Prompt::askTextOrEscape(std::string_view prompt) {
+    return readLine(prompt, true);
+}
 
 bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
     std::size_t i = 0, n = line.size();
@@ -97,7 +105,7 @@ bool Prompt::parseWholeNumber(std::string_view line, std::int16_t& value) {
 
 Task<std::int16_t> Prompt::askNumber(std::string_view prompt) {
     for (;;) {
-        std::string line = co_await readLine(prompt);
+        std::string line = *co_await readLine(prompt, false);
         std::int16_t value = 0;
         if (parseWholeNumber(line, value)) co_return value;
         services_.screen.printLine("Redo from start");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ public:
 
     // The line as typed (Enter alone gives the empty text).
     Task<std::string> askText(std::string_view prompt);
+    // The same, or nothing when Escape leaves the prompt (the cursor moves down a row as after
+    // Enter).
+    Task<std::optional<std::string>> askTextOrEscape(std::string_view prompt);
     // A whole number (Enter alone gives 0). A line that is not a number, or does not fit a
     // 16-bit integer, prints "Redo from start" on its own row and asks again.
     Task<std::int16_t> askNumber(std::string_view prompt);
@@ -25,7 +29,8 @@ public:
     static bool parseWholeNumber(std::string_view line, std::int16_t& value);
 
 private:
-    Task<std::string> readLine(std::string_view prompt);
+    // Escape gives nothing when `escapeLeaves`; otherwise it types nothing, as other control keys.
+    Task<std::optional<std::string>> readLine(std::string_view prompt, bool escapeLeaves);
     Services& services_;
 };
 

@@ -1,5 +1,8 @@
 #include "graphs/bar_graph.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "model/error_policy.h"
 
 namespace klok::BarGraph {
@@ -22,6 +25,22 @@ void drawBars(Screen& screen, std::span<const Bar> bars) {
 void printYearLine(Screen& screen) {
     screen.locate(28, 1);
     screen.printLine("FY 80 82 84 86 88 90 92 94 96 98");
+}
+
+std::string valueOf(const Bar& bar, int pixelsPerUnit, int decimals) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.*f", decimals,
+                  static_cast<double>(barBottom + 1 - bar.top) / pixelsPerUnit);
+    return text;
+}
+
+std::vector<int> fiscalYearsOf(std::span<const Bar> bars) {
+    std::vector<int> years;
+    for (const Bar& bar : bars)
+        if (std::find(years.begin(), years.end(), bar.fiscalYear) == years.end())
+            years.push_back(bar.fiscalYear);
+    std::sort(years.begin(), years.end());
+    return years;
 }
 
 }  // namespace klok::BarGraph

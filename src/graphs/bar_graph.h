@@ -4,6 +4,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "display/screen.h"
 #include "pictures/number_labels.h"
@@ -37,5 +39,11 @@ void drawGridLines(Screen& screen);
 void drawBars(Screen& screen, std::span<const Bar> bars);
 // Row 28: "FY 80 82 ... 98", each even year under its bar.
 void printYearLine(Screen& screen);
+
+// What a bar stands for: the units of its height over y = 428, `pixelsPerUnit` to a unit,
+// written with `decimals` places.
+std::string valueOf(const Bar& bar, int pixelsPerUnit, int decimals);
+// The fiscal years of `bars` in order, each once.
+std::vector<int> fiscalYearsOf(std::span<const Bar> bars);
 
 }  // namespace klok::BarGraph

@@ -82,4 +82,23 @@ void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
     screen.setColor(Color::yellow);
 }
 
+GraphTable DebtGraph::table() {
+    GraphTable table{
+        "Debt in $Trillions of Dollars, by fiscal year: the debt in yellow to 1993, then two projections, "
+        "Conservative in light red and Worst Case in white above it",
+        {"Fiscal year", "Debt", "Conservative", "Worst Case"},
+        {}};
+    // 20 pixels to a trillion, as the axis labels count them.
+    for (int year : BarGraph::fiscalYearsOf(debtBars)) {
+        std::vector<std::string> row = {std::to_string(year), "", "", ""};
+        for (const BarGraph::Bar& bar : debtBars) {
+            if (bar.fiscalYear != year) continue;
+            std::size_t column = bar.color == actual ? 1 : bar.color == conservative ? 2 : 3;
+            row[column] = BarGraph::valueOf(bar, 20, 2);
+        }
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
 }  // namespace klok

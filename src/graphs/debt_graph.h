@@ -3,12 +3,15 @@
 #pragma once
 
 #include "display/screen.h"
+#include "graphs/graph_table.h"
 #include "pictures/number_labels.h"
 
 namespace klok {
 
 struct DebtGraph {
     static void draw(Screen& screen, const NumberLabelImages& labels);
+    // The figures of the bars it draws, a fiscal year a row.
+    static GraphTable table();
 };
 
 }  // namespace klok

@@ -69,4 +69,17 @@ void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
     screen.setColor(Color::yellow);
 }
 
+GraphTable GdpGraph::table() {
+    GraphTable table{
+        "Debt as % of GDP, by fiscal year: the years that were in white, the projection in light red",
+        {"Fiscal year", "Debt as % of GDP"},
+        {}};
+    // 2 pixels to a percentage point, as the axis labels count them.
+    for (const BarGraph::Bar& bar : gdpBars) {
+        std::string year = std::to_string(bar.fiscalYear) + (bar.color == projected ? ", projected" : "");
+        table.rows.push_back({year, BarGraph::valueOf(bar, 2, 1)});
+    }
+    return table;
+}
+
 }  // namespace klok

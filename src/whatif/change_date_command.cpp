@@ -1,5 +1,7 @@
 #include "whatif/change_date_command.h"
 
+#include <optional>
+
 #include "model/error_policy.h"
 #include "model/main_panels.h"
 #include "display/numeric.h"
@@ -21,16 +23,24 @@ Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     screen.print("Date is ");
     screen.printLine(shownDate);
 
+    // Escape at any question leaves the date as it was, as a refused date does.
     screen.locate(22, 44);
-    std::string year = applyYearRule(co_await io.prompt.askText("Change the year, e.g. 98"));
-    screen.locate(23, 44);
-    std::string month = co_await io.prompt.askText("Change the month, e.g. 09");
-    screen.locate(24, 44);
-    std::string day = co_await io.prompt.askText("Change the date,  e.g. 01");
+    std::optional<std::string> year = co_await io.prompt.askTextOrEscape("Change the year, e.g. 98");
+    std::optional<std::string> month, day;
+    if (year) {
+        screen.locate(23, 44);
+        month = co_await io.prompt.askTextOrEscape("Change the month, e.g. 09");
+    }
+    if (month) {
+        screen.locate(24, 44);
+        day = co_await io.prompt.askTextOrEscape("Change the date,  e.g. 01");
+    }
 
-    std::string newDate = month + "-" + day + "-" + year;
     screen.locate(21, 44);
-    ErrorPolicy::attempt([&] { io.clock.setToday(newDate); });  // a refused date changes nothing
+    if (day) {
+        std::string newDate = *month + "-" + *day + "-" + applyYearRule(*year);
+        ErrorPolicy::attempt([&] { io.clock.setToday(newDate); });  // a refused date changes nothing
+    }
     screen.printLine(io.clock.today());
 
     DebtGraph::draw(screen, labels);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # End-to-end test of the clock in a web browser: builds the page with emscripten beside the
-# binary under test, makes the headless host's snapshots of the same start, and drives a
-# headless Chromium through the DevTools protocol (browser_test.js). Skipped (77) only when
+# binary under test, makes the headless host's snapshots of the same start, drives a
+# headless Chromium through the DevTools protocol (browser_test.js), and reads the page as a
+# screen reader does, through AT-SPI (reader.py). Skipped (77) only when
 # Chromium, emscripten or node is missing.
 set -uo pipefail
 bin=$(realpath "$1")
@@ -73,5 +74,17 @@ if [ $status -ne 0 ]; then
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
     echo "The screenshots and references are kept in $kept"
 fi
+# The page as a screen reader meets it, through the platform's accessibility bus (AT-SPI).
+reader=0
+if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null && command -v Xvfb dbus-daemon >/dev/null &&
+        [ -x /usr/libexec/at-spi-bus-launcher ]; then
+    mkdir -p "$scratch/reader"
+    /usr/bin/python3 "$here/reader.py" "$build/site" "$scratch/reader"
+    reader=$?
+else
+    echo "FAIL the screen reader's test needs Xvfb, dbus, at-spi2-core and python3-pyatspi: run scripts/install-deps.sh test"
+    reader=1
+fi
 [ $budget -eq 0 ] || exit $budget
+[ $reader -eq 0 ] || exit $reader
 exit $status

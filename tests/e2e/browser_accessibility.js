@@ -1,11 +1,14 @@
 // The page for people who cannot see it, one screen after another in one page with the row of
 // keys shown: axe-core (WCAG 2 A and AA, and its best practices) finds nothing on any of the
 // screens; Chromium's accessibility tree holds each screen's title as the level-one heading
-// and its rows as the read-back shows them, the facts page's as the headless host's; the live
-// region says the main screen's figures as the read-back shows them, at most once in 10
-// seconds of counting; the what-if prompts are said; the row of keys has names and is reached
-// and pressed with the keyboard, with a visible focus; the browser's find finds the text; and
-// the page keeps whole scales at a browser zoom of 200 %.
+// and its rows as the read-back shows them, the facts page's as the headless host's, the main
+// screen's panels in reading order with each label and its figure in one text, and the graphs
+// as tables; the clock takes the focus as an application region; the what-if prompts are said,
+// and withdrawn when they are gone; Escape leaves the what-if prompt; the row of keys has names
+// and is reached and pressed with the keyboard, with a visible focus; the browser's find finds
+// the text; the page keeps whole scales at a browser zoom of 200 %; and without JavaScript,
+// without WebAssembly or opened from the disk, the page says why it cannot run. What is said
+// when, and the pause: browser_announcements.js.
 // axe-core comes from npm (tests/e2e/package.json), installed by scripts/install-deps.sh
 // test; it is put into the page by the test alone, never served with it.
 'use strict';
@@ -40,13 +43,14 @@ async function accessibilityTree(page) {
         if (node.role && node.role.value === 'StaticText') return node.name ? node.name.value : '';
         return (node.childIds || []).map((id) => textUnder(byId.get(id))).join('');
     };
-    const tree = { headings: [], texts: new Set(), buttons: [], live: [], ignoredCanvas: false };
+    const tree = { headings: [], texts: new Set(), buttons: [], live: [], tables: [], ignoredCanvas: false };
     for (const node of nodes) {
         const role = node.role ? node.role.value : '';
         const name = node.name ? node.name.value : '';
         if (role === 'heading' && property(node, 'level') && property(node, 'level').value.value === 1) tree.headings.push(name);
         if (role === 'StaticText' && !node.ignored) tree.texts.add(name.replace(/ +/g, ' '));
-        if (role === 'button' && !node.ignored) tree.buttons.push(name);
+        if ((role === 'button' || role === 'toggleButton') && !node.ignored) tree.buttons.push(name);
+        if (role === 'table' && !node.ignored) tree.tables.push({ name, rows: (node.childIds || []).length });
         const live = property(node, 'live');
         if (live && live.value.value === 'polite' && property(node, 'atomic') && !node.ignored && role !== 'StaticText' && role !== 'InlineTextBox') {
             tree.live.push(textUnder(node));
@@ -55,7 +59,7 @@ async function accessibilityTree(page) {
     return tree;
 }
 
-async function accessibility(page, { address, ref, ok, fail, expectText, sleep }) {
+async function accessibility(page, { address, ref, ok, fail, expectText, sleep, server, scratch }) {
     const source = axeSource();
     if (!source) {
         fail('axe-core is not installed in tests/e2e/node_modules: run scripts/install-deps.sh test');
@@ -87,6 +91,26 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
         return tree;
     };
     const screenRows = (rows, from, to) => rows.slice(from, to + 1);
+    // The page's text in reading order: `expected` (texts, or their starts) each one paragraph
+    // (one node of text, or a table by its caption), one after another in this order.
+    const expectOrder = async (moment, expected) => {
+        let paragraphs = [];
+        let at = [];
+        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(200)) {
+            paragraphs = await page.evaluate(`Array.from(document.querySelectorAll('#screen-lines > *')).map((n) =>
+                n.tagName === 'TABLE' ? 'TABLE ' + n.caption.textContent : n.childNodes.length === 1 && n.firstChild.nodeType === 3 ? n.textContent : '(not one text) ' + n.textContent)`);
+            const oneBlank = (text) => text.replace(/ +/g, ' ');
+            at = expected.map((text) => paragraphs.findIndex((p) => oneBlank(p).startsWith(oneBlank(text))));
+            if (!at.includes(-1) && at.every((i, n) => n === 0 || i > at[n - 1])) {
+                ok(`${moment}: the text reads in order, a paragraph each: ${at.map((i) => paragraphs[i].slice(0, 30)).join(' / ')}`);
+                return;
+            }
+        }
+        fail(`${moment}: the paragraphs ${JSON.stringify(paragraphs)} against ${JSON.stringify(expected)}`);
+    };
+    const mainOrder = (rows) => ['Debt Increase in Real Time: $4,445,8', `Debt Burden per Taxpayer: ${runsOf(rows[12])[0]}`,
+        'TABLE Debt in $Trillions of Dollars', runsOf(rows[25]).find((t) => t.startsWith('Debt Burden per Capita')),
+        'Debt Increase in Automobile Equivalents', runsOf(rows[27])[0], 'Press [M]enu'];
     const type = async (keys) => require('./browser_rig.js').typeKeys(page, keys);
     // True once a live region of the tree says `text`.
     const news = async (text) => {
@@ -96,53 +120,37 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
         return false;
     };
 
-    // --- The main screen, and the counter's figure as the read-back shows it, said in the live
-    // region at most once in 10 seconds over 30 seconds of counting; the rows in the page
-    // change no more often.
+    // --- The main screen: its panels in reading order, each label with its figure; the graph a
+    // table; the clock focused as an application region; the figures said as it opens.
     await expectText(page, 'the accessible page: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     const mainTree = await expectTree('the main screen', 'U.S. NATIONAL DEBT - 1994');
     await axe('the main screen');
-    await page.evaluate(`(() => {
-        window.klokSaid = [];
-        window.klokLinesChanged = [];
-        const read = () => klokText().split('\\n');
-        new MutationObserver(() => klokSaid.push({ at: performance.now(), text: document.getElementById('screen-figures').textContent, rows: read() }))
-            .observe(document.getElementById('screen-figures'), { childList: true, characterData: true, subtree: true });
-        const lines = document.getElementById('screen-lines');
-        new MutationObserver(() => klokLinesChanged.push({ at: performance.now(), texts: Array.from(lines.children).map((p) => p.textContent) }))
-            .observe(document.getElementById('screen-lines'), { childList: true, characterData: true, subtree: true });
-    })()`);
-    await sleep(30000);
-    const said = await page.evaluate('klokSaid');
-    const linesChanged = await page.evaluate('klokLinesChanged');
-    const gaps = said.slice(1).map((s, i) => s.at - said[i].at);
-    if (said.length >= 2 && said.length <= 4 && gaps.every((gap) => gap >= 9990)) {
-        ok(`over 30 s of counting the live region changed ${said.length} times, ${gaps.map((g) => (g / 1000).toFixed(2)).join(' s, ')} s apart`);
+    await expectOrder('the main screen, panel by panel', mainOrder(await rowsNow()));
+    const debtTable = mainTree.tables.find((table) => table.name.startsWith('Debt in $Trillions of Dollars'));
+    if (debtTable) ok(`the debt graph is a table in the tree: "${debtTable.name}"`);
+    else fail(`no table of the debt graph in the tree: ${JSON.stringify(mainTree.tables)}`);
+    const region = await page.evaluate(`(() => { const c = document.activeElement;
+        return [c.id, c.getAttribute('role'), c.getAttribute('aria-label'), document.getElementById(c.getAttribute('aria-describedby')).textContent]; })()`);
+    if (region[0] === 'page' && region[1] === 'application' && region[2] && region[3].includes('M Menu')) {
+        ok(`the clock has the focus as an application region "${region[2]}", its keys described: "${region[3]}"`);
     } else {
-        fail(`over 30 s of counting the live region changed ${said.length} times, gaps ${JSON.stringify(gaps)}`);
+        fail(`at the start the focus is on ${JSON.stringify(region)}`);
     }
-    // The rows are written with the live region, or sooner for a change that is not of figures
-    // alone (the cars' rates when the first grid of cars is full).
-    const outline = (texts) => texts.join('\n').replace(/[0-9][0-9,.]*/g, '#').replace(/ /g, '');
-    const alone = linesChanged.filter((change, i) => i > 0 && outline(change.texts) === outline(linesChanged[i - 1].texts) &&
-        !said.some((s) => Math.abs(s.at - change.at) < 50));
-    if (linesChanged.length >= 2 && alone.length === 0) {
-        ok(`the rows in the page changed ${linesChanged.length} times in those 30 s, their figures only with the live region`);
-    } else {
-        fail(`the rows in the page changed ${linesChanged.length} times in 30 s, figures alone at ${JSON.stringify(alone.map((c) => c.at))}`);
-    }
-    const figuresOf = (rows) => [runsOf(rows[5])[0], runsOf(rows[11])[0], runsOf(rows[24]).find((t) => t.startsWith('Debt Burden per Capita'))];
-    const wrong = said.filter((s) => !figuresOf(s.rows).every((figure) => figure && s.text.includes(figure)));
-    if (said.length && wrong.length === 0) ok(`each time it says the read-back's figures: "${said[said.length - 1].text}"`);
-    else fail(`the live region said ${JSON.stringify(wrong.map((s) => [s.text, figuresOf(s.rows)]))}`);
+    const help = "Press Tab to reach the clock's keys.";
+    if (mainTree.texts.has(help)) ok(`the page says how to reach the keys: "${help}"`);
+    else fail('no text of the page says how to reach the keys');
     const tree = await accessibilityTree(page);
-    const last = said.length ? said[said.length - 1] : { text: '(nothing)', rows: ['', '', '', '', '', ''] };
-    if (tree.live.includes(last.text) && tree.texts.has(runsOf(last.rows[5])[0])) {
-        ok(`the accessibility tree holds the counter's figure as the read-back showed it, ${runsOf(last.rows[5])[0]}, in the live region and the rows`);
+    const counter = runsOf((await rowsNow())[6])[0];
+    if ([...tree.texts].some((text) => text.startsWith('Debt Increase in Real Time: $4,445,8'))) {
+        ok(`the accessibility tree holds the counter with its label: "${[...tree.texts].find((text) => text.startsWith('Debt Increase in Real Time'))}" (the read-back: ${counter})`);
     } else {
-        fail(`the tree's live regions hold ${JSON.stringify(tree.live)}; the read-back's counter was ${last.rows[5]}`);
+        fail(`the tree's texts ${JSON.stringify([...tree.texts])}; the read-back's counter was ${counter}`);
     }
-    const names = ['Menu, H', 'Menu, M', 'Debt graph, D', 'Facts, F', 'Change the date, C', 'Quit, Q', 'Enter', 'Esc', 'Keys for the date'];
+    await require('./browser_announcements.js')(page, { server, scratch, address, ok, fail, sleep, axe });
+    await page.navigate(address.replace('?', '?touch&'));
+    await expectText(page, 'the main screen again', (rows) => rows[30].startsWith('Press [M]enu'));
+    const names = ['Menu, H', 'Menu, M', 'Debt graph, D', 'Facts, F', 'Change the date, C', 'Quit, Q', 'Enter', 'Esc', 'Keys for the date',
+        'Say the figures, Alt+A', 'Pause, Alt+P'];
     const unnamed = names.filter((name) => !mainTree.buttons.includes(name));
     if (unnamed.length === 0) ok(`the row of keys has its names: ${mainTree.buttons.join(' | ')}`);
     else fail(`the row of keys lacks ${JSON.stringify(unnamed)}: ${JSON.stringify(mainTree.buttons)}`);
@@ -163,6 +171,7 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await page.evaluate('document.activeElement.blur()');  // the keys that follow are the program's
     const menuRows = await rowsNow();
     await expectTree('the menu', 'MENU', screenRows(menuRows, 10, 20).map((row) => row.slice(21, 53)));
+    await expectOrder('the menu', screenRows(menuRows, 10, 20).map((row) => row.slice(21, 53)).flatMap(runsOf).filter((t) => t !== 'MENU'));
     await axe('the menu');
 
     // --- The facts: the rows the headless host reads, found by the browser's find too.
@@ -170,6 +179,7 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await expectText(page, 'F: the facts', (rows) => rows[1].startsWith('Some Interesting Facts'));
     const facts = fs.readFileSync(ref('defaults', 'facts.txt'), 'utf8').split('\n');
     const factsTree = await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
+    await expectOrder('the facts', facts.slice(1, 30).flatMap(runsOf));
     // A figure and its words, four blanks apart, are one line.
     if (factsTree.texts.has('$ 6 Billion per Week')) ok('a figure and its words are one line: "$ 6 Billion per Week"');
     else fail(`the facts' week line is not one text: ${JSON.stringify([...factsTree.texts].filter((t) => t.includes('Week') || t === '$ 6'))}`);
@@ -184,11 +194,14 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await expectText(page, 'the main screen again', (rows) => rows[30].startsWith('Press [M]enu'));
     await type('d');
     await expectText(page, 'D: the debt graph', (rows) => rows[17].includes('Debt in'));
-    await expectTree('the debt graph', 'U.S. NATIONAL DEBT - 1994', (await rowsNow()).slice(15, 30).map((row) => row.slice(0, 32)));
+    await expectTree('the debt graph', 'U.S. NATIONAL DEBT - 1994');
     await axe('the debt graph');
     await type('g');
     await expectText(page, 'G: the GDP graph', (rows) => rows[17].includes('Debt as % of GDP'));
-    await expectTree('the GDP graph', 'U.S. NATIONAL DEBT - 1994', (await rowsNow()).slice(15, 30).map((row) => row.slice(0, 32)));
+    const gdpTree = await expectTree('the GDP graph', 'U.S. NATIONAL DEBT - 1994');
+    const gdpTable = gdpTree.tables.find((table) => table.name.startsWith('Debt as % of GDP'));
+    if (gdpTable && !gdpTree.tables.some((table) => table.name.startsWith('Debt in'))) ok(`G: the graph panel's table is the GDP graph's: "${gdpTable.name}"`);
+    else fail(`G: the tree's tables ${JSON.stringify(gdpTree.tables)}`);
     await axe('the GDP graph');
     await type('p');
     await expectText(page, 'P: the pork-barrel article', (rows) => rows[2].includes('PORK STILL ON THE MENU'));
@@ -201,8 +214,10 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     await axe('the article');
     await type('f');
     await expectText(page, 'F: its second page', (rows) => rows[2].includes("year's bills:"));
+    const secondPage = await rowsNow();
     await expectTree("the article's second page keeps its headline", 'PORK STILL ON THE MENU IN THE FEDERAL BUDGET',
-        (await rowsNow()).slice(2, 29).map((row) => row.slice(19, 63)));
+        secondPage.slice(2, 29).map((row) => row.slice(19, 63)));
+    await expectOrder("the article's second page", secondPage.slice(2, 29).map((row) => runsOf(row.slice(19, 63)).join(' ')).filter((t) => t));
     await type('\x1b');
     await expectText(page, 'Esc: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     await sleep(500);
@@ -210,6 +225,11 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     if (await news('Change the year, e.g. 98?')) ok('C: the year prompt is said in a live region');
     else fail(`C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await axe('the what-if prompt');
+    const promptRows = await rowsNow();
+    // (The what-if box is cleared for the prompts: no burden per head while they last.)
+    await expectOrder('the what-if prompt: its lines between the cars and the date', ['Debt Increase in Real Time: $4,445,8',
+        'Debt Burden per Taxpayer: $39,521', 'TABLE Debt in $Trillions of Dollars', 'Debt Increase in Automobile Equivalents',
+        'Date is 01-15-1994', 'Change the year, e.g. 98?', runsOf(promptRows[27])[0], 'Press [M]enu']);
     await type('98\r');
     if (await news('Change the month, e.g. 09?')) ok('the month prompt is said next');
     else fail(`no live region says the month prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
@@ -227,6 +247,23 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     else fail(`R: the notice's keys are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await type('x');
     await expectText(page, 'a key: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
+    await sleep(500);
+    const newsAfter = await page.evaluate("document.getElementById('screen-news').textContent");
+    if (!newsAfter.includes('Press any key')) ok(`the notice's word on its keys is withdrawn once it is gone ("${newsAfter}")`);
+    else fail(`back on the main screen the live region still says "${newsAfter}"`);
+
+    // --- Escape at a what-if question: the date as it was, the prompt gone and unsaid.
+    for (const keys of ['c', '\r']) {
+        await type(keys === 'c' ? 'c' : 'c95\r');
+        await sleep(700);
+        await type('\x1b');
+        await expectText(page, `Escape at the ${keys === 'c' ? 'year' : 'month'} question: the date as it was`,
+            (rows) => rows[30].startsWith('Press [M]enu') && rows[27].includes('What-if? Date = 09-01-1998') && !rows.some((row) => row.includes('Change the')));
+    }
+    await sleep(500);
+    const newsAfterEscape = await page.evaluate("document.getElementById('screen-news').textContent");
+    if (!newsAfterEscape.includes('Change the')) ok('after Escape no live region keeps the prompt');
+    else fail(`after Escape the live region says "${newsAfterEscape}"`);
 
     // --- A browser zoom of 200 %: twice the device pixels to a CSS pixel, the window as it was
     // (1300x1000 device pixels); the page at a whole scale of device pixels.
@@ -242,6 +279,35 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep }
     else fail(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels`);
     await axe('the main screen at a zoom of 200 %');
     await page.send('Emulation.clearDeviceMetricsOverride');
+
+    // --- When it cannot run, the page says why, in its text and where it is seen.
+    const noticeShown = async (selector) => page.evaluate(`(() => { const n = document.querySelector('${selector}');
+        if (!n) return null; const r = n.getBoundingClientRect(); const s = getComputedStyle(n);
+        return r.width > 0 && r.height > 0 && s.visibility !== 'hidden' && s.display !== 'none' ? n.textContent : ''; })()`);
+    await page.send('Emulation.setScriptExecutionDisabled', { value: true });
+    await page.navigate(address);
+    const noScript = await noticeShown('noscript > p');
+    await page.send('Emulation.setScriptExecutionDisabled', { value: false });
+    if (noScript && noScript.includes('needs JavaScript')) ok(`without JavaScript the page says: "${noScript.trim()}"`);
+    else fail(`without JavaScript the page shows ${JSON.stringify(noScript)}`);
+    const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
+    await page.navigate(address);
+    await sleep(500);
+    const noWasm = await noticeShown('#page-note');
+    await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    if (noWasm && noWasm.includes('no WebAssembly')) ok(`without WebAssembly the page says: "${noWasm}"`);
+    else fail(`without WebAssembly the page shows ${JSON.stringify(noWasm)}`);
+    await axe('the page without WebAssembly');
 }
 
-module.exports = { accessibility };
+// The served page's index.html opened from the disk: it says to open klok94.html instead.
+async function openedFromTheDisk(page, { site, ok, fail, sleep }) {
+    await page.navigate(`file://${site}/index.html`);
+    await sleep(500);
+    const said = await page.evaluate(`(() => { const n = document.getElementById('page-note'); const r = n.getBoundingClientRect();
+        return r.height > 0 ? n.textContent : ''; })()`);
+    if (said.includes('klok94.html')) ok(`index.html opened from the disk says: "${said}"`);
+    else fail(`index.html opened from the disk shows ${JSON.stringify(said)}`);
+}
+
+module.exports = { accessibility, openedFromTheDisk };

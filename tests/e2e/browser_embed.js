@@ -1,7 +1,8 @@
 // Embeds (?show=PANEL): each panel's canvas against the same rectangle of the headless host's
 // snapshot of the same moment and against the running page behind it, its accessible name, its
-// scale in frames of several sizes, keys acting on the whole program once it is clicked (and no
-// focus taken before), its touch row and full-screen keys, and an unknown panel's whole page.
+// scale in frames of several sizes, keys acting on the whole program once it is clicked when its
+// address asks for them (?keys; none taken without, and no focus taken before), its focus ring,
+// its touch row and full-screen keys, and an unknown panel's whole page.
 // Run from browser_test.js, whose helpers it takes.
 'use strict';
 
@@ -183,7 +184,7 @@ module.exports = async function embeds(t) {
         await page.navigate(address('show=nonsense'));
         await t.expectPage(page, '?show=nonsense: the whole page', ref('defaults', 'main.png'));
         await sleep(300);
-        const expected = 'warning: klok94: ?show=nonsense: no such panel (debt, taxpayer, capita, cars, graph, whatif); the whole page is shown';
+        const expected = 'warning: klok94: ?show=nonsense: no such panel (debt, taxpayer, graph, capita, cars, whatif); the whole page is shown';
         if (warnings.length === 1 && warnings[0] === expected) ok('?show=nonsense: the console says so, once');
         else fail(`?show=nonsense: the console says ${JSON.stringify(warnings)}`);
         for (const [query, width] of [['show=', 640], ['show=%20Debt%20', 214], ['show=CARS&show=debt', 371]]) {
@@ -199,7 +200,7 @@ module.exports = async function embeds(t) {
         // for the whole program once clicked; full screen only where the frame allows it.
         fs.writeFileSync(path.join(scratch, 'embed-host.html'), `<!DOCTYPE html><html><body style="margin:0">
             <input id="field" autofocus><p>The debt of 1994, counting:</p>
-            <iframe id="panel" style="border:0" width="500" height="200" allow="fullscreen 'none'" src="${address('show=debt', '')}"></iframe>
+            <iframe id="panel" style="border:0" width="500" height="200" allow="fullscreen 'none'" src="${address('show=debt&keys', '')}"></iframe>
             <iframe id="full" style="border:0" width="300" height="120" allow="fullscreen" src="${address('show=capita', '')}"></iframe>
             <div style="height:4000px"></div></body></html>`);
         await page.navigate(`${server.origin}/embed/embed-host.html`);
@@ -241,6 +242,23 @@ module.exports = async function embeds(t) {
         else fail(`after F in the panel the page's first row reads "${facts}"`);
         await rig.typeKeys(page, '\r');
         await expectReference('Enter: the debt panel again', frame, ref('defaults', 'main.png'), panels[0].rects);
+        // Without ?keys an embed shows its panel whatever is typed into it; tabbed to, it shows a
+        // focus ring.
+        const capita = "document.getElementById('full').contentWindow";
+        await page.evaluate(`${canvasIn(capita)}.focus()`);
+        await rig.typeKeys(page, 'f');
+        await sleep(1000);
+        const stillMain = await page.evaluate(`${capita}.klokText().split('\\n')[29]`);
+        if (stillMain.startsWith('Press [M]enu')) ok('F typed into an embed without ?keys leaves its panel as it is');
+        else fail(`F typed into an embed without ?keys: its page's last row reads "${stillMain}"`);
+        await page.evaluate("document.getElementById('field').focus()");
+        const tabKey = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 };
+        await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...tabKey });
+        await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...tabKey });
+        const ring = await page.evaluate(`(() => { const c = ${canvasIn(frame)}; const s = getComputedStyle(c);
+            return [c.ownerDocument.activeElement === c, c.matches(':focus-visible'), s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor]; })()`);
+        if (ring[0] && ring[1] && ring[2] === 'solid' && ring[3] >= 2) ok(`Tab reaches the embed, which shows a focus ring (${ring[2]} ${ring[3]}px ${ring[4]})`);
+        else fail(`after Tab to the embed: focused ${ring[0]}, focus-visible ${ring[1]}, outline ${ring.slice(2).join(' ')}`);
         // F11: a frame that may not go full screen (as a frame from another site may not, unless
         // allowed) leaves the key to the browser; one that may makes its panel full screen.
         const f11 = async (frameId) => {

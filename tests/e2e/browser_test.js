@@ -12,7 +12,7 @@
 const fs = require('fs');
 const path = require('path');
 const rig = require('./browser_rig.js');
-const { accessibility } = require('./browser_accessibility.js');
+const { accessibility, openedFromTheDisk } = require('./browser_accessibility.js');
 
 const [site, references, scratch, laterSite] = process.argv.slice(2).map((p) => path.resolve(p));
 const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
@@ -547,7 +547,7 @@ async function main() {
 
         // --- For people who cannot see the page: every screen checked by axe-core and in the
         // accessibility tree, the live region's pace, the keys' names and focus, the zoom.
-        await accessibility(page, { address: address(server.origin), ref, ok, fail, expectText, sleep });
+        await accessibility(page, { address: address(server.origin), ref, ok, fail, expectText, sleep, server, scratch });
 
         // --- The single file, opened from the disk: no service worker, no manifest, no error.
         const problems = await watchProblems(page);
@@ -566,6 +566,8 @@ async function main() {
             fail(`klok94.html: a manifest link ${offlineParts[0]}, a service worker ${offlineParts[1]}, ${JSON.stringify(installabilityErrors)}`);
         }
         expectNoProblems('klok94.html from file://', problems);
+        // The served index.html opened from the disk says where the page that runs there is.
+        await openedFromTheDisk(page, { site, ok, fail, sleep });
         page.close();
 
         await require('./browser_embed.js')({ chromium, server, site, scratch, start, timeout, masks, ref, ok, fail, sleep, expectPage });
