@@ -56,7 +56,8 @@ test-clang-asan:
 	cmake --build $(CLANG_BUILD)-asan -j $(JOBS)
 	cd $(CLANG_BUILD)-asan && ctest --output-on-failure -j $(JOBS) -O ctest-output.log
 
-bench: deps
+bench:
+	@bash scripts/install-deps.sh bench
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DKLOK_TESTS=OFF >/dev/null
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench_*; do echo "== $$b"; $$b || exit 1; done

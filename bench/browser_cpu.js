@@ -5,9 +5,10 @@
 // start-up times, from the navigation to the main screen and to its first tick; a third kind
 // of round measures klok94's page hidden behind a blank tab, a fourth two blank tabs for
 // comparison; the last two a page of text with one panel embedded in a frame (the debt counter,
-// then the car panel) of the panel's size, at scale 1 as klok94's own page is here. With OTHER,
-// the page of another build (its site folder) has rounds of its own among them, for a before and
-// after in the same run.
+// then the car panel) of the panel's size, at scale 1 as klok94's own page is here; then that
+// page of text alone, the same page with its debt panel scrolled out of view (it rests), and
+// ten debt panels in view on one page. With OTHER, the page of another build (its site folder)
+// has rounds of its own among them, for a before and after in the same run.
 // Usage: node browser_cpu.js SITE SCRATCH SECONDS ROUNDS [OTHER]
 'use strict';
 
@@ -20,7 +21,6 @@ const seconds = Number(process.argv[4] || 30);
 const rounds = Number(process.argv[5] || 2);
 const other = process.argv[6] ? path.resolve(process.argv[6]) : null;
 const settle = 3000;
-const ticksPerSecond = 100;  // USER_HZ on Linux
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const barePage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>bare</title></head>
@@ -34,6 +34,12 @@ const embedPage = (panel, width, height) => `<!DOCTYPE html><html><head><meta ch
 <body><p>The national debt of 1994, counting:</p>
 <iframe src="/index.html?show=${panel}" width="${width}" height="${height}" style="border:0" title="klok94"></iframe>
 </body></html>`;
+
+// The same page of text with no frame, with the frame below the fold, and with ten frames.
+const textPage = `<!DOCTYPE html><html><head><meta charset="utf-8"><title>text</title></head>
+<body><p>The national debt of 1994, counting:</p></body></html>`;
+const awayPage = embedPage('debt', 214, 85).replace('<iframe', '<div style="height:4000px"></div><iframe');
+const tenPage = embedPage('debt', 214, 85).replace(/<iframe.*<\/iframe>/, (frame) => frame.repeat(10));
 
 // The processes of the tree under `root`, from /proc.
 function tree(root) {
@@ -52,15 +58,21 @@ function tree(root) {
     return all;
 }
 
-// CPU seconds of each process of the tree (utime + stime).
+// CPU seconds of each thread of the tree, the scheduler's nanosecond count (/proc/PID/task/TID/
+// schedstat): finer than the clock ticks of utime and stime, which a page costing a few tenths
+// of a percent fills only a few of over a round. (A thread that ends within the round is left
+// out: Chromium's threads live as long as their process.)
 function cpuTimes(root) {
     const times = new Map();
     for (const pid of tree(root)) {
-        try {
-            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            times.set(pid, (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
-        } catch (error) { /* gone */ }
+        let tasks = [];
+        try { tasks = fs.readdirSync(`/proc/${pid}/task`); } catch (error) { continue; }
+        for (const tid of tasks) {
+            try {
+                const ns = Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]);
+                times.set(`${pid}/${tid}`, ns / 1e9);
+            } catch (error) { /* gone */ }
+        }
     }
     return times;
 }
@@ -90,7 +102,7 @@ async function round(server, file, hidden) {
         const after = cpuTimes(chromium.pid);
         const span = Number(process.hrtime.bigint() - startedAt) / 1e9;
         let cpu = 0;
-        for (const [pid, time] of after) cpu += time - (before.get(pid) || 0);
+        for (const [task, time] of after) cpu += time - (before.get(task) || 0);
         const memory = pssMegabytes(chromium.pid);
         const result = { cpuPercent: 100 * cpu / span, pss: memory.megabytes, processes: memory.processes };
         if (file === 'index.html' && !hidden) {
@@ -112,12 +124,16 @@ async function main() {
     fs.writeFileSync(path.join(bareFolder, 'bare.html'), barePage);
     fs.writeFileSync(path.join(bareFolder, 'debt.html'), embedPage('debt', 214, 85));
     fs.writeFileSync(path.join(bareFolder, 'cars.html'), embedPage('cars', 371, 269));
+    fs.writeFileSync(path.join(bareFolder, 'text.html'), textPage);
+    fs.writeFileSync(path.join(bareFolder, 'away.html'), awayPage);
+    fs.writeFileSync(path.join(bareFolder, 'ten.html'), tenPage);
     const server = await rig.startServer({ '/bare/': bareFolder, ...(other ? { '/other/': other } : {}), '/': site });
-    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], other: [] };
+    const results = { klok94: [], bare: [], hidden: [], blank: [], debt: [], cars: [], text: [], away: [], ten: [], other: [] };
     try {
         for (let i = 0; i < rounds; ++i) {
             const kinds = [['klok94', 'index.html', false], ['bare', 'bare/bare.html', false], ['hidden', 'index.html', true],
-                ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false]];
+                ['blank', 'about:blank', true], ['debt', 'bare/debt.html', false], ['cars', 'bare/cars.html', false],
+                ['text', 'bare/text.html', false], ['away', 'bare/away.html', false], ['ten', 'bare/ten.html', false]];
             if (other) kinds.splice(1, 0, ['other', 'other/index.html', false]);
             for (const [name, file, hidden] of kinds) {
                 const r = await round(server, file, hidden);
@@ -150,6 +166,13 @@ async function main() {
         console.log(`${panel.padEnd(4)} panel embedded in a page of text: ${cpu.toFixed(2)} % of a core, PSS ${pss.toFixed(1)} MB ` +
             `(CPU ${(cpu / bareCpu).toFixed(2)} of the bare page's, ${(cpu / klokCpu).toFixed(2)} of the whole page's)`);
     }
+    const textCpu = mean(results.text.map((r) => r.cpuPercent));
+    const awayCpu = mean(results.away.map((r) => r.cpuPercent));
+    const tenCpu = mean(results.ten.map((r) => r.cpuPercent));
+    const oneCpu = mean(results.debt.map((r) => r.cpuPercent));
+    console.log(`the page of text alone: ${textCpu.toFixed(2)} % of a core; with its debt panel out of view: ` +
+        `${awayCpu.toFixed(2)} % (${(awayCpu / textCpu).toFixed(2)} of the text alone; goal at most 1.2)`);
+    console.log(`ten debt panels in view: ${tenCpu.toFixed(2)} % of a core (${(tenCpu / oneCpu).toFixed(2)} of one panel's)`);
     console.log(`start-up, navigation to the main screen: ${ms('mainScreen')} ms; to its first tick: ${ms('firstTick')} ms`);
     if (other) {
         const otherCpu = mean(results.other.map((r) => r.cpuPercent));

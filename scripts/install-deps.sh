@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test|fuzz|deb|format|web
+# that are missing. Usage: install-deps.sh build|test|fuzz|deb|format|web|bench
 set -euo pipefail
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev)
@@ -16,7 +16,7 @@ if [ "$what" = deb ]; then
 fi
 # The page for web browsers is built with emscripten (whose tools run on node), its scripts
 # minified with terser and written precompressed with brotli and gzip.
-if [ "$what" = web ] || [ "$what" = test ]; then
+if [ "$what" = web ] || [ "$what" = test ] || [ "$what" = bench ]; then
   packages+=(emscripten nodejs node-acorn terser brotli gzip)
 fi
 if [ "$what" = test ]; then
@@ -42,6 +42,11 @@ if [ "$what" = test ]; then
   # What the unpacked nginx and its brotli module run on.
   packages+=(libpcre2-8-0 libssl3 zlib1g libcrypt1 libbrotli1)
   command -v npm >/dev/null || packages+=(npm)
+fi
+if [ "$what" = bench ]; then
+  # make bench: instructions counted by valgrind's callgrind, the window on a virtual X server
+  # (keys typed with xdotool), the page in a headless Chromium.
+  packages+=(valgrind xvfb xdotool python3 chromium node-ws)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "display/runtime_failure.h"
 
@@ -173,6 +175,37 @@ TEST(NumberTemplate, FormatsThroughTemplates) {
             << "template \"" << templateText << "\", value " << row.value.value << " (kind "
             << static_cast<int>(row.value.kind) << ")";
     }
+}
+
+// The length found without formatting, wherever it is given, is the formatted text's: over the
+// worked examples and the main screen's templates at values up to each field's edge and past it,
+// of either sign.
+TEST(NumberTemplate, TheLengthOfAFittingFigureIsTheFormattedTextsLength) {
+    std::vector<std::pair<std::string, Number>> cases;
+    for (const FormatRow& row : formatRows) cases.emplace_back(blanks(row.templateText), row.value);
+    const char* templates[] = {"$#,###,###,###,###", "$##,###",   "##,###", "$##", "$###,###",
+                               "$##,###.##",         "#,###,###", "#",      ".##", "$#.#"};
+    const double values[] = {0,    0.4,   0.5,   9.4,     9.5,     98.4,    98.5,     99.49,
+                             99.5, 998.6, 999.4, 9998.5,  99999.4, 99999.5, 998999.5, 4445828767123.288,
+                             1e13, 1e15,  1e16,  123.456, 0.004,   0.005};
+    for (const char* templateText : templates)
+        for (double value : values)
+            for (double sign : {1.0, -1.0}) {
+                cases.emplace_back(templateText, asDouble(sign * value));
+                cases.emplace_back(templateText, asSingle(static_cast<float>(sign * value)));
+            }
+    int fitting = 0;
+    for (const auto& [templateText, value] : cases) {
+        auto length = NumberTemplate::fittingLength(templateText, value);
+        if (!length) continue;
+        ++fitting;
+        EXPECT_EQ(*length, NumberTemplate::format(templateText, value).size())
+            << "template \"" << templateText << "\", value " << value.value;
+    }
+    EXPECT_GT(fitting, static_cast<int>(cases.size()) / 3);  // most figures are known without formatting
+    EXPECT_THROW(NumberTemplate::fittingLength("Cars", asDouble(1)), RuntimeFailure);
+    EXPECT_THROW(NumberTemplate::fittingLength("$##", asDouble(std::numeric_limits<double>::infinity())),
+                 RuntimeFailure);
 }
 
 struct PlainRow {

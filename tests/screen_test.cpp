@@ -209,5 +209,63 @@ TEST(Screen, TextCellsAreOpaqueAndReadBack) {
     EXPECT_EQ(rig.page().cellAt(3, 21).kind, TextCell::Kind::picture);
 }
 
+// Text written again over cells it already shows changes nothing; over cells that another
+// drawing touched since (a line through them, a put, a fill) it draws the glyphs again.
+TEST(Screen, TextWrittenAgainRedrawsOnlyWhatAnotherDrawingTouched) {
+    TestRig rig;
+    Screen& s = rig.screen();
+    s.setColor(14);
+    s.locate(6, 8);
+    s.print("$4,445,828,819,270");
+    Page expected = rig.page();
+    std::uint64_t before = rig.page().generation();
+    s.locate(6, 8);
+    s.print("$4,445,828,819,270");
+    EXPECT_EQ(rig.page().generation(), before);  // the same glyphs: not a pixel written
+    s.drawLine(56, 85, 150, 85, 3);              // through the middle of the digits
+    s.setPixel(60, 81, 0);                       // a pixel of the "$" taken away
+    s.fillBox(120, 80, 127, 95, 14);             // a cell filled in the text's own colour
+    s.locate(6, 8);
+    s.print("$4,445,828,819,270");
+    EXPECT_TRUE(rig.page().pixels() == expected.pixels());
+    // The same text in another colour is another glyph.
+    s.setColor(10);
+    s.locate(6, 8);
+    s.print("$4,445,828,819,270");
+    EXPECT_EQ(countColor(rig.page(), 14, 56, 80, 199, 95), 0);
+    EXPECT_GT(countColor(rig.page(), 10, 56, 80, 199, 95), 0);
+}
+
+// A screen whose drawing is counted over a page that keeps no pixels: the cursor, colour and
+// failures of a drawn one, no pixel anywhere.
+TEST(Screen, ACountedScreenKeepsTheCursorAndFailuresOfADrawnOneAndDrawsNothing) {
+    Page kept, none(Page::Keeping::none);
+    Screen drawn(kept), counted(none, Drawing::counted);
+    for (Screen* s : {&drawn, &counted}) {
+        s->setColor(14);
+        s->locate(29, 70);
+        s->print("a line that runs past column 80 ");
+        s->printUsing("$#,###,###,###,###", asDouble(4445828819270.5));
+        s->printUsing("$##", asDouble(1234567));  // the overflow form, longer than its template
+        s->fillBox(0, 0, 639, 479, 5);
+        s->drawArc(320, 240, 100, 4);
+        s->floodFill(320, 240, 2, 4);
+        s->put(10, 10, ImageBlock::blank(16, 8), PutAction::exclusiveOr);
+        s->lineTo(5, 5);
+        EXPECT_THROW(s->setColor(16), RuntimeFailure);
+        EXPECT_THROW(s->printUsing("Cars", asDouble(1)), RuntimeFailure);
+        EXPECT_THROW(s->drawArc(0, 0, -1, 4), RuntimeFailure);
+    }
+    EXPECT_EQ(counted.row(), drawn.row());
+    EXPECT_EQ(counted.column(), drawn.column());
+    EXPECT_EQ(counted.color(), drawn.color());
+    EXPECT_GT(counted.countedCalls(), 0);
+    EXPECT_EQ(drawn.countedCalls(), 0);
+    EXPECT_FALSE(none.keepsPixels());
+    EXPECT_EQ(none.generation(), 0u);
+    EXPECT_EQ(countColor(none, 0), Page::width * Page::height);
+    EXPECT_GT(countColor(kept, 5), 0);  // the drawn one did draw
+}
+
 }  // namespace
 }  // namespace klok

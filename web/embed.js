@@ -18,6 +18,10 @@
 //   klokView.label(pageText)  the same, each line's blanks and unreadable cells trimmed, empty
 //                    lines left out: what the panel says in words
 //   klokView.panelCells  every panel's cells ({name: [cells...]}), in the order a reader takes them
+//   klokView.resting  true while the canvas is out of view (scrolled away in the page around an
+//                    embed, or its frame hidden): the program sleeps then, as in a hidden tab
+//   klokView.onShown  called when the canvas comes into view again (web/page.js wakes the
+//                    program with it, which catches up with the time gone by at once)
 // Until the page has a text layer of its own, an embed's canvas is an image whose accessible
 // name is its label, renewed every few seconds while the panel changes and whenever the canvas
 // takes the focus; a text layer takes klokView.text instead (and sets klokView.describe = null
@@ -134,6 +138,8 @@ var klokView = (function () {
         panel, rects, x, y, width, height, cells, text, label, describe,
         // Every panel's cells by name, in reading order: for the page's text.
         panelCells: Object.fromEntries(Object.entries(panels).map(([name, r]) => [name, r.map(cellsOf)])),
+        resting: false,
+        onShown: null,
         // The page's area (ax, ay, aw, ah) from `image` (the whole page) into the canvas, as
         // far as it is shown.
         put(context, image, ax, ay, aw, ah) {
@@ -148,5 +154,14 @@ var klokView = (function () {
             if (shown && view.describe) view.describe();
         },
     };
+    // Out of view, nothing the program draws can be seen: it rests until the canvas shows again.
+    if (typeof IntersectionObserver === 'function') {
+        new IntersectionObserver((entries) => {
+            const shown = entries[entries.length - 1].isIntersecting;
+            if (shown === !view.resting) return;
+            view.resting = !shown;
+            if (shown && view.onShown) view.onShown();
+        }).observe(canvas);
+    }
     return view;
 })();

@@ -168,6 +168,7 @@ var Module = (function () {
     document.addEventListener('visibilitychange', () => {
         if (!document.hidden) wakeProgram(false);
     });
+    view.onShown = () => wakeProgram(false);  // an embed scrolled back into view
 
     // --- Keys, as the program reads them: a Unicode character (the program maps it to code
     // page 437), or 0x200000 plus a scan code for the keys without a character.
@@ -402,11 +403,11 @@ var Module = (function () {
                 pauseAtStart = false;
                 setPaused(true, ', as this device asks for less motion');
             }
-            // A hidden page (or a paused one) sleeps until it is shown again: it costs nothing
-            // meanwhile, and the program, finding its wait ended late, catches up at once. A key
-            // already waiting wakes it as soon as it has returned.
+            // A hidden page (or a paused one), or an embed out of view, sleeps until it is shown
+            // again: it costs nothing meanwhile, and the program, finding its wait ended late,
+            // catches up at once. A key already waiting wakes it as soon as it has returned.
             if (key && keys.length) timer = setTimeout(done, 0);
-            else if (!document.hidden && !paused && ms >= 0) sleeping = timer = setTimeout(done, ms);
+            else if (!document.hidden && !paused && !view.resting && ms >= 0) sleeping = timer = setTimeout(done, ms);
         },
         async klokFetch(name, limit) {
             // 0 missing, 1 fetched with its bytes, 2 failed. A page with no server beside it

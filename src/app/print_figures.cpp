@@ -72,7 +72,10 @@ std::string cents(double value) {
 
 ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
     VirtualHost host(moment);
-    Run run(host, {});
+    // No one sees the page: the main screen's drawing is counted, not drawn.
+    Run::Settings settings;
+    settings.drawing = Drawing::counted;
+    Run run(host, settings);
     Services& services = run.services();
     Program& program = run.program();
     program.figures = figures;

@@ -33,7 +33,11 @@ float Clock::seconds() { return secondsOfHundredths(host_.now().hundredths); }
 
 Clock::Reading Clock::read() {
     LocalTime now = host_.now();
-    return {daysFromCivil(now.date), secondsOfHundredths(now.hundredths)};
+    if (!(now.date == readDate_) || readDay_ == 0) {
+        readDate_ = now.date;
+        readDay_ = daysFromCivil(now.date);
+    }
+    return {readDay_, secondsOfHundredths(now.hundredths)};
 }
 
 double Clock::secondsUntil(long day, float seconds, Reading later) {

@@ -55,6 +55,9 @@ public:
 private:
     Host& host_;
     long offsetDays_ = 0;
+    // The day number of the date last read: a tick's readings fall on one date.
+    CivilDate readDate_{};
+    long readDay_ = 0;
 };
 
 }  // namespace klok

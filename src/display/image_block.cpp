@@ -1,5 +1,11 @@
 #include "display/image_block.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "display/bit_spread.h"
+
 namespace klok {
 
 int ImageBlock::width() const { return bytes.size() < 4 ? 0 : bytes[0] | (bytes[1] << 8); }
@@ -49,6 +55,22 @@ void ImageBlock::setPixel(int x, int y, std::uint8_t color) {
         std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
         if (color & (1 << plane)) byte |= bit;
         else byte &= static_cast<std::uint8_t>(~bit);
+    }
+}
+
+void ImageBlock::rowPixels(int y, int first, int last, std::uint8_t* out) const {
+    // Each plane's byte spread to bytes and shifted by the plane's number: its bit of eight pixels.
+    const auto& spread = bitSpread();
+    int planeRow = bytesPerPlaneRow(width());
+    const std::uint8_t* planes = &bytes[4 + static_cast<std::size_t>(y) * 4 * planeRow];
+    for (int column = first / 8; column * 8 < last; ++column) {
+        std::uint64_t eight = spread[planes[column]] | spread[planes[planeRow + column]] << 1 |
+                              spread[planes[2 * planeRow + column]] << 2 |
+                              spread[planes[3 * planeRow + column]] << 3;
+        std::uint8_t pixels[8];
+        std::memcpy(pixels, &eight, 8);
+        int from = std::max(column * 8, first), to = std::min(column * 8 + 8, last);
+        std::memcpy(out + (from - first), pixels + (from - column * 8), static_cast<std::size_t>(to - from));
     }
 }
 

@@ -29,6 +29,9 @@ struct ImageBlock {
     // Colour of pixel (x, y) of the block; 0 outside it.
     std::uint8_t pixel(int x, int y) const;
     void setPixel(int x, int y, std::uint8_t color);
+    // The colours of pixels first..last-1 of row y into out[0..last-first-1]; the block must
+    // hold its whole size, and 0 <= first <= last <= width, 0 <= y < height.
+    void rowPixels(int y, int first, int last, std::uint8_t* out) const;
 };
 
 }  // namespace klok

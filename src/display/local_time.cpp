@@ -10,6 +10,7 @@ LocalTime LocalTime::plus(long long more) const {
         rest += hundredthsPerDay;
         --days;
     }
+    if (days == 0) return {date, static_cast<long>(rest)};  // the same day: no calendar to work out
     return {civilFromDays(daysFromCivil(date) + static_cast<long>(days)), static_cast<long>(rest)};
 }
 

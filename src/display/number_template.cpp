@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "display/runtime_failure.h"
 #include "display/scientific_text.h"
@@ -13,22 +14,25 @@ namespace {
 
 // A magnitude as significant digits d1..dn and the count of places before the decimal point:
 // the value is 0.d1d2..dn times ten to the power `point`. Zero has no digits. Trailing zeros
-// are always dropped, so n is also the number of significant digits.
+// are always dropped, so n is also the number of significant digits. At most 16 digits, held
+// in place: a figure is formatted every tick without allocating.
 struct Digits {
-    std::string digits;
+    char digits[16] = {};
+    int n = 0;
     int point = 0;
 
-    bool isZero() const { return digits.empty(); }
-    int count() const { return static_cast<int>(digits.size()); }
+    bool isZero() const { return n == 0; }
+    int count() const { return n; }
+    std::string_view text() const { return {digits, static_cast<std::size_t>(n)}; }
 
     // The index-th significant digit, counted from 0; zero outside the digit string, so
     // index d.point + j is the (j+1)-th decimal place and a negative index a leading zero.
-    char at(int index) const { return index >= 0 && index < count() ? digits[index] : '0'; }
+    char at(int index) const { return index >= 0 && index < n ? digits[index] : '0'; }
 };
 
 void dropTrailingZeros(Digits& d) {
-    while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    if (d.digits.empty()) d.point = 0;
+    while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
+    if (d.n == 0) d.point = 0;
 }
 
 // The magnitude to 16 significant digits, rounded to nearest. A single arrives already
@@ -38,12 +42,12 @@ Digits decimalDigits(double magnitude) {
     Digits d;
     if (magnitude == 0) return d;
     // "d.ddddddddddddddde+XX": one digit, the point, fifteen digits, the exponent.
-    std::string text = scientificText(magnitude);
-    if (text.size() < 19) throw RuntimeFailure("Overflow");
-    d.digits.reserve(16);
-    d.digits.push_back(text[0]);
-    d.digits.append(text, 2, 15);
-    d.point = std::atoi(text.c_str() + 18) + 1;  // atoi reads the sign after the 'e'
+    ScientificBuffer text;
+    if (scientificText(magnitude, text) < 19) throw RuntimeFailure("Overflow");
+    d.digits[0] = text[0];
+    std::memcpy(d.digits + 1, text.data() + 2, 15);
+    d.n = 16;
+    d.point = std::atoi(text.data() + 18) + 1;  // atoi reads the sign after the 'e'
     dropTrailingZeros(d);
     return d;
 }
@@ -53,7 +57,7 @@ Digits roundTo(Digits d, int k) {
     if (k < 0 || d.isZero()) return {};
     if (k >= d.count()) return d;
     bool up = d.digits[k] >= '5';
-    d.digits.resize(k);
+    d.n = k;
     if (up) {
         int i = k - 1;
         while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
@@ -61,7 +65,8 @@ Digits roundTo(Digits d, int k) {
             ++d.digits[i];
         } else {
             // An all-nine run (or nothing kept) becomes one unit of the place above.
-            d.digits.assign(1, '1');  // (not = "1": GCC 12 warns wrongly of overlap at -O3)
+            d.digits[0] = '1';
+            d.n = 1;
             ++d.point;
         }
     }
@@ -120,39 +125,34 @@ Field findField(std::string_view t) {
     return f;
 }
 
-// The `count` integer places of `d` (count is d.point, or 0 below 1) as text, with a comma
-// before each group of three counted from the point when grouping is on.
-std::string integerText(const Digits& d, int count, bool grouped) {
-    std::string text;
-    text.reserve(count + count / 3);
+// The `count` integer places of `d` (count is d.point, or 0 below 1) appended to `out`, with a
+// comma before each group of three counted from the point when grouping is on.
+void appendInteger(std::string& out, const Digits& d, int count, bool grouped) {
     for (int i = 0; i < count; ++i) {
-        if (grouped && i > 0 && (count - i) % 3 == 0) text.push_back(',');
-        text.push_back(d.at(i));
+        if (grouped && i > 0 && (count - i) % 3 == 0) out.push_back(',');
+        out.push_back(d.at(i));
     }
-    return text;
 }
 
-// Lays out sign, integer part and decimals of a rounded value whose integer part has
-// `integers` places. With `pad`, the result is right-aligned in P positions, and a value
-// below 1 gets a "0" before the point when there is room for it.
-std::string layout(bool negative, const Digits& d, int integers, const Field& f, bool grouped, bool pad) {
-    std::string digits = integerText(d, integers, grouped);
-    int width = static_cast<int>(digits.size());
+// Appends sign, integer part and decimals of a rounded value whose integer part has
+// `integers` places. With `pad`, they are right-aligned in P positions, and a value below 1
+// gets a "0" before the point when there is room for it.
+void layout(std::string& out, bool negative, const Digits& d, int integers, const Field& f, bool grouped,
+            bool pad) {
+    int width = integers + (grouped && integers > 0 ? (integers - 1) / 3 : 0);
     int sign = negative ? 1 : 0;
     bool zeroBeforePoint = integers == 0 && width + sign < f.positions;
-    std::string out;
     if (pad) {
         int blanks = f.positions - width - sign - (zeroBeforePoint ? 1 : 0);
         out.append(static_cast<std::size_t>(std::max(blanks, 0)), ' ');
     }
     if (negative) out.push_back('-');
-    out += digits;
+    appendInteger(out, d, integers, grouped);
     if (zeroBeforePoint) out.push_back('0');
     if (f.decimals >= 1) {
         out.push_back('.');
         for (int j = 0; j < f.decimals; ++j) out.push_back(d.at(d.point + j));
     }
-    return out;
 }
 
 void appendExponent(std::string& out, NumberKind kind, int exponent) {
@@ -166,38 +166,55 @@ void appendExponent(std::string& out, NumberKind kind, int exponent) {
 
 // The exponential form of a value far too wide for its field: M = P - 1 integer places
 // (one kept for a sign), D decimals, no grouping, the mantissa padded to P positions.
-std::string exponential(bool negative, const Digits& digits, const Field& f, NumberKind kind) {
+void appendExponential(std::string& out, bool negative, const Digits& digits, const Field& f,
+                       NumberKind kind) {
     int integers = std::max(f.positions - 1, 0);
     if (integers + f.decimals == 0) integers = 1;
     Digits mantissa = roundTo(digits, integers + f.decimals);
     int exponent = mantissa.point - integers;
     mantissa.point = integers;
-    std::string out = layout(negative, mantissa, integers, f, false, true);
+    layout(out, negative, mantissa, integers, f, false, true);
     appendExponent(out, kind, exponent);
-    return out;
 }
 
-std::string renderField(const Field& f, Number value) {
+void appendField(std::string& out, const Field& f, Number value) {
     bool negative = value.value < 0;
     Digits digits = decimalDigits(std::fabs(value.value));
     Digits rounded = roundTo(digits, digits.point + f.decimals);
     int integers = rounded.isZero() ? 0 : std::max(rounded.point, 0);
     int width = integers == 0 ? 0 : integers + (f.grouped ? (integers - 1) / 3 : 0);
     int over = width + (negative ? 1 : 0) - f.positions;
-    if (over <= 0) return layout(negative, rounded, integers, f, f.grouped, true);
-    std::string out(1, '%');
-    if (over <= 4) return out += layout(negative, rounded, integers, f, f.grouped, false);
-    return out += exponential(negative, digits, f, value.kind);
+    if (over <= 0) return layout(out, negative, rounded, integers, f, f.grouped, true);
+    out.push_back('%');
+    if (over <= 4) return layout(out, negative, rounded, integers, f, f.grouped, false);
+    appendExponential(out, negative, digits, f, value.kind);
 }
 
 }  // namespace
 
 std::string NumberTemplate::format(std::string_view templateText, Number value) {
     Field f = findField(templateText);
-    std::string out(templateText.substr(0, f.start));
-    out += renderField(f, value);
+    std::string out;
+    out.reserve(templateText.size() + 32);  // room for the longest field's forms: one allocation
+    out += templateText.substr(0, f.start);
+    appendField(out, f, value);
     out += templateText.substr(f.start + f.length);
     return out;
+}
+
+std::optional<std::size_t> NumberTemplate::fittingLength(std::string_view templateText, Number value) {
+    Field f = findField(templateText);
+    if (!std::isfinite(value.value)) throw RuntimeFailure("Overflow");
+    // The most integer places the field holds beside a sign; a value below 10^places - 1 keeps
+    // at most that many through both roundings.
+    int sign = value.value < 0 ? 1 : 0, places = 0;
+    auto width = [&](int n) { return n + (f.grouped && n > 0 ? (n - 1) / 3 : 0); };
+    while (places < 15 && width(places + 1) + sign <= f.positions) ++places;
+    if (places == 0) return std::nullopt;
+    double limit = 1;
+    for (int i = 0; i < places; ++i) limit *= 10;
+    if (!(std::fabs(value.value) < limit - 1)) return std::nullopt;
+    return templateText.size();
 }
 
 std::string NumberTemplate::plain(Number value) {
@@ -215,22 +232,22 @@ std::string NumberTemplate::plain(Number value) {
         out.push_back('0');
     } else if (std::abs(x) <= significant && n + x <= significant) {
         if (d.point >= n) {
-            out += d.digits;
+            out += d.text();
             out.append(static_cast<std::size_t>(x), '0');
         } else if (d.point > 0) {
-            out.append(d.digits, 0, static_cast<std::size_t>(d.point));
+            out += d.text().substr(0, static_cast<std::size_t>(d.point));
             out.push_back('.');
-            out.append(d.digits, static_cast<std::size_t>(d.point));
+            out += d.text().substr(static_cast<std::size_t>(d.point));
         } else {
             out.push_back('.');
             out.append(static_cast<std::size_t>(-d.point), '0');
-            out += d.digits;
+            out += d.text();
         }
     } else {
         out.push_back(d.digits[0]);
         if (n > 1) {
             out.push_back('.');
-            out.append(d.digits, 1);
+            out += d.text().substr(1);
         }
         appendExponent(out, value.kind, d.point - 1);
     }

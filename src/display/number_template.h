@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct NumberTemplate {
     // "%" overflow forms. A template without a field, or with a field of more than 24
     // positions, raises RuntimeFailure.
     static std::string format(std::string_view templateText, Number value);
+    // The length of format's text when the value surely fits its field (the text is then as
+    // long as the template), found without formatting; none when it may not (it may overflow
+    // into a "%" form). Raises what format raises for a template without a valid field or a
+    // value that is not finite.
+    static std::optional<std::size_t> fittingLength(std::string_view templateText, Number value);
 
     // The plain number text: a blank or "-", the digits (fixed or exponential form), and one
     // trailing blank.

@@ -30,7 +30,7 @@ double normalizedAngle(double angle) {
 }  // namespace
 
 void Screen::clear() {
-    page_.fill(0);
+    if (!countsOnly()) page_.fill(0);
     row_ = 1;
     column_ = 1;
 }
@@ -49,41 +49,30 @@ void Screen::locate(int row, int column) {
 
 // --- text -------------------------------------------------------------------------------
 
-void Screen::writeCharacter(unsigned char character) {
-    if (column_ > Page::columns) {  // pending after column 80: go on at the next row
-        column_ = 1;
-        if (row_ < Page::rows) ++row_;
-    }
-    // A glyph row's eight bits as eight pixels of 0 or 1, leftmost pixel first; times the colour
-    // (at most 15, so no byte carries into the next) they are the row's pixels.
-    static const auto spread = [] {
-        std::array<std::uint64_t, 256> table{};
-        for (int bits = 0; bits < 256; ++bits) {
-            std::uint8_t pixels[8];
-            for (int dx = 0; dx < 8; ++dx) pixels[dx] = (bits & (0x80 >> dx)) ? 1 : 0;
-            std::memcpy(&table[static_cast<std::size_t>(bits)], pixels, 8);
-        }
-        return table;
-    }();
-    const Glyph& glyph = Font::glyphs()[character];
-    int x0 = (column_ - 1) * 8, y0 = (row_ - 1) * 16;
-    auto color = static_cast<std::uint64_t>(color_ & 15);
-    for (int dy = 0; dy < 16; ++dy) {
-        std::uint64_t row = spread[glyph[dy]] * color;
-        std::uint8_t line[8];
-        std::memcpy(line, &row, 8);
-        page_.setSpan(x0, y0 + dy, line, 8);
-    }
-    ++column_;
-}
-
 void Screen::lineEnd() {
     column_ = 1;
     if (row_ < Page::rows) ++row_;
 }
 
+// The text in pieces that fit on the cursor's row; a cursor pending after column 80 goes on at
+// column 1 of the next row first.
 void Screen::print(std::string_view text) {
-    for (char c : text) writeCharacter(static_cast<unsigned char>(c));
+    while (!text.empty()) {
+        std::size_t piece = nextPiece(text.size());
+        if (!countsOnly())
+            page_.drawGlyphs(row_, column_, reinterpret_cast<const std::uint8_t*>(text.data()),
+                             static_cast<int>(piece), static_cast<std::uint8_t>(color_));
+        column_ += static_cast<int>(piece);
+        text.remove_prefix(piece);
+    }
+}
+
+std::size_t Screen::nextPiece(std::size_t length) {
+    if (column_ > Page::columns) {
+        column_ = 1;
+        if (row_ < Page::rows) ++row_;
+    }
+    return std::min<std::size_t>(length, static_cast<std::size_t>(Page::columns - column_ + 1));
 }
 
 void Screen::printLine(std::string_view text) {
@@ -96,6 +85,19 @@ void Screen::print(Number value) { print(NumberTemplate::plain(value)); }
 void Screen::printLine(Number value) { printLine(NumberTemplate::plain(value)); }
 
 void Screen::printUsing(std::string_view templateText, Number value) {
+    // Counted, a figure that fits its field moves the cursor over the template's length without
+    // being written out; the same failures are raised as formatting it would raise.
+    if (drawing_ == Drawing::counted) {
+        if (auto length = NumberTemplate::fittingLength(templateText, value)) {
+            ++countedCalls_;
+            for (std::size_t left = *length; left > 0;) {
+                std::size_t piece = nextPiece(left);
+                column_ += static_cast<int>(piece);
+                left -= piece;
+            }
+            return;
+        }
+    }
     print(NumberTemplate::format(templateText, value));
 }
 
@@ -112,6 +114,7 @@ void Screen::plot(int x, int y, int color) { page_.setPixel(x, y, static_cast<st
 void Screen::drawLine(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
     last_ = {x2, y2};
+    if (countsOnly()) return;
     if (y1 == y2) {
         page_.fillSpan(x1, x2, y1, static_cast<std::uint8_t>(c));
         return;
@@ -145,6 +148,8 @@ void Screen::lineTo(int x, int y, std::optional<int> color) { drawLine(last_.x, 
 
 void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
+    last_ = {x2, y2};
+    if (countsOnly()) return;
     auto ink = static_cast<std::uint8_t>(c);
     int top = std::min(y1, y2), bottom = std::max(y1, y2);
     int left = std::min(x1, x2), right = std::max(x1, x2);
@@ -154,19 +159,20 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
         plot(left, y, c);
         plot(right, y, c);
     }
-    last_ = {x2, y2};
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, std::optional<int> color) {
     int c = colorOrCurrent(color);
+    last_ = {x2, y2};
+    if (countsOnly()) return;
     int top = std::max(std::min(y1, y2), 0), bottom = std::min(std::max(y1, y2), Page::height - 1);
     for (int y = top; y <= bottom; ++y) page_.fillSpan(x1, x2, y, static_cast<std::uint8_t>(c));
-    last_ = {x2, y2};
 }
 
 void Screen::setPixel(int x, int y, std::optional<int> color) {
-    plot(x, y, colorOrCurrent(color));
+    int c = colorOrCurrent(color);
     last_ = {x, y};
+    if (!countsOnly()) plot(x, y, c);
 }
 
 // --- arcs -------------------------------------------------------------------------------
@@ -186,6 +192,7 @@ void Screen::drawArc(int cx, int cy, double radius, int color, ArcOptions option
     // of that size would take forever.
     if (xRadius > 4096 || yRadius > 4096) throw RuntimeFailure("Overflow");
     long rx = std::lround(xRadius), ry = std::lround(yRadius);
+    if (countsOnly()) return;
 
     bool partial = options.start.has_value() || options.end.has_value();
     double start = normalizedAngle(std::fabs(options.start.value_or(0.0)));
@@ -254,7 +261,7 @@ void Screen::floodFill(int x, int y, int fill, int border) {
     checkColor(fill);
     checkColor(border);
     last_ = {x, y};
-    if (!Page::inside(x, y) || page_.pixel(x, y) == border) return;
+    if (countsOnly() || !Page::inside(x, y) || page_.pixel(x, y) == border) return;
     // Scanline fill, four-connected, with a visited map so that pixels already of the fill
     // colour are filled through without looping. Memory is bounded by the page.
     std::vector<bool> visited(static_cast<std::size_t>(Page::width) * Page::height, false);
@@ -293,6 +300,7 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
     int w = right - left + 1, h = bottom - top + 1;
     if (w > 0xFFFF || h > 0xFFFF) throw RuntimeFailure("Illegal function call");
     ImageBlock block = ImageBlock::blank(w, h);
+    if (drawing_ == Drawing::counted) return block;  // the page holds nothing drawn
     for (int by = 0; by < h; ++by)
         for (int bx = 0; bx < w; ++bx) {
             std::uint8_t c = page_.pixel(left + bx, top + by);
@@ -302,36 +310,36 @@ ImageBlock Screen::capture(int x1, int y1, int x2, int y2) const {
 }
 
 void Screen::put(int x, int y, const ImageBlock& block, PutAction action) {
+    if (countsOnly()) return;  // a counted screen puts nothing, so it never reads the block
     int w = block.width(), h = block.height();
     if (block.bytes.size() < ImageBlock::sizeFor(w, h)) throw RuntimeFailure("Illegal function call");
-    // Row by row: the page takes each row's pixels at once and marks only those that change.
+    // Row by row: the block's row decoded at once, combined with the page's row under it, and
+    // taken by the page at once, which marks only the pixels that change.
     int first = std::max(0, -x), last = std::min(w, Page::width - x);  // block columns on the page
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(std::max(last - first, 0)));
-    for (int by = 0; by < h && first < last; ++by) {
+    if (first >= last) return;
+    int count = last - first;
+    std::array<std::uint8_t, Page::width> row;
+    for (int by = std::max(0, -y); by < h && y + by < Page::height; ++by) {
         int py = y + by;
-        if (py < 0 || py >= Page::height) continue;
-        for (int bx = first; bx < last; ++bx) {
-            std::uint8_t source = block.pixel(bx, by), under = page_.pixel(x + bx, py), result = source;
-            switch (action) {
-                case PutAction::copy:
-                    result = source;
-                    break;
-                case PutAction::exclusiveOr:
-                    result = under ^ source;
-                    break;
-                case PutAction::or_:
-                    result = under | source;
-                    break;
-                case PutAction::and_:
-                    result = under & source;
-                    break;
-                case PutAction::invertedCopy:
-                    result = static_cast<std::uint8_t>(~source & 15);
-                    break;
-            }
-            row[static_cast<std::size_t>(bx - first)] = result;
+        block.rowPixels(by, first, last, row.data());
+        const std::uint8_t* under = page_.row(py) + x + first;
+        switch (action) {
+            case PutAction::copy:
+                break;
+            case PutAction::exclusiveOr:
+                for (int i = 0; i < count; ++i) row[i] ^= under[i];
+                break;
+            case PutAction::or_:
+                for (int i = 0; i < count; ++i) row[i] |= under[i];
+                break;
+            case PutAction::and_:
+                for (int i = 0; i < count; ++i) row[i] &= under[i];
+                break;
+            case PutAction::invertedCopy:
+                for (int i = 0; i < count; ++i) row[i] = static_cast<std::uint8_t>(~row[i] & 15);
+                break;
         }
-        page_.setSpan(x + first, py, row.data(), last - first);
+        page_.setSpan(x + first, py, row.data(), count);
     }
 }
 

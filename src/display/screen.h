@@ -1,6 +1,9 @@
 // The drawing and text services over the page: every primitive clips to the page and returns
 // early when there is nothing to draw, then runs its scanlines. Text is an 80x30 grid of
 // opaque 8x16 cells with a cursor; a character fills its cell in the current colour on black.
+// A screen whose drawing is counted (for figures that no one looks at: --print) checks the
+// colours, cursor and shapes it is given and keeps its cursor, colour and last point as a drawn
+// one does, but writes no pixel (and puts no block, so it never reads one).
 #pragma once
 
 #include <optional>
@@ -23,12 +26,18 @@ struct ArcOptions {
     std::optional<double> aspect = std::nullopt;
 };
 
+// Whether a screen's drawing reaches its page's pixels, or is only counted.
+enum class Drawing { rasterised, counted };
+
 class Screen {
 public:
-    explicit Screen(Page& page) : page_(page) {}
+    explicit Screen(Page& page, Drawing drawing = Drawing::rasterised) : page_(page), drawing_(drawing) {}
 
     Page& page() { return page_; }
     const Page& page() const { return page_; }
+    Drawing drawing() const { return drawing_; }
+    // The drawing calls a counted screen left out (0 for a rasterised one).
+    long countedCalls() const { return countedCalls_; }
 
     // Page to colour 0; cursor to row 1, column 1.
     void clear();
@@ -75,12 +84,22 @@ public:
     void put(int x, int y, const ImageBlock& block, PutAction action);
 
 private:
-    void writeCharacter(unsigned char character);
     void lineEnd();
+    // The characters of a text of `length` that go on the cursor's row, after a cursor pending
+    // past column 80 has gone on to the next row.
+    std::size_t nextPiece(std::size_t length);
     void plot(int x, int y, int color);
     int colorOrCurrent(std::optional<int> color) const;
+    // True, and counted, when the call's pixels are not to be drawn.
+    bool countsOnly() {
+        if (drawing_ == Drawing::rasterised) return false;
+        ++countedCalls_;
+        return true;
+    }
 
     Page& page_;
+    Drawing drawing_;
+    long countedCalls_ = 0;
     int color_ = 15;
     int row_ = 1;
     int column_ = 1;

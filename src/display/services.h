@@ -20,7 +20,15 @@ namespace klok {
 
 class Services {
 public:
-    explicit Services(Host& host) : host(host), screen(page), keyboard(host), clock(host), prompt(*this) {}
+    // A counted drawing (Drawing::counted) for a run whose page no one sees: a page that keeps
+    // no pixels, and a screen that draws none.
+    explicit Services(Host& host, Drawing drawing = Drawing::rasterised)
+        : host(host),
+          page(drawing == Drawing::counted ? Page::Keeping::none : Page::Keeping::pixels),
+          screen(page, drawing),
+          keyboard(host),
+          clock(host),
+          prompt(*this) {}
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 

@@ -7,7 +7,7 @@ Run::Run(Host& host, Settings settings)
       settings_(std::move(settings)),
       tour_(settings_.tourSeconds ? std::optional<Tour>(std::in_place, host, *settings_.tourSeconds)
                                   : std::nullopt),
-      services_(host),
+      services_(host, settings_.drawing),
       program_(services_),
       task_(Startup::run(program_, settings_.firstReading)) {
     program_.dataFile = settings_.dataFile;

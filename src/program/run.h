@@ -23,6 +23,8 @@ public:
         std::string dataFile = DebtFigures::fileName;
         std::optional<double> tourSeconds;  // the tour after this many seconds without a key
         Startup::FirstReading firstReading;
+        // Counted for a run whose page no one sees (--print): its pixels are never drawn.
+        Drawing drawing = Drawing::rasterised;
     };
 
     Run(Host& host, Settings settings);

@@ -152,9 +152,13 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
             // A whole scale (the window's usual case): each page pixel is `scale` window pixels.
             int scale = placement.width / pageWidth;
             const std::uint8_t* from = in + left / scale;
-            for (int dx = 0; dx < target.width; dx += scale) {
-                std::uint32_t color = colors[*from++ & 15];
-                for (int k = 0; k < scale; ++k) out[dx + k] = color;
+            if (scale == 1) {  // one window pixel a page pixel: a plain lookup the compiler unrolls
+                for (int dx = 0; dx < target.width; ++dx) out[dx] = colors[from[dx] & 15];
+            } else {
+                for (int dx = 0; dx < target.width; dx += scale) {
+                    std::uint32_t color = colors[*from++ & 15];
+                    for (int k = 0; k < scale; ++k) out[dx + k] = color;
+                }
             }
             previous = out;
             previousSource = sourceRow;

@@ -202,7 +202,7 @@ module.exports = async function embeds(t) {
             <input id="field" autofocus><p>The debt of 1994, counting:</p>
             <iframe id="panel" style="border:0" width="500" height="200" allow="fullscreen 'none'" src="${address('show=debt&keys', '')}"></iframe>
             <iframe id="full" style="border:0" width="300" height="120" allow="fullscreen" src="${address('show=capita', '')}"></iframe>
-            </body></html>`);
+            <div style="height:4000px"></div></body></html>`);
         await page.navigate(`${server.origin}/embed/embed-host.html`);
         const frame = "document.getElementById('panel').contentWindow";
         for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
@@ -279,6 +279,39 @@ module.exports = async function embeds(t) {
         if (taken === true && allowed) ok('F11 in a frame that allows it makes the panel full screen');
         else fail(`F11 in a frame with allow="fullscreen": taken ${taken}, full screen ${allowed}`);
         await page.evaluate("document.getElementById('full').contentDocument.exitFullscreen().catch(() => {})");
+
+        // --- Scrolled out of view, the embed rests: no put from its program while it cannot be
+        // seen; scrolled back, it shows the counter of that moment at once (as after a suspend).
+        await sleep(500);
+        const counterNow = () => page.evaluate(`(() => { const row = ${frame}.klokText().split('\\n')[5];
+            const m = /\\$([\\d,]+)/.exec(row); return [m ? Number(m[1].replace(/,/g, '')) : NaN, performance.now()]; })()`);
+        const [d0, t0] = await counterNow();
+        await sleep(2000);
+        const [d1, t1] = await counterNow();
+        const perMs = (d1 - d0) / (t1 - t0);
+        await page.evaluate(`(() => { const w = ${frame}; w.klokTestPuts = 0; const put = w.Module.klokPutRect;
+            w.Module.klokPutRect = (...area) => { ++w.klokTestPuts; return put(...area); }; })()`);
+        await page.evaluate('window.scrollTo(0, 3000)');
+        await sleep(500);
+        const [rested, putsBefore] = await page.evaluate(`[${frame}.klokView.resting, ${frame}.klokTestPuts]`);
+        await sleep(4000);
+        const [restedOn, putsAfter] = await page.evaluate(`[${frame}.klokView.resting, ${frame}.klokTestPuts]`);
+        if (rested && restedOn && putsAfter === putsBefore) ok('scrolled out of view, the embed rests: no put in 4 s');
+        else fail(`scrolled out of view: resting ${rested}/${restedOn}, ${putsAfter - putsBefore} puts in 4 s`);
+        // While it rests the counter stands still; 0.4 s after it shows again, it reads what the
+        // counter's pace from before says it should read by now.
+        const [d2, t2] = await counterNow();
+        await page.evaluate('window.scrollTo(0, 0)');
+        await sleep(400);
+        const [d3, t3] = await counterNow();
+        const byPace = d1 + perMs * (t3 - t1), slack = perMs * 600;
+        const stood = d2 - d1 < perMs * (t2 - t1) / 2;
+        if (perMs > 0 && stood && Math.abs(d3 - byPace) <= slack) {
+            ok(`scrolled back, the embed shows the counter of that moment at once (${d3}, ${Math.round(d3 - byPace)} from the pace)`);
+        } else {
+            fail(`scrolled back: the counter reads ${d3}, ${byPace.toFixed(0)} expected by its pace (at rest it read ${d2}, ` +
+                `${d1} before)`);
+        }
 
         // --- A touch screen: no row of keys in an embed unless ?touch asks for it, and then
         // under the panel.

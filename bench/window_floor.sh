@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# The window's cost against its floor, in one run on one virtual X display (Xvfb): klok94
+# --window at scale 1 (and at scale 2) while the main screen counts, and x_floor_client (beside
+# the binary; bench/x_floor_client.cpp), an X client that does only what a tick must (a
+# counter's changed digits put into a 640x480 window every 0.11 s), each for SECONDS (default
+# 15) in each of ROUNDS rounds (default 3), taken in turns so that a busy moment of a shared
+# machine falls on all of them. CPU is the scheduler's nanosecond count of the program and of the
+# X server together (goal at scale 1: at most 1.2 times the floor).
+#   bench/window_floor.sh path/to/klok94 [SECONDS [ROUNDS]]
+set -u
+binary=${1:?usage: $0 path/to/klok94 [SECONDS]}
+seconds=${2:-${FLOOR_SECONDS:-15}}
+rounds=${3:-${FLOOR_ROUNDS:-3}}
+settle=3
+source "$(dirname "$0")/lib/process_figures.sh"
+binary=$(realpath "$binary")
+floor=$(dirname "$binary")/x_floor_client
+if ! command -v Xvfb >/dev/null 2>&1; then echo "window floor: skipped (Xvfb is not installed)"; exit 0; fi
+if [ ! -x "$floor" ]; then echo "window floor: skipped ($floor is not built)"; exit 0; fi
+scratch=$(mktemp -d)
+xvfb_pid="" app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
+[ -s "$scratch/display" ] || { echo "window floor: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
+export DISPLAY=:$(head -n1 "$scratch/display")
+unset WAYLAND_DISPLAY WAYLAND_SOCKET
+export SDL_VIDEODRIVER=x11
+
+# measure NAME COMMAND...: the CPU of the command and of the X server over SECONDS after SETTLE,
+# in nanoseconds, "app x".
+measure() {
+    local name=$1
+    shift
+    (cd "$scratch" && exec "$@" >"$scratch/out.log" 2>&1) &
+    app_pid=$!
+    sleep "$settle"
+    kill -0 "$app_pid" 2>/dev/null || { echo "window floor: $name ended early:" >&2; cat "$scratch/out.log" >&2; echo "0 0"; return; }
+    local a0 x0 a1 x1
+    a0=$(cpu_ns "$app_pid") x0=$(cpu_ns "$xvfb_pid")
+    sleep "$seconds"
+    a1=$(cpu_ns "$app_pid") x1=$(cpu_ns "$xvfb_pid")
+    kill "$app_pid" 2>/dev/null
+    wait "$app_pid" 2>/dev/null
+    app_pid=""
+    echo "$((a1 - a0)) $((x1 - x0))"
+}
+export KLOK94_START="01-15-1994 12:00:00.00"
+floor_app=0 floor_x=0 one_app=0 one_x=0 two_app=0 two_x=0
+for _ in $(seq "$rounds"); do
+    read -r a x < <(measure floor "$floor" $((seconds + settle + 5)))
+    [ "$a" != 0 ] || exit 1
+    floor_app=$((floor_app + a)) floor_x=$((floor_x + x))
+    read -r a x < <(measure window "$binary" --window --scale 1)
+    [ "$a" != 0 ] || exit 1
+    one_app=$((one_app + a)) one_x=$((one_x + x))
+    read -r a x < <(measure window "$binary" --window --scale 2)
+    [ "$a" != 0 ] || exit 1
+    two_app=$((two_app + a)) two_x=$((two_x + x))
+done
+awk -v fa="$floor_app" -v fx="$floor_x" -v oa="$one_app" -v ox="$one_x" -v ta="$two_app" -v tx="$two_x" -v s=$((seconds * rounds)) 'BEGIN {
+    f = fa + fx
+    printf "window floor: x_floor_client %.3f %% + X server %.3f %% of one core over %d s\n", fa / s / 1e7, fx / s / 1e7, s
+    printf "window floor: scale 1: klok94 %.3f %% + X server %.3f %%: %.2fx the floor (program alone %.2fx; goal at most 1.2x)\n",
+        oa / s / 1e7, ox / s / 1e7, (oa + ox) / f, oa / fa
+    printf "window floor: scale 2: klok94 %.3f %% + X server %.3f %%: %.2fx the floor\n", ta / s / 1e7, tx / s / 1e7, (ta + tx) / f
+}'
