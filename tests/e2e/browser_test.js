@@ -29,6 +29,15 @@ const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // The pixels of the canvas that differ from the reference PNG outside the masks. The PNG
 // comes as a data: URL, so that a page opened from the disk may read it back too.
+// The most a loopback connection's two sockets may hold unread: the receiving end's largest
+// buffer and the sending end's (0 where the kernel does not say).
+function socketBufferLimit() {
+    const largest = (file) => {
+        try { return Number(fs.readFileSync(file, 'utf8').trim().split(/\s+/).pop()) || 0; } catch { return 0; }
+    };
+    return largest('/proc/sys/net/ipv4/tcp_rmem') + largest('/proc/sys/net/ipv4/tcp_wmem');
+}
+
 async function differingPixels(page, reference) {
     const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
     return page.evaluate(`(async () => {
@@ -355,7 +364,11 @@ async function main() {
         await sleep(1000);
         const sent = server.endlessBytes;
         await sleep(1000);
-        if (server.endlessBytes === sent && sent > 64 * 1024 && sent < 16 * 1024 * 1024) ok(`the page stopped reading the endless file (${sent} bytes sent)`);
+        // What the two sockets may hold that the page never read comes on top of its 16 MB:
+        // the kernel grows a loopback connection's buffers up to these limits (32 MB to receive
+        // on some machines), and the server counts what it handed to its socket.
+        const unread = socketBufferLimit();
+        if (server.endlessBytes === sent && sent > 64 * 1024 && sent < 16 * 1024 * 1024 + unread) ok(`the page stopped reading the endless file (${sent} bytes sent)`);
         else fail(`the page goes on reading the endless file (${sent} bytes, then ${server.endlessBytes})`);
         // A server that never answers holds the clock up for a few seconds, then counts as a
         // file that cannot be read.
