@@ -20,6 +20,7 @@
 #include "app/options.h"
 #include "app/print_figures.h"
 #include "headless/png_file.h"
+#include "support/gif_frames.h"
 #include "support/test_rig.h"
 
 namespace klok {
@@ -63,15 +64,11 @@ std::string filmFingerprint(const std::string& path) {
     std::unique_ptr<GifFileType, void (*)(GifFileType*)> gif(
         DGifOpenFileName(path.c_str(), &code), [](GifFileType* g) { DGifCloseFile(g, nullptr); });
     if (!gif || DGifSlurp(gif.get()) != GIF_OK) return "undecodable";
-    std::array<std::uint8_t, Page::width * Page::height> canvas{};
+    GifCanvas canvas{};
     Fingerprint print;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-                canvas[static_cast<std::size_t>((d.Top + y) * Page::width + d.Left + x)] =
-                    image.RasterBits[y * d.Width + x];
+        layFrame(canvas, image);
         print.add(canvas.data(), canvas.size());
         GraphicsControlBlock control;
         if (i + 1 < gif->ImageCount && DGifSavedExtensionToGCB(gif.get(), i, &control) == GIF_OK)

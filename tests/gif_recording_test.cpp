@@ -13,6 +13,7 @@
 #include "display/palette.h"
 #include "headless/png_file.h"
 #include "window/window_frame.h"
+#include "support/gif_frames.h"
 #include "support/test_rig.h"
 
 namespace klok {
@@ -21,7 +22,7 @@ namespace {
 using namespace klok::testing;
 
 struct Film {
-    std::vector<std::array<std::uint8_t, Page::width * Page::height>> frames;  // composed, as shown
+    std::vector<GifCanvas> frames;  // composed, as shown
     std::vector<int> delays;
     std::vector<PageRect> rectangles;
     int colors = 0;
@@ -42,20 +43,17 @@ struct Film {
         if (rgb != vgaPalette[static_cast<std::size_t>(i)])
             return ::testing::AssertionFailure() << "colour " << i << " is not the palette's";
     }
-    std::array<std::uint8_t, Page::width * Page::height> canvas{};
+    GifCanvas canvas{};
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
-        const GifImageDesc& d = image.ImageDesc;
-        for (int y = 0; y < d.Height; ++y)
-            for (int x = 0; x < d.Width; ++x)
-                canvas[static_cast<std::size_t>((d.Top + y) * Page::width + d.Left + x)] =
-                    image.RasterBits[y * d.Width + x];
+        layFrame(canvas, image);
         GraphicsControlBlock control;
         if (DGifSavedExtensionToGCB(gif.get(), i, &control) != GIF_OK)
             return ::testing::AssertionFailure() << "frame " << i << " has no delay";
         film.frames.push_back(canvas);
         film.delays.push_back(control.DelayTime);
-        film.rectangles.push_back(PageRect::fromSize(d.Left, d.Top, d.Width, d.Height));
+        film.rectangles.push_back(PageRect::fromSize(image.ImageDesc.Left, image.ImageDesc.Top,
+                                                     image.ImageDesc.Width, image.ImageDesc.Height));
     }
     return ::testing::AssertionSuccess();
 }
