@@ -106,7 +106,11 @@ public:
                 pid_t job = fork();
                 if (job > 0) runJobShell(job, report[1], control[0]);
                 close(report[1]), close(control[0]);
+                // As a job-control shell does, the job makes itself the terminal's foreground too:
+                // the program must not reach the terminal before the shell has, or it is stopped
+                // as a background job before its first page.
                 setpgid(0, 0);
+                tcsetpgrp(STDIN_FILENO, getpid());
                 signal(SIGTTOU, SIG_DFL);
             }
             if (start.stopIgnored) signal(SIGTSTP, SIG_IGN);
