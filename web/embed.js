@@ -22,6 +22,14 @@
 //                    embed, or its frame hidden): the program sleeps then, as in a hidden tab
 //   klokView.onShown  called when the canvas comes into view again (web/page.js wakes the
 //                    program with it, which catches up with the time gone by at once)
+//   klokView.leader   the klokView of the frame beside this one whose program draws this panel,
+//                    or null when the page runs its own (web/page.js then starts none)
+// Embeds of one page side by side (frames of one origin in one page, with the same address but
+// for the panel, none asking for keys or a row of keys) share one program: the first to load
+// runs it and leads; each later one shows its panel of that program's page, put into its own
+// canvas as the program puts its changes, and reads its text from the same program. The
+// program rests only while every panel it draws is out of view. An embed whose leader goes (its
+// frame removed or navigated away) loads afresh: it finds the next leader, or leads.
 // Until the page has a text layer of its own, an embed's canvas is an image whose accessible
 // name is its label, renewed every few seconds while the panel changes and whenever the canvas
 // takes the focus; a text layer takes klokView.text instead (and sets klokView.describe = null
@@ -134,14 +142,43 @@ var klokView = (function () {
         });
     }
 
+    // --- One program for the embeds of one page. An embed shares when its address, but for
+    // the panel, is the same as another's; one that takes keys or has a row of keys acts on its
+    // program, and runs its own.
+    const settings = new URLSearchParams(location.search);
+    settings.delete('show');
+    const sharedAs = panel && !settings.has('keys') && !settings.has('touch') ?
+        `${location.origin}${location.pathname}?${settings}` : null;
+    // The view of the frame beside this one that leads the embeds of this address, if any (a
+    // frame of another origin cannot be looked into, and shares nothing).
+    function leadingView() {
+        if (!sharedAs || window.parent === window) return null;
+        const frames = window.parent.frames;
+        for (let i = 0; i < frames.length; ++i) {
+            try {
+                const other = frames[i] !== window ? frames[i].klokView : null;
+                if (other && other.sharedAs === sharedAs && other.leads) return other;
+            } catch (error) { /* another origin's frame */ }
+        }
+        return null;
+    }
+    const leader = leadingView();
+    const followers = [];  // the embeds beside this one that show panels of its program: {view, module}
+    let lastImage = null;  // the page as the program last put it (an ImageData over its memory)
+    let seen = true;       // the canvas is in view
+
     const view = {
-        panel, rects, x, y, width, height, cells, text, label, describe,
+        panel, rects, x, y, width, height, cells, text, label, describe, sharedAs, leader,
+        leads: sharedAs !== null && leader === null,
         // Every panel's cells by name, in reading order: for the page's text.
         panelCells: Object.fromEntries(Object.entries(panels).map(([name, r]) => [name, r.map(cellsOf)])),
-        resting: false,
+        // (A leader rests only while the panels of its followers are out of view too.)
+        get resting() {
+            return !seen && followers.every((follower) => follower.view.resting);
+        },
         onShown: null,
         // The page's area (ax, ay, aw, ah) from `image` (the whole page) into the canvas, as
-        // far as it is shown.
+        // far as it is shown, and into the canvases of the embeds that follow this one.
         put(context, image, ax, ay, aw, ah) {
             let shown = false;
             for (const [x1, y1, x2, y2] of rects) {
@@ -152,15 +189,82 @@ var klokView = (function () {
                 shown = true;
             }
             if (shown && view.describe) view.describe();
+            lastImage = image;
+            toFollowers((follower) => follower.module.klokPutRect(image.data, image.data.byteOffset, ax, ay, aw, ah));
+        },
+        // (Leader) An embed beside this one shows its panel of this program from now on.
+        join(follower) {
+            followers.push(follower);
+            if (Module.calledRun) toFollowers((each) => each === follower && share(follower));
+        },
+        leave(follower) {
+            const i = followers.indexOf(follower);
+            if (i >= 0) followers.splice(i, 1);
         },
     };
-    // Out of view, nothing the program draws can be seen: it rests until the canvas shows again.
+
+    // `call` for each follower; one that fails (a frame going away) is dropped, and the
+    // program and the other followers go on.
+    function toFollowers(call) {
+        for (const follower of followers.slice()) {
+            try {
+                call(follower);
+            } catch (error) {
+                view.leave(follower);
+                console.warn(`klok94: an embed beside this one no longer shows its panel: ${error}`);
+            }
+        }
+    }
+    // A follower reads the page's text through the leader's program, is given the text and the
+    // pixels of its panel as they stand (once the program has drawn a page), and the changed
+    // rows with every change after.
+    function share(follower) {
+        if (follower.shared) return;
+        follower.shared = true;
+        for (const name of ['UTF8ToString', '_klok_page_text', '_klok_page_rows', '_klok_graph_table']) {
+            follower.module[name] = Module[name];
+        }
+        follower.module.onRuntimeInitialized();
+        if (!lastImage) return;
+        if (follower.module.klokTextRows) follower.module.klokTextRows(Module.UTF8ToString(Module._klok_page_text()) + '\n', (1 << 30) - 1);
+        const box = follower.view;
+        follower.module.klokPutRect(lastImage.data, lastImage.data.byteOffset, box.x, box.y, box.width, box.height);
+    }
+    // Once the page's scripts have run (the program's, page.js and the text's for Module):
+    // a leader hands its program's text to its followers, a follower joins its leader.
+    window.addEventListener('DOMContentLoaded', () => {
+        if (view.leads) {
+            const rows = Module.klokTextRows, started = Module.onRuntimeInitialized;
+            Module.klokTextRows = (text, mask) => {
+                if (rows) rows(text, mask);
+                toFollowers((follower) => follower.shared && follower.module.klokTextRows && follower.module.klokTextRows(text, mask));
+            };
+            Module.onRuntimeInitialized = () => {
+                started();
+                toFollowers(share);
+            };
+            if (Module.calledRun) toFollowers(share);
+            window.addEventListener('pagehide', () => {
+                view.leads = false;
+                for (const follower of followers) follower.view.leaderGone();
+            });
+        } else if (leader) {
+            const follower = { view, module: Module };
+            view.leaderGone = () => setTimeout(() => location.reload(), 0);
+            leader.join(follower);
+            window.addEventListener('pagehide', () => leader.leave(follower));
+        }
+    });
+
+    // Out of view, nothing the program draws can be seen: it rests until a canvas it draws into
+    // shows again.
     if (typeof IntersectionObserver === 'function') {
         new IntersectionObserver((entries) => {
             const shown = entries[entries.length - 1].isIntersecting;
-            if (shown === !view.resting) return;
-            view.resting = !shown;
-            if (shown && view.onShown) view.onShown();
+            if (shown === seen) return;
+            seen = shown;
+            const wake = leader ? leader.onShown : view.onShown;
+            if (shown && wake) wake();
         }).observe(canvas);
     }
     return view;

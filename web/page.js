@@ -454,6 +454,10 @@ var Module = (function () {
         },
     };
 
+    // An embed whose panel the program of a frame beside it draws (web/embed.js) starts none:
+    // its WebAssembly is never fetched.
+    if (view.leader) module.instantiateWasm = () => ({});
+
     // The text the page shows, as the headless host's text line writes it: 30 lines of 80
     // ("" until the program has started).
     let started = false;

@@ -99,7 +99,7 @@ async function differingFromRunningPage(page, frame, rects) {
     })()`);
 }
 
-module.exports = async function embeds(t) {
+async function embeds(t) {
     const { chromium, server, ok, fail, sleep, timeout, masks, ref, start, scratch } = t;
     const address = (query, origin = server.origin) => `${origin}/index.html?start=${encodeURIComponent(start)}&${query}`;
     const page = await chromium.newPage();
@@ -333,4 +333,6 @@ module.exports = async function embeds(t) {
     } finally {
         page.close();
     }
-};
+}
+
+module.exports = Object.assign(embeds, { panels, differingFromReference, differingFromRunningPage });

@@ -584,6 +584,7 @@ async function main() {
         page.close();
 
         await require('./browser_embed.js')({ chromium, server, site, scratch, start, timeout, masks, ref, ok, fail, sleep, expectPage });
+        await require('./browser_panels.js')({ chromium, server, scratch, start, timeout, masks, ref, ok, fail, sleep });
         await require('./browser_shrink.js')({ chromium, server, address, ref, masks, timeout, ok, fail, sleep, expectPage });
         await offline(chromium);
     } finally {
