@@ -5,6 +5,7 @@
 #include <ctime>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "values/local_time_text.h"
 
@@ -42,23 +43,44 @@ std::optional<LocalTime> startSetting() {
 
 }  // namespace
 
+// The local date, second of the day and zone offset of the second last read, and TZ as it was
+// then (null: unset).
+struct SecondRead {
+    std::time_t second = -1;
+    bool zoneSet = false;
+    std::string zone;
+    CivilDate date;
+    long long daySeconds = 0;
+    long utcOffsetSeconds = 0;
+    bool sameZone(const char* tz) const { return tz ? zoneSet && zone == tz : !zoneSet; }
+};
+
 WallReading SystemTime::localWallClock() {
     auto wall = std::chrono::system_clock::now();
     std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-    std::tm local{};
-    // localtime_r alone keeps the zone the process first read; tzset looks again (a stat of
-    // /etc/localtime, read anew only when it changed, or TZ as it is now).
-    tzset();
-    localtime_r(&seconds, &local);
+    // The calendar and the zone are looked up once a second, and again at once when TZ
+    // changes: within a second only the microseconds move.
+    thread_local SecondRead last;
+    const char* tz = std::getenv("TZ");
+    if (seconds != last.second || !last.sameZone(tz)) {
+        std::tm local{};
+        // localtime_r alone keeps the zone the process first read; tzset looks again (a stat of
+        // /etc/localtime, read anew only when it changed, or TZ as it is now).
+        tzset();
+        localtime_r(&seconds, &local);
+        last.second = seconds;
+        last.zoneSet = tz != nullptr;
+        last.zone = tz ? tz : "";
+        last.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        last.daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
+        last.utcOffsetSeconds = local.tm_gmtoff;
+    }
     auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
                            wall - std::chrono::system_clock::from_time_t(seconds))
                            .count();
     if (sinceSecond < 0) sinceSecond = 0;
     if (sinceSecond > 999999) sinceSecond = 999999;
-    long long daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
-    return {{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-            daySeconds * 1000000 + sinceSecond,
-            local.tm_gmtoff};
+    return {last.date, last.daySeconds * 1000000 + sinceSecond, last.utcOffsetSeconds};
 }
 
 SystemTime::SystemTime() : SystemTime(localWallClock) {}

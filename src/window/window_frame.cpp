@@ -182,4 +182,91 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
     }
 }
 
+namespace {
+
+// Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
+// window pixels.
+void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale, const WindowRect& placement,
+                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
+                   const ColorPairs& pairs) {
+    const std::uint8_t* in = page + y * pageWidth + x;
+    std::uint32_t* first =
+        frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
+    if (scale == 1) {
+        int i = 0;
+        for (; i + 2 <= count; i += 2) {
+            std::memcpy(first + i, pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
+                        sizeof(std::uint32_t) * 2);
+        }
+        if (i < count) first[i] = colors[in[i] & 15];
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t color = colors[in[i] & 15];
+        for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
+    }
+    for (int row = 1; row < scale; ++row) {
+        std::memcpy(first + static_cast<long long>(row) * pitch, first,
+                    sizeof(std::uint32_t) * count * scale);
+    }
+}
+
+}  // namespace
+
+ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors) {
+    ColorPairs pairs{};
+    for (int i = 0; i < 256; ++i) pairs[i] = {colors[i & 15], colors[i >> 4]};
+    return pairs;
+}
+
+namespace {
+
+std::uint64_t eightPixels(const std::uint8_t* pixels) {
+    std::uint64_t word;
+    std::memcpy(&word, pixels, sizeof word);
+    return word;
+}
+
+}  // namespace
+
+void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRect& area,
+                     const WindowRect& placement, std::uint32_t* frame, int pitch,
+                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& pairs) {
+    int scale = placement.width / pageWidth;
+    bool whole = scale >= 1 && placement.width == pageWidth * scale && placement.height == pageHeight * scale;
+    if (!whole) {
+        drawPageArea(page, area, placement, frame, pitch, colors);
+        for (int y = area.y1; y <= area.y2; ++y) {
+            std::memcpy(shown + y * pageWidth + area.x1, page + y * pageWidth + area.x1,
+                        area.x2 - area.x1 + 1);
+        }
+        return;
+    }
+    for (int y = area.y1; y <= area.y2; ++y) {
+        const std::uint8_t* in = page + y * pageWidth;
+        std::uint8_t* was = shown + y * pageWidth;
+        int x = area.x1;
+        // Runs of differing groups of 8 are drawn together.
+        int runStart = -1;
+        for (; x + 8 <= area.x2 + 1; x += 8) {
+            if (eightPixels(in + x) != eightPixels(was + x)) {
+                if (runStart < 0) runStart = x;
+                continue;
+            }
+            if (runStart >= 0) {
+                drawScaledRun(page, runStart, y, x - runStart, scale, placement, frame, pitch, colors, pairs);
+                runStart = -1;
+            }
+        }
+        int end = x;
+        if (x <= area.x2 && std::memcmp(in + x, was + x, area.x2 + 1 - x) != 0) {
+            if (runStart < 0) runStart = x;
+            end = area.x2 + 1;
+        }
+        if (runStart >= 0)
+            drawScaledRun(page, runStart, y, end - runStart, scale, placement, frame, pitch, colors, pairs);
+        std::memcpy(was + area.x1, in + area.x1, area.x2 - area.x1 + 1);
+    }
+}
+
 }  // namespace klok

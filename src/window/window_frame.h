@@ -49,4 +49,18 @@ WindowRect windowArea(const PageRect& area, const WindowRect& placement);
 void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRect& placement,
                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors);
 
+// The frame's pixel values of two page pixels side by side, for every two colours: entry
+// first + 16 * second. At one window pixel a page pixel, a row is drawn two pixels a lookup.
+using ColorPairs = std::array<std::array<std::uint32_t, 2>, 256>;
+ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors);
+
+// Draws the page's `area` as drawPageArea does, given `shown`, the page as the frame shows it
+// (Page::width * Page::height pixels, kept by the caller): at a whole scale only the runs of 8
+// page pixels that differ from it are drawn again (a changed area is the box around what
+// changed, most of which is as it was), and `shown` is brought up to date. Shrunk, the whole
+// area is drawn. `pairs` are colorPairs(colors).
+void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRect& area,
+                     const WindowRect& placement, std::uint32_t* frame, int pitch,
+                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& pairs);
+
 }  // namespace klok

@@ -202,6 +202,7 @@ bool takeSurface(WindowState& s) {
         s.colors[i] = SDL_MapRGB(format, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8),
                                  static_cast<Uint8>(rgb));
     }
+    s.colorPairs = colorPairs(s.colors);
     s.placement = placePage(current->w, current->h);
     s.redrawAll = true;
     takeX11Image(s);
@@ -215,13 +216,21 @@ struct WindowRects {
     int count = 0;
 };
 
-WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, const PageRect* end) {
+// With `changes`, only what differs from the page as the framebuffer shows it is drawn again.
+WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, const PageRect* end,
+                      bool changes) {
     WindowRects changed;
     SDL_Surface* target = drawingSurface(s);
     bool lock = SDL_MUSTLOCK(target);
     if (lock && SDL_LockSurface(target) != 0) return changed;
     for (const PageRect* area = begin; area != end && changed.count < ChangedAreas::capacity; ++area) {
-        drawPageArea(page.pixels().data(), *area, s.placement, pixelsOf(target), pitchOf(target), s.colors);
+        if (changes) {
+            drawPageChanges(page.pixels().data(), s.shown.data(), *area, s.placement, pixelsOf(target),
+                            pitchOf(target), s.colors, s.colorPairs);
+        } else {
+            drawPageArea(page.pixels().data(), *area, s.placement, pixelsOf(target), pitchOf(target),
+                         s.colors);
+        }
         WindowRect window = windowArea(*area, s.placement);
         if (!window.empty())
             changed.rects[changed.count++] = {window.x, window.y, window.width, window.height};
@@ -233,7 +242,8 @@ WindowRects drawAreas(WindowState& s, const Page& page, const PageRect* begin, c
 void drawWholePage(WindowState& s, const Page& page) {
     SDL_FillRect(drawingSurface(s), nullptr, s.colors[0]);  // the bars around the page
     PageRect whole{0, 0, Page::width - 1, Page::height - 1};
-    drawAreas(s, page, &whole, &whole + 1);
+    drawAreas(s, page, &whole, &whole + 1, false);
+    s.shown.assign(page.pixels().begin(), page.pixels().end());
     if (s.staging) SDL_BlitSurface(s.staging, nullptr, s.surface, nullptr);
     SDL_Rect all{0, 0, s.surfaceWidth, s.surfaceHeight};
     s.displayTouched = true;
@@ -241,7 +251,7 @@ void drawWholePage(WindowState& s, const Page& page) {
 }
 
 void drawChangedAreas(WindowState& s, const Page& page, const ChangedAreas& areas) {
-    WindowRects changed = drawAreas(s, page, areas.begin(), areas.end());
+    WindowRects changed = drawAreas(s, page, areas.begin(), areas.end(), true);
     if (changed.count == 0) return;
     if (s.staging) {
         for (int i = 0; i < changed.count; ++i)
@@ -705,7 +715,7 @@ void WindowHost::present(Page& page) {
         return;
     }
     if (!takeSurface(s)) return;
-    if (s.redrawAll) {
+    if (s.redrawAll || s.shown.empty()) {
         page.dropChanges();
         drawWholePage(s, page);
     } else if (!page.changes().empty()) {

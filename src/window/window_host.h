@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "machine/host.h"
 #include "posix/posix_host.h"
@@ -33,7 +34,9 @@ struct WindowState {
     int surfaceWidth = 0;
     int surfaceHeight = 0;
     std::array<std::uint32_t, 16> colors{};  // the palette in the framebuffer's pixel format
+    ColorPairs colorPairs{};                 // ... and every two of them side by side
     WindowRect placement;                    // where the page lies in the window
+    std::vector<std::uint8_t> shown;         // the page as the framebuffer shows it (after a whole drawing)
     bool redrawAll = true;       // the framebuffer is new or stale: clear it and draw the whole page
     bool coversDisplay = false;  // full screen made by the host itself (no window manager)
     WindowRect windowed;         // the window's place and size before that

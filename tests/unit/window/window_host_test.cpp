@@ -224,6 +224,68 @@ TEST(WindowDrawing, RedrawingOnlyThePagesChangedAreasGivesTheWholePageDrawnAnew)
     }
 }
 
+// Drawn by what differs from the page as the frame shows it: after rounds of changes of every
+// width and place (runs across groups of 8, lone pixels, the page's right edge), the frame is the
+// whole page drawn anew and the shown page is the page.
+TEST(WindowDrawing, DrawingWhatDiffersFromTheShownPageGivesTheWholePageDrawnAnew) {
+    auto colors = testColors();
+    ColorPairs pairs = colorPairs(colors);
+    auto before = patternPage(3);
+    for (auto [width, height] :
+         std::vector<std::pair<int, int>>{{640, 480}, {1280, 960}, {1921, 1441}, {400, 300}, {333, 250}}) {
+        auto page = std::make_unique<Page>();
+        for (int y = 0; y < H; ++y) page->setSpan(0, y, before.data() + y * W, W);
+        page->dropChanges();
+        std::vector<std::uint8_t> shown(before.begin(), before.end());
+        WindowRect place = placePage(width, height);
+        Frame updated(width, height);
+        drawPageArea(before.data(), {0, 0, W - 1, H - 1}, place, updated.pixels.data(), width, colors);
+        unsigned seed = 7;
+        auto next = [&seed](int below) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+        };
+        for (int round = 0; round < 6; ++round) {
+            for (int run = 0; run < 12; ++run) {
+                int x = run == 0 ? W - 1 - next(20) : next(W);
+                int y = next(H);
+                int length = std::min(W - x, 1 + next(run % 3 == 0 ? 1 : 40));
+                for (int i = 0; i < length; ++i)
+                    page->setPixel(x + i, y, static_cast<std::uint8_t>(next(16)));
+            }
+            for (const PageRect& area : page->takeChanges()) {
+                drawPageChanges(page->pixels().data(), shown.data(), area, place, updated.pixels.data(),
+                                width, colors, pairs);
+            }
+            Frame fresh(width, height);
+            drawPageArea(page->pixels().data(), {0, 0, W - 1, H - 1}, place, fresh.pixels.data(), width,
+                         colors);
+            ASSERT_EQ(updated.pixels, fresh.pixels) << width << "x" << height << " round " << round;
+            ASSERT_TRUE(std::equal(shown.begin(), shown.end(), page->pixels().begin()));
+        }
+    }
+}
+
+// Of an area whose pixels are as the frame shows them but one, only that pixel's group of 8 is
+// written again (times the scale).
+TEST(WindowDrawing, OnlyTheGroupThatDiffersIsDrawnAgain) {
+    auto colors = testColors();
+    auto page = patternPage(1);
+    std::vector<std::uint8_t> shown(page.begin(), page.end());
+    page[100 * W + 203] ^= 5;
+    for (int scale : {1, 2}) {
+        std::vector<std::uint8_t> was = shown;
+        int width = W * scale, height = H * scale;
+        Frame frame(width, height);
+        drawPageChanges(page.data(), was.data(), {180, 90, 260, 110}, placePage(width, height),
+                        frame.pixels.data(), width, colors, colorPairs(colors));
+        int written = 0;
+        for (std::uint32_t pixel : frame.pixels) written += pixel != Frame::sentinel;
+        EXPECT_EQ(written, 8 * scale * scale) << scale;
+        EXPECT_EQ(frame.at(203 * scale, 100 * scale), colors[page[100 * W + 203]]);
+    }
+}
+
 TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
     WindowRect doubled{320, 60, 1280, 960};
     EXPECT_EQ(windowArea({3, 5, 4, 5}, doubled), (WindowRect{326, 70, 4, 2}));
