@@ -55,7 +55,7 @@ echo "325000000000, 4351000000000, 0" >"$scratch/references/zerotaxpayers/KLOKFY
 headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 
 # The download's budget, then the page in Chromium.
-node "$root/web/size_budget.js" "$build/site"
+node "$root/tools/size_budget.js" "$build/site"
 budget=$?
 mkdir -p "$scratch/browser" "$scratch/redeploy" "$scratch/clock"
 # The redeploy table and the clock's table beside it, each in a Chromium of its own.

@@ -14,7 +14,6 @@
 'use strict';
 
 const fs = require('fs');
-const path = require('path');
 
 const axeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
 

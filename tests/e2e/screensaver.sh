@@ -16,6 +16,9 @@
 #   tests/e2e/screensaver.sh path/to/klok94      exit 77: skipped, a tool is missing
 #   SCREENSAVER_E2E_KEEP=1 keeps the screenshots and expected images.
 set -u
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 for tool in Xvfb xdotool xwininfo import compare python3 ipcs; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool not installed"; exit 77; }
@@ -24,17 +27,16 @@ convert=$(dirname "$(command -v compare)")/convert
 [ -x "$convert" ] || convert=convert
 
 scratch=$(mktemp -d)
-failures=0
-xvfb_pid=""
 app_pid=""
 owner_pid=""
 mark="klok94-screensaver-$$-$RANDOM"
 # The processes that came from the program: they carry the mark in their environment.
 marked() { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
     for pid in $(marked); do kill "$pid" 2>/dev/null; done
     [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     if [ "$failures" -eq 0 ] && [ -z "${SCREENSAVER_E2E_KEEP:-}" ]; then rm -rf "$scratch"; else echo "The images are kept in $scratch"; fi
 }
@@ -42,10 +44,8 @@ trap cleanup EXIT
 
 printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET XSCREENSAVER_WINDOW SDL_VIDEODRIVER
+unset XSCREENSAVER_WINDOW SDL_VIDEODRIVER
 
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
 
@@ -63,14 +63,7 @@ ref="$scratch/headless/main.png"
 
 # A virtual X server of the given size with the woven root background, in place of the last.
 start_x() {  # WIDTHxHEIGHT
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset -retro 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || { echo "FAIL Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-    DISPLAY=:$(head -n1 "$scratch/display")
-    export DISPLAY
+    xvfb_start "$scratch" "$1" -noreset -retro
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 }
 
@@ -323,4 +316,5 @@ for case in "no such window|2|there is no window 0x1fffff on the display|--windo
 done
 
 echo "screensaver: $failures failed"
-[ "$failures" -eq 0 ]
+finish
+

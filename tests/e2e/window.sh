@@ -11,6 +11,9 @@
 #   WINDOW_E2E_KEEP=1 keeps the screenshots and expected images of every moment.
 set -u
 
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 if ! command -v Xvfb >/dev/null 2>&1; then echo "SKIPPED: Xvfb not installed"; exit 77; fi
 for tool in xdotool import compare; do
@@ -21,14 +24,14 @@ convert=$(dirname "$(command -v compare)")/convert
 [ -x "$convert" ] || convert=convert
 
 scratch=$(mktemp -d)
-failures=0
-xvfb_pid=""
 app_pid=""
 wm_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     if [ "$failures" -eq 0 ] && [ -z "${WINDOW_E2E_KEEP:-}" ]; then
         rm -rf "$scratch"
@@ -44,13 +47,10 @@ printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
 
 # The window goes to the virtual X server even from a desktop session with Wayland.
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
 export SDL_VIDEODRIVER=x11
 
 started=$(date +%s.%N)
 elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 start="01-15-1994 12:00:00.00"  # noon: no moment of the test is near midnight
 timeout=20                      # seconds any expected state may take to show (sanitizer builds are slow)
@@ -72,20 +72,12 @@ headless() {  # dir script-lines...
 
 # A virtual X server of the given size, on a display number it picks itself.
 start_x() {  # WIDTHxHEIGHT
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    if [ ! -s "$scratch/display" ]; then echo "FAIL Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; fi
-    DISPLAY=:$(head -n1 "$scratch/display")
-    export DISPLAY
+    xvfb_start "$scratch" "$1"
 }
 
 stop_x() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
+    xvfb_stop
     wm_pid=""
 }
 
@@ -385,9 +377,7 @@ for band in "title row 1:0:0:533:33" "command line row 30:0:366:533:33"; do
     differing=$(compare -fuzz 3% -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1)
     if [ "$differing" = "0" ]; then ok "on 600x400 the screen shows the $what"; else fail "on 600x400 the $what differs in $differing pixels"; fi
 done
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
-xvfb_pid=""
+xvfb_stop
 deadline=$((SECONDS + 10))
 while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
 if kill -0 "$app_pid" 2>/dev/null; then
@@ -449,4 +439,5 @@ else
 fi
 
 echo "window: done in $(elapsed "$started")s, $failures failed"
-[ "$failures" -eq 0 ]
+finish
+
