@@ -41,7 +41,6 @@ trap cleanup EXIT
 xvfb_start "$scratch" 1920x1080
 export SDL_VIDEODRIVER=x11
 
-
 # In an empty directory, so that the built-in figures are used, not a data file lying about.
 (cd "$scratch" && KLOK94_START="01-15-1994 12:00:00.00" exec "$binary" --window >"$scratch/out.log" 2>&1) &
 app_pid=$!

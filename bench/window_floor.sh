@@ -31,7 +31,6 @@ trap cleanup EXIT
 xvfb_start "$scratch" 1920x1080
 export SDL_VIDEODRIVER=x11
 
-
 # measure NAME COMMAND...: the CPU of the command and of the X server over SECONDS after SETTLE,
 # in nanoseconds, "app x".
 measure() {

@@ -65,8 +65,8 @@ node "$here/browser_clock.js" "$build/site" "$bin" "$scratch/clock" >"$scratch/c
 clock=$!
 node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
 status=$?
-for side in $redeploy $clock; do
-    wait $side || status=1
+for side in "$redeploy" "$clock"; do
+    wait "$side" || status=1
 done
 cat "$scratch/redeploy.log" "$scratch/clock.log"
 if [ $status -ne 0 ]; then

@@ -11,13 +11,13 @@ set -u
 bin=$(realpath "${1:?usage: $0 path/to/klok94 [--record]}")
 record=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/checks.sh"
 hashes=$here/identity.sha256
 dir=${IDENTITY_KEEP:-$(mktemp -d)}
 mkdir -p "$dir"
 [ -n "${IDENTITY_KEEP:-}" ] || trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 rm -rf out && mkdir out
-fail=0
 
 # Data files: the built-in figures, figures of its own, one figure alone (no taxpayers: the
 # figures that divide by them fail their step), a debt that does not grow.
@@ -370,13 +370,13 @@ fi
 while read -r hash name; do
   expected=$(awk -v n="$name" '$2 == n { print $1 }' "$hashes")
   if [ -z "$expected" ]; then
-    echo "FAIL $name: not in the record"; fail=1
+    fail "$name: not in the record"
   elif [ "$expected" != "$hash" ]; then
-    echo "FAIL $name: differs from the record"; fail=1
+    fail "$name: differs from the record"
   fi
 done <actual.sha256
 while read -r _ name; do
-  [ -e "out/$name" ] || { echo "FAIL $name: in the record, not written"; fail=1; }
+  [ -e "out/$name" ] || { fail "$name: in the record, not written"; }
 done <"$hashes"
-[ "$fail" -eq 0 ] && echo "ok   $(wc -l <actual.sha256) outputs as recorded"
-exit "$fail"
+if [ "$failures" -eq 0 ]; then ok "$(wc -l <actual.sha256) outputs as recorded"; fi
+finish

@@ -74,4 +74,3 @@ else
     fail "left behind:"; for pid in $left; do ps -o pid=,args= -p "$pid"; done
 fi
 finish
-

@@ -11,5 +11,5 @@ bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 command -v python3 >/dev/null 2>&1 || { echo "SKIPPED: python3 not installed"; exit 77; }
 dir=$(mktemp -d)
 trap 'chmod -R u+rwx "$dir"; rm -rf "$dir"' EXIT
-cd "$dir"
+cd "$dir" || exit 1
 python3 "$here/print.py" "$bin"

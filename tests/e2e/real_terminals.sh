@@ -33,7 +33,6 @@ cleanup() {
 trap cleanup EXIT
 
 xvfb_start "$dir" 1024x768
-
 # No one's own settings: a home of the test's, and the terminals find nothing of the user's.
 export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config LC_ALL=C.UTF-8
 mkdir -p "$XDG_CONFIG_HOME"

@@ -166,9 +166,17 @@ expect_end() {  # moment status within-seconds t0
     fi
     local left
     left=$(ipcs -m -p | awk -v p="$app_pid" '$3 == p { print $1 }')
-    [ -z "$left" ] && ok "$1: no shared memory of it is left" || fail "$1: shared memory segments $left of it are left"
+    if [ -z "$left" ]; then
+        ok "$1: no shared memory of it is left"
+    else
+        fail "$1: shared memory segments $left of it are left"
+    fi
     left=$(marked)
-    [ -z "$left" ] && ok "$1: no process of it is left" || fail "$1: processes $left of it are left"
+    if [ -z "$left" ]; then
+        ok "$1: no process of it is left"
+    else
+        fail "$1: processes $left of it are left"
+    fi
     app_pid=""
 }
 
@@ -185,8 +193,11 @@ expect_sigterm_end() {  # moment screen-before
         import -window root "$scratch/after.png"
         local differing
         differing=$(compare -metric AE "$2" "$scratch/after.png" null: 2>&1)
-        [ "$differing" = "0" ] && ok "$1: the screen shows what it showed before klok94 started" ||
+        if [ "$differing" = "0" ]; then
+            ok "$1: the screen shows what it showed before klok94 started"
+        else
             fail "$1: $differing pixels of the screen differ from before klok94 started"
+        fi
     fi
 }
 
@@ -256,7 +267,11 @@ import -window root "$scratch/screen.png"
 "$convert" "$scratch/screen.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/screen-outside.png"
 "$convert" "$scratch/before-with-window.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/before-outside.png"
 differing=$(compare -metric AE "$scratch/screen-outside.png" "$scratch/before-outside.png" null: 2>&1)
-[ "$differing" = "0" ] && ok "the screen outside the given window is as it was" || fail "$differing pixels outside the given window changed"
+if [ "$differing" = "0" ]; then
+    ok "the screen outside the given window is as it was"
+else
+    fail "$differing pixels outside the given window changed"
+fi
 xdotool windowsize "$given" 1500 1000
 expect_page "the given window resized to 1500x1000" "$given"
 xdotool windowsize "$given" 700 500
@@ -301,14 +316,18 @@ for cycle in $(seq 60); do
     status=$?
     if [ "$status" -ne 0 ]; then early=$((early + 1)); echo "  cycle $cycle: status $status"; cat "$scratch/early.log"; fi
 done
-[ "$early" -eq 0 ] && ok "SIGTERM in the first 20 ms of 60 starts: status 0 every time" ||
+if [ "$early" -eq 0 ]; then
+    ok "SIGTERM in the first 20 ms of 60 starts: status 0 every time"
+else
     fail "SIGTERM in the first 20 ms: $early of 60 starts did not end with status 0"
+fi
 
 # --- What is refused: a window that is not there, a value that is no window id.
 for case in "no such window|2|there is no window 0x1fffff on the display|--window-id 0x1fffff" \
     "not an id|2|--window-id needs an X window id, decimal or 0x hexadecimal|--window-id 12ab" \
     "bad XSCREENSAVER_WINDOW|2|XSCREENSAVER_WINDOW=0xzz is not an X window id|--root"; do
     IFS='|' read -r what status message options <<<"$case"
+    # shellcheck disable=SC2086  # the case's options, a word each
     env XSCREENSAVER_WINDOW="$([ "$what" = "bad XSCREENSAVER_WINDOW" ] && echo 0xzz)" "$bin" $options >"$scratch/out" 2>&1
     got=$?
     if [ "$got" -eq "$status" ] && grep -qF -- "$message" "$scratch/out"; then ok "$what: status $status, \"$message\""
@@ -317,4 +336,3 @@ done
 
 echo "screensaver: $failures failed"
 finish
-

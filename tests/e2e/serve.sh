@@ -23,7 +23,12 @@ brotli_module=$(found "$tools/usr/lib/nginx/modules/ngx_http_brotli_static_modul
 
 scratch=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 
 build=$(dirname "$bin")/web
 if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" -DKLOK_WERROR=ON >"$scratch/build.log" 2>&1; then
@@ -46,9 +51,10 @@ if [ -n "$nginx" ]; then
     mkdir -p "$scratch/nginx/logs"
     # The server block as the README has it, its address and folder set, and brotli_static
     # dropped only when the module is missing.
+    no_brotli=()
+    [ -z "$brotli_module" ] && no_brotli=(-e /brotli_static/d)
     sed -e "s|^    listen 80;|    listen 127.0.0.1:$port;|" -e '/listen \[::\]:80;/d' \
-        -e "s|^    root /var/www/klok94;|    root $site;|" \
-        $([ -z "$brotli_module" ] && echo "-e /brotli_static/d") \
+        -e "s|^    root /var/www/klok94;|    root $site;|" "${no_brotli[@]}" \
         "$root/data/serve/klok94-nginx.conf" >"$scratch/nginx/klok94.conf"
     {
         [ -n "$brotli_module" ] && echo "load_module $brotli_module;"

@@ -12,5 +12,5 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir "$dir/bin"
 ln -s "$bin" "$dir/bin/klok94"
-cd "$dir"
+cd "$dir" || exit 1
 PATH="$dir/bin:$PATH" python3 "$here/status_bars.py" "$readme"

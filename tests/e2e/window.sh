@@ -28,7 +28,6 @@ app_pid=""
 wm_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
-
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
     xvfb_stop
@@ -440,4 +439,3 @@ fi
 
 echo "window: done in $(elapsed "$started")s, $failures failed"
 finish
-

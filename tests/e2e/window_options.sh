@@ -96,4 +96,3 @@ check "--scale 1" 533x400 \
     "--scale 1 (640x480) does not fit on the screen (600x400 usable); the window opens at 533x400, as large as fits" \
     --scale 1
 finish
-

@@ -10,12 +10,12 @@ set -u
 here=$(dirname "$(realpath "$0")")
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 command -v python3 >/dev/null 2>&1 || { echo "SKIPPED: python3 not installed"; exit 77; }
-faketime=$(ls /usr/lib/*/faketime/libfaketime.so.1 2>/dev/null | head -n 1)
+faketime=$(find /usr/lib/*/faketime -maxdepth 1 -name libfaketime.so.1 2>/dev/null | head -n 1)
 [ -n "$faketime" ] || { echo "SKIPPED: libfaketime not installed"; exit 77; }
 # A sanitizer build's runtime must come first among the libraries loaded.
 asan=$(ldd "$bin" 2>/dev/null | awk '/libasan/ {print $3}')
 [ -n "$asan" ] && faketime="$asan:$faketime"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cd "$dir"
+cd "$dir" || exit 1
 python3 "$here/zones.py" "$bin" "$faketime"
