@@ -37,7 +37,7 @@ export default [
     languageOptions: { sourceType: 'script', globals: { ...globals.serviceworker } },
   },
   {
-    files: ['tests/e2e/*.js', 'bench/*.js', 'tools/*.js'],
+    files: ['tests/e2e/*.js', 'tests/e2e/browser/*.js', 'bench/*.js', 'tools/*.js'],
     languageOptions: { sourceType: 'commonjs', globals: { ...globals.node } },
   },
   {
