@@ -262,6 +262,19 @@ async function typeKeys(session, text) {
 
 
 
+// The lines the program writes on the page's console (those that start with "klok94:"), as
+// they come.
+async function programConsole(page) {
+    const lines = [];
+    page.on((message) => {
+        if (message.method !== 'Runtime.consoleAPICalled') return;
+        const line = message.params.args.map((arg) => arg.value).join(' ');
+        if (line.startsWith('klok94:')) lines.push(line);
+    });
+    await page.send('Runtime.enable');
+    return lines;
+}
+
 // --- The tests' side.
 
 const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
@@ -284,6 +297,23 @@ function settings() {
     };
 }
 
+// For a page's script (inside an async function): the reference PNG decoded into the 2D
+// context of a 640x480 canvas of its own. The PNG comes as a data: URL, so that a page opened
+// from the disk may read it back too.
+function referenceCanvas(reference) {
+    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
+    return `await (async () => {
+        const image = new Image();
+        image.src = ${JSON.stringify(url)};
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = 640; canvas.height = 480;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context;
+    })()`;
+}
+
 // The service worker's build line of a site: { version, files }.
 function buildOf(folder) {
     const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
@@ -301,19 +331,10 @@ function checks(t, scratch) {
         return Boolean(passed);
     };
 
-    // The pixels of the canvas that differ from the reference PNG outside the masks. The PNG
-    // comes as a data: URL, so that a page opened from the disk may read it back too.
+    // The pixels of the canvas that differ from the reference PNG outside the masks.
     const differingPixels = (page, reference) => {
-        const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
         return page.evaluate(`(async () => {
-            const image = new Image();
-            image.src = ${JSON.stringify(url)};
-            await image.decode();
-            const scratch = document.createElement('canvas');
-            scratch.width = 640; scratch.height = 480;
-            const context = scratch.getContext('2d');
-            context.drawImage(image, 0, 0);
-            const expected = context.getImageData(0, 0, 640, 480).data;
+            const expected = (${referenceCanvas(reference)}).getImageData(0, 0, 640, 480).data;
             const shown = document.getElementById('page').getContext('2d').getImageData(0, 0, 640, 480).data;
             const masks = ${JSON.stringify(masks)};
             let differing = 0;
@@ -415,7 +436,7 @@ function browserTest(name, body, { minutes = 5 } = {}) {
             const ref = (run, file) => path.join(setting.references, run, file);
             await body({
                 ...setting, scratch, server, chromium, page, start, timeout, masks, sleep, address, ref, mainScreen, buildOf,
-                typeKeys, ...made,
+                typeKeys, programConsole, ...made,
             });
         } finally {
             await made.settled();
@@ -425,4 +446,4 @@ function browserTest(name, body, { minutes = 5 } = {}) {
     });
 }
 
-module.exports = { startServer, startChromium, typeKeys, browserTest, checks, settings, buildOf, sleep, start, timeout };
+module.exports = { startServer, startChromium, typeKeys, programConsole, browserTest, checks, referenceCanvas, settings, buildOf, sleep, start, timeout };

@@ -97,13 +97,9 @@ start() {  # columns rows [environment...]
   wait_for 20 "U.S. NATIONAL DEBT - 1994" || { fail "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
   sleep 1  # a few ticks
 }
-# After the program ended: the exit status, the modes as before, the normal screen with the
-# cursor shown.
-ended() {  # name expected-status
-  if ! wait_file 20 "$dir/status"; then fail "$1: the program ends"; screen; return; fi
-  local status
-  status=$(cat "$dir/status")
-  if [ "$status" = "$2" ]; then ok "$1: exit status $2"; else fail "$1: exit status $status, expected $2"; fi
+# The terminal as the program found it: its modes (written to after by the shell) as before,
+# the normal screen, the cursor shown.
+terminal_as_before() {  # name
   wait_file 5 "$dir/after"
   if cmp -s "$dir/before" "$dir/after"; then
     ok "$1: terminal modes as before"
@@ -120,6 +116,15 @@ ended() {  # name expected-status
   else
     fail "$1: cursor hidden"
   fi
+}
+# After the program ended: the exit status, the modes as before, the normal screen with the
+# cursor shown.
+ended() {  # name expected-status
+  if ! wait_file 20 "$dir/status"; then fail "$1: the program ends"; screen; return; fi
+  local status
+  status=$(cat "$dir/status")
+  if [ "$status" = "$2" ]; then ok "$1: exit status $2"; else fail "$1: exit status $status, expected $2"; fi
+  terminal_as_before "$1"
 }
 # The date Q writes, left on the normal screen under the command line.
 date_printed() {  # name
@@ -249,22 +254,7 @@ job_ended() {  # name
     fail "$1: the clock still runs"
   fi
   tm send-keys -t k "stty -g > after" Enter
-  wait_file 5 "$dir/after"
-  if cmp -s "$dir/before" "$dir/after"; then
-    ok "$1: terminal modes as before"
-  else
-    fail "$1: terminal modes changed"
-  fi
-  if [ "$(tm display -p -t k '#{alternate_on}')" = 0 ]; then
-    ok "$1: normal screen"
-  else
-    fail "$1: still on the alternate screen"
-  fi
-  if [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ]; then
-    ok "$1: cursor shown"
-  else
-    fail "$1: cursor hidden"
-  fi
+  terminal_as_before "$1"
 }
 start_job() {  # command
   shell 80 30

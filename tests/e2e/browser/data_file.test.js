@@ -14,7 +14,7 @@ function socketBufferLimit() {
     return largest('/proc/sys/net/ipv4/tcp_rmem') + largest('/proc/sys/net/ipv4/tcp_wmem');
 }
 
-browserTest('the data file beside the page', async ({ page, server, address, ref, sleep, typeKeys, mainScreen, expectPage, expectText, check }) => {
+browserTest('the data file beside the page', async ({ page, server, address, ref, sleep, typeKeys, mainScreen, expectPage, expectText, programConsole, check }) => {
     // --- The data file beside the page: fetched at start-up and at every restart.
     server.dataFile = { status: 200, body: fs.readFileSync(ref('datafile', 'KLOKFY93.DAT')) };
     server.dataRequests = 0;
@@ -69,13 +69,7 @@ browserTest('the data file beside the page', async ({ page, server, address, ref
     // --- A data file that lacks figures says which on the console, once a start of the
     // program (not at the restarts that read it again), as the other hosts say it on
     // standard error.
-    const consoleLines = [];
-    page.on((message) => {
-        if (message.method !== 'Runtime.consoleAPICalled') return;
-        const line = message.params.args.map((arg) => arg.value).join(' ');
-        if (line.startsWith('klok94:')) consoleLines.push(line);
-    });
-    await page.send('Runtime.enable');
+    const consoleLines = await programConsole(page);
     server.dataFile = { status: 200, body: '325000000000\n' };
     await page.navigate(address(server.origin));
     await expectText(page, 'a one-figure data file: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));

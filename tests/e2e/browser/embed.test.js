@@ -34,16 +34,9 @@ const canvasIn = (frame) => `${frame}.document.getElementById('page')`;
 // Pixels of the canvas that differ from the rectangle `rects` of the reference PNG (black
 // outside `rects`), outside the masks of the areas that follow the time gone by.
 async function differingFromReference(page, frame, reference, rects, masks) {
-    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
     const box = boxOf(rects);
     return page.evaluate(`(async () => {
-        const image = new Image();
-        image.src = ${JSON.stringify(url)};
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = 640; scratch.height = 480;
-        const context = scratch.getContext('2d');
-        context.drawImage(image, 0, 0);
+        const context = ${rig.referenceCanvas(reference)};
         const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)}, masks = ${JSON.stringify(masks)};
         const canvas = ${canvasIn(frame)};
         if (canvas.width !== box.width || canvas.height !== box.height) return 'a canvas of ' + canvas.width + 'x' + canvas.height;

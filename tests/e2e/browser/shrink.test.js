@@ -7,7 +7,7 @@
 'use strict';
 
 const fs = require('fs');
-const { browserTest } = require('../browser_rig.js');
+const { browserTest, referenceCanvas } = require('../browser_rig.js');
 
 const tolerance = 2;  // of 255, per channel: the page rounds, the reference does not
 
@@ -16,16 +16,8 @@ const tolerance = 2;  // of 255, per channel: the page rounds, the reference doe
 // left out wherever a canvas pixel covers any of them. A string when the canvas is not shown
 // one canvas pixel a device pixel.
 async function differingShrunk(page, frame, reference, box, rects, masks) {
-    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
     return page.evaluate(`(async () => {
-        const image = new Image();
-        image.src = ${JSON.stringify(url)};
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = 640; scratch.height = 480;
-        const scratchContext = scratch.getContext('2d');
-        scratchContext.drawImage(image, 0, 0);
-        const page = scratchContext.getImageData(0, 0, 640, 480).data;
+        const page = (${referenceCanvas(reference)}).getImageData(0, 0, 640, 480).data;
         const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)}, masks = ${JSON.stringify(masks)};
         const w = ${frame};
         const canvas = w.document.getElementById('page');

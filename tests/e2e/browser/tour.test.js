@@ -5,14 +5,8 @@
 
 const { browserTest } = require('../browser_rig.js');
 
-browserTest('the tour', async ({ page, server, address, sleep, expectText, check }) => {
-    const consoleLines = [];
-    page.on((message) => {
-        if (message.method !== 'Runtime.consoleAPICalled') return;
-        const line = message.params.args.map((arg) => arg.value).join(' ');
-        if (line.startsWith('klok94:')) consoleLines.push(line);
-    });
-    await page.send('Runtime.enable');
+browserTest('the tour', async ({ page, server, address, sleep, expectText, programConsole, check }) => {
+    const consoleLines = await programConsole(page);
     await page.navigate(address(server.origin) + '&tour=5');
     const started = Date.now();
     await expectText(page, '?tour=5: the GDP graph by itself',
