@@ -92,7 +92,7 @@ async function page(check) {
             if (first === null) first = rows[5];
             else if (rows[5] !== first) break;
         }
-        check(`the page loads and counts: ${rows[5].trim().split(/\s+/)[1]}`, first !== null && rows[5] !== first,
+        check(`the page loads and counts: ${(rows[5] || '').trim().split(/\s+/)[1]}`, first !== null && rows[5] !== first,
             `the page does not count; it reads:\n${rows.join('\n')}`);
         const figures = await tab.evaluate(`fetch('KLOKFY93.DAT').then((r) => r.status)`);
         check('the page reads its data file from the server', figures === 200, `the data file: status ${figures}`);

@@ -105,7 +105,7 @@ browserTest('the page for people who cannot see it', async ({ page, server, addr
     await axe('the main screen');
     await expectOrder('the main screen, panel by panel', mainOrder(await rowsNow()));
     const debtTable = mainTree.tables.find((table) => table.name.startsWith('Debt in $Trillions of Dollars'));
-    check(`the debt graph is a table in the tree: "${debtTable.name}"`, debtTable,
+    check(`the debt graph is a table in the tree: "${debtTable?.name}"`, debtTable,
         `no table of the debt graph in the tree: ${JSON.stringify(mainTree.tables)}`);
     const region = await page.evaluate(`(() => { const c = document.activeElement;
         return [c.id, c.getAttribute('role'), c.getAttribute('aria-label'), document.getElementById(c.getAttribute('aria-describedby')).textContent]; })()`);
@@ -168,7 +168,7 @@ browserTest('the page for people who cannot see it', async ({ page, server, addr
     await expectText(page, 'G: the GDP graph', (rows) => rows[17].includes('Debt as % of GDP'));
     const gdpTree = await expectTree('the GDP graph', 'U.S. NATIONAL DEBT - 1994');
     const gdpTable = gdpTree.tables.find((table) => table.name.startsWith('Debt as % of GDP'));
-    check(`G: the graph panel's table is the GDP graph's: "${gdpTable.name}"`, gdpTable && !gdpTree.tables.some((table) => table.name.startsWith('Debt in')),
+    check(`G: the graph panel's table is the GDP graph's: "${gdpTable?.name}"`, gdpTable && !gdpTree.tables.some((table) => table.name.startsWith('Debt in')),
         `G: the tree's tables ${JSON.stringify(gdpTree.tables)}`);
     await axe('the GDP graph');
     await type('p');
@@ -256,7 +256,7 @@ browserTest('the page for people who cannot see it', async ({ page, server, addr
     await page.navigate(address);
     const noScript = await noticeShown('noscript > p');
     await page.send('Emulation.setScriptExecutionDisabled', { value: false });
-    check(`without JavaScript the page says: "${noScript.trim()}"`, noScript && noScript.includes('needs JavaScript'),
+    check(`without JavaScript the page says: "${noScript?.trim()}"`, noScript && noScript.includes('needs JavaScript'),
         `without JavaScript the page shows ${JSON.stringify(noScript)}`);
     const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
     await page.navigate(address);

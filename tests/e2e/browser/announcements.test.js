@@ -77,7 +77,7 @@ browserTest('what the page says and when, and the pause', async ({ page, server,
         `"on request": said ${JSON.stringify(said.request.map((s) => s.text))} unasked`);
     const every = await page.evaluate(`[${frame('every')}.klokSaidBefore, ${frame('every')}.performance.now()]`);
     const readBack = (s) => [figure(s.rows, 6), figure(s.rows, 12), figure(s.rows, 25)].every((f) => f && s.text.includes(f));
-    check(`"every 30 s": said twice in the first minute, as it opened and ${(said.every[0].at / 1000).toFixed(2)} s after the start, ` +
+    check(`"every 30 s": said twice in the first minute, as it opened and ${(said.every[0]?.at / 1000).toFixed(2)} s after the start, ` +
             `the read-back's figures: "${said.every[0].text}"`, every[0].startsWith('National debt $') && said.every.length === 1 && Math.abs(said.every[0].at - 30000) < 3000 &&
         readBack(said.every[0]) && every[1] < 59000,
         `"every 30 s": said ${JSON.stringify(every[0])} at the start, then ${JSON.stringify(said.every.map((s) => [s.at, s.text, readBack(s)]))}`);
@@ -87,7 +87,7 @@ browserTest('what the page says and when, and the pause', async ({ page, server,
             Array.from(w.document.querySelectorAll('#commands button')).find((b) => b.textContent === 'Say').click(); })()`);
         await sleep(1000);
         const asked = await page.evaluate(`${frame(id)}.klokSaid`);
-        check(`"${id}": the "Say" key says the figures once: "${asked[0].text.trim()}"`, asked.length === 1 && readBack(asked[0]),
+        check(`"${id}": the "Say" key says the figures once: "${asked[0]?.text.trim()}"`, asked.length === 1 && readBack(asked[0]),
             `"${id}": after "Say" the live region said ${JSON.stringify(asked.map((s) => s.text))}`);
     }
     // The text written only where it changed, in the page that counted on request.

@@ -148,7 +148,7 @@ rig.browserTest('one panel embedded', async ({ chromium, server, site, check, ex
             if (!first) first = name;
             else later = name;
         }
-        check(`?show=debt: the name counts on (${first.split('\n')[1]}, then ${later.split('\n')[1]})`, first && later && later !== first,
+        check(`?show=debt: the name counts on (${first?.split('\n')[1]}, then ${later?.split('\n')[1]})`, first && later && later !== first,
             `?show=debt: the name stays ${JSON.stringify(first)}`);
         const names = await page.evaluate(`new Promise((resolve) => { const canvas = ${canvasIn('window')}; let changes = 0;
             new MutationObserver(() => ++changes).observe(canvas, { attributes: true, attributeFilter: ['aria-label'] });

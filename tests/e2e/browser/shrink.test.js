@@ -62,7 +62,7 @@ browserTest('the page shrunk below its size', async ({ chromium, server, address
             result = await differingShrunk(page, frame, ref('defaults', 'main.png'), box, rects, masks);
             if (typeof result === 'object' && result.differing === 0) break;
         }
-        check(`${moment}: the canvas, ${result.size} device pixels, equals the snapshot area-sampled (${result.compared} pixels compared)`, typeof result === 'object' && result.differing === 0 && result.compared > 0,
+        check(`${moment}: the canvas, ${result?.size} device pixels, equals the snapshot area-sampled (${result?.compared} pixels compared)`, typeof result === 'object' && result.differing === 0 && result.compared > 0,
             `${moment}: ${typeof result === 'object' ? `${result.differing} of ${result.compared} pixels differ from the snapshot area-sampled to ${result.size}` : result}`);
     };
     try {
