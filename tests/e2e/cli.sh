@@ -40,19 +40,9 @@ contains "the DISPLAY that cannot be opened is said" "$dir/err" "DISPLAY=:93); t
 check "missing script argument" 2 "$bin" --headless
 # The screensaver's settings file: every setting xscreensaver-settings offers gives options
 # the program takes (run here with a headless script in place of --root).
-settings=$(dirname "$0")/../../data/xscreensaver/klok94.xml
+settings=$here/../../data/xscreensaver/klok94.xml
 printf 'wait 1\n' > "$dir/one-second.txt"
-python3 - "$settings" <<'PY' > "$dir/settings-args" || { fail "the screensaver's settings file"; }
-import sys, xml.etree.ElementTree as tree
-saver = tree.parse(sys.argv[1]).getroot()
-for number in saver.iter("number"):
-    for value in (number.get("low"), number.get("high"), number.get("default")):
-        print(number.get("arg").replace("%", value))
-for boolean in saver.iter("boolean"):
-    print(boolean.get("arg-set"))
-for file in saver.iter("file"):
-    print(file.get("arg").replace("%", "/nonexistent/KLOKFY93.DAT"))
-PY
+python3 "$here/saver_options.py" "$settings" > "$dir/settings-args" || { fail "the screensaver's settings file"; }
 if [ "$(wc -l < "$dir/settings-args")" -ge 5 ]; then
   ok "the settings file offers the tour's delay, no tour and a data file"
 else

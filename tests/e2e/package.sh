@@ -72,13 +72,7 @@ if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then
 else
     fail "/usr/libexec/xscreensaver/klok94 --version said '$version'"
 fi
-if python3 - "$scratch/extracted/usr/share/xscreensaver/config/klok94.xml" <<'PYTHON'; then
-import sys, xml.etree.ElementTree as tree
-saver = tree.parse(sys.argv[1]).getroot()
-assert saver.tag == "screensaver" and saver.get("name") == "klok94", "the settings file names no screensaver klok94"
-assert [c.get("arg") for c in saver.iter("command")] == ["--root"], "the settings file does not start it with --root"
-assert saver.findtext("_description", "").strip(), "the settings file has no description"
-PYTHON
+if python3 "$here/saver_settings_file.py" "$scratch/extracted/usr/share/xscreensaver/config/klok94.xml"; then
     ok "the screensaver's settings file names klok94 and starts it with --root"
 else
     fail "the screensaver's settings file"

@@ -204,30 +204,8 @@ expect_sigterm_end() {  # moment screen-before
 # A window of another program (a daemon's), mapped at +100+50 with a white background; its
 # owner runs until it is killed, and the server destroys the window then.
 open_owner_window() {  # WxH
-    cat >"$scratch/window.py" <<'PYTHON'
-import ctypes, signal, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XCreateSimpleWindow.restype = ctypes.c_ulong
-x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-width, height = (int(v) for v in sys.argv[1].split("x"))
-window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 100, 50, width, height, 0, 0, 0xFFFFFF)
-x.XMapWindow(display, window)
-x.XSync(display, 0)
-print(window, flush=True)
-signal.pause()
-PYTHON
     : >"$scratch/owner"
-    python3 "$scratch/window.py" "$1" >"$scratch/owner" &
+    python3 "$here/owner_window.py" "$1" >"$scratch/owner" &
     owner_pid=$!
     for _ in $(seq 100); do [ -s "$scratch/owner" ] && break; sleep 0.05; done
     given=$(head -n1 "$scratch/owner")
