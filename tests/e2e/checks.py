@@ -7,8 +7,15 @@ failures = 0
 
 def check(name, ok, detail=""):
     global failures
-    print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + str(detail)))
+    print(("ok   " if ok else "FAIL ") + name + ("" if ok else ": " + str(detail)), flush=True)
     failures += 0 if ok else 1
+
+
+def fail(what):
+    """What a check needs never came: the check fails, saying so."""
+    global failures
+    print("FAIL " + what, flush=True)
+    failures += 1
 
 
 def finish():
