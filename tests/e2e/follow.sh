@@ -5,7 +5,7 @@
 # again for every line; the quiet end, with status 0, on a closed pipe (at once, not at the next
 # line) and on SIGINT, SIGTERM, SIGHUP and SIGPIPE; and the errors of the option.
 #   tests/e2e/follow.sh path/to/klok94      exit 77: skipped, python3 is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 command -v python3 >/dev/null 2>&1 || { echo "SKIPPED: python3 not installed"; exit 77; }

@@ -3,7 +3,7 @@
 # snapshot, text and record each write into it. Each run fails with status 1 and says, once and
 # on one line, the script's line, the file and the system's reason; no library's own message.
 #   tests/e2e/full_disk.sh path/to/klok94      exit 77: skipped, no private mount namespace here
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
@@ -16,11 +16,11 @@ trap 'umount "$dir/full" 2>/dev/null; rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 mkdir full
 mount -t tmpfs -o size=64k tmpfs full || { echo "SKIPPED: cannot mount a tmpfs"; exit 77; }
-dd if=/dev/zero of=full/filler bs=4k 2>/dev/null
+dd if=/dev/zero of=full/filler bs=4k 2>/dev/null || true  # until the disk is full
 for what in "snapshot full/a.png" "text full/a.txt" "record full/a.gif 2"; do
   printf 'wait 1\n%s\nwait 3\n' "$what" > script
-  "$bin" --headless script >out 2>err
-  status=$?
+  status=0
+  "$bin" --headless script >out 2>err || status=$?
   file=$(echo "$what" | cut -d' ' -f2)
   expected="klok94: script: line 2: cannot write $file (No space left on device)"
   if [ "$status" = 1 ] && [ "$(cat err)" = "$expected" ]; then
@@ -33,8 +33,8 @@ done
 rm -f full/filler full/a.*
 dd if=/dev/zero of=full/filler bs=4k count=12 2>/dev/null
 printf 'wait 1\nrecord full/long.gif 30\nwait 31\n' > script
-"$bin" --headless script >out 2>err
-status=$?
+status=0
+"$bin" --headless script >out 2>err || status=$?
 expected="klok94: script: line 2: cannot write full/long.gif (No space left on device)"
 if [ "$status" = 1 ] && [ "$(cat err)" = "$expected" ]; then
   ok "a disk filling during a recording: status 1, \"$expected\""

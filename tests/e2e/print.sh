@@ -5,7 +5,7 @@
 # --print writes and --json holds (parsed as JSON). Then --data with a missing, an unreadable
 # and a good file, for --print and for the clock itself, and the errors of --at.
 #   tests/e2e/print.sh path/to/klok94      exit 77: skipped, python3 is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 command -v python3 >/dev/null 2>&1 || { echo "SKIPPED: python3 not installed"; exit 77; }

@@ -3,7 +3,7 @@
 # i3blocks and conky themselves (both in Debian), and waybar's, polybar's and tmux's commands
 # run as those bars run them, their output read as they read it (waybar's JSON objects parsed).
 #   tests/e2e/status_bars.sh path/to/klok94      exit 77: skipped, python3 is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 readme=$(realpath "$(dirname "$0")/../../README.md")
