@@ -8,7 +8,7 @@ CLANG_BUILD ?= build-clang
 WEB ?= build-web
 # Warnings fail the test builds; `make run` and `make install` only show them.
 TEST_FLAGS = -DKLOK_WERROR=ON
-FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/display/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$' -e '^src/window/window_icon.cpp$$')
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/pixels/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$' -e '^src/window/window_icon.cpp$$')
 
 .PHONY: all deps test-deps build compile run test test-normal test-asan test-clang test-clang-asan bench fuzz web \
         clean install install-built uninstall deb format format-check

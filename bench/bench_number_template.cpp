@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/number_template.h"
+#include "values/number_template.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "program/main_screen.h"
 #include "program/startup.h"
-#include "display/kept_page_text.h"
-#include "display/page_labels.h"
-#include "display/page_text.h"
+#include "readback/kept_page_text.h"
+#include "readback/page_labels.h"
+#include "readback/page_text.h"
 #include "headless/headless_host.h"
 
 using namespace klok;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/clock.h"
+#include "machine/clock.h"
 #include "headless/headless_host.h"
 #include "headless/headless_script.h"
 #include "fuzz_host.h"

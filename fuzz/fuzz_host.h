@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/clock.h"
-#include "display/host.h"
+#include "machine/clock.h"
+#include "machine/host.h"
 
 namespace klok::fuzz {
 

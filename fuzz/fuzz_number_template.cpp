@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/number_template.h"
-#include "display/runtime_failure.h"
+#include "values/number_template.h"
+#include "values/runtime_failure.h"
 #include "fuzz_host.h"
 
 using namespace klok;

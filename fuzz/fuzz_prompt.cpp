@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "display/numeric.h"
-#include "display/runtime_failure.h"
-#include "display/services.h"
+#include "values/numeric.h"
+#include "values/runtime_failure.h"
+#include "machine/services.h"
 #include "fuzz_host.h"
 
 using namespace klok;

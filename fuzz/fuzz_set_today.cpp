@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/clock.h"
-#include "display/runtime_failure.h"
+#include "machine/clock.h"
+#include "values/runtime_failure.h"
 #include "fuzz_host.h"
 
 using namespace klok;

@@ -2,7 +2,7 @@
 """Holds every include of src/ to the house's layers.
 
 Each folder of src/ is one library (CMakeLists.txt's klok_library, or the programs' own files in
-src/app/), and the folders are read in one order, display first. An include that names a file of
+src/app/), and the folders are read in one order, values first. An include that names a file of
 a later folder, or of a library that the including file's target does not link (directly or
 through the libraries it links), is an error; so is a quoted include of a file that is not there,
 and, in the layers below the hosts, any header that is not one of standard C++'s.
@@ -17,11 +17,13 @@ import shutil
 import sys
 import tempfile
 
-# The reading order: a folder may include only itself and folders before it.
-LAYERS = ["display", "model", "pictures", "graphs", "screens", "whatif", "program",
-          "posix", "headless", "terminal", "window", "browser", "app"]
+# The reading order: a folder may include only itself and folders before it. The read-back of
+# text from the page comes after the program, which never reads its own page back: only the
+# hosts that show the page otherwise than as pixels link it.
+LAYERS = ["values", "pixels", "machine", "model", "panels", "pictures", "graphs", "screens", "whatif",
+          "program", "readback", "posix", "headless", "terminal", "window", "browser", "app"]
 # Below the hosts the code is plain standard C++: no system or library header.
-PORTABLE = set(LAYERS[:LAYERS.index("program") + 1])
+PORTABLE = set(LAYERS[:LAYERS.index("readback") + 1])
 BUILD_FILES = ["CMakeLists.txt", "web/page.cmake"]
 
 CALL = re.compile(r"\b(klok_library|add_library|add_executable|target_link_libraries)\s*\(([^)]*)\)", re.S)
@@ -129,7 +131,10 @@ def check(root):
 def self_test(root):
     """A planted upward include and a planted include of an unlinked library are both found."""
     failures = 0
-    plants = [("src/display/page.cpp", '#include "program/main_screen.h"\n', "higher layer"),
+    plants = [("src/pixels/page.cpp", '#include "program/main_screen.h"\n', "higher layer"),
+              ("src/values/numeric.cpp", '#include "pixels/page.h"\n', "higher layer"),
+              ("src/program/run.cpp", '#include "readback/page_text.h"\n', "higher layer"),
+              ("src/model/debt_model.cpp", '#include "panels/main_panels.h"\n', "higher layer"),
               ("src/terminal/terminal_host.cpp", '#include "window/window_host.h"\n', "higher layer"),
               ("src/window/window_host.cpp", '#include "headless/headless_host.h"\n', "does not link"),
               ("src/model/debt_model.cpp", "#include <unistd.h>\n", "standard C++"),

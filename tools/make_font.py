@@ -2,7 +2,7 @@
 """Convert the Terminus 8x16 code page 437 font into klok94's glyph table.
 
 Reads Debian's xfonts-terminus-dos font (a gzipped PCF file) and writes
-src/display/font_glyphs.cpp: 256 glyphs indexed by the code page 437 byte, 16 rows
+src/pixels/font_glyphs.cpp: 256 glyphs indexed by the code page 437 byte, 16 rows
 each, top row first, the leftmost pixel in the high bit. Only the Python standard
 library is used; the build itself never needs the font package.
 
@@ -15,7 +15,7 @@ import struct
 import sys
 
 DEFAULT_FONT = "/usr/share/fonts/X11/misc/ter-u16n_ibm437.pcf.gz"
-DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/display/font_glyphs.cpp"
+DEFAULT_OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "src/pixels/font_glyphs.cpp"
 
 CELL_WIDTH = 8
 CELL_HEIGHT = 16
@@ -199,7 +199,7 @@ def render(cells, font_path):
         "// Do not edit: change the script and run it again.",
         "// Terminus Font, Copyright (c) 2010-2014 Dimitar Toshkov Zhekov, SIL Open Font License 1.1",
         "// (see font_glyphs.LICENSE).",
-        '#include "display/font.h"',
+        '#include "pixels/font.h"',
         "",
         "namespace klok {",
         "",

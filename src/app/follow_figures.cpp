@@ -12,7 +12,7 @@
 
 #include "app/options.h"
 #include "app/print_figures.h"
-#include "display/civil_date.h"
+#include "values/civil_date.h"
 #include "posix/system_time.h"
 
 namespace klok {

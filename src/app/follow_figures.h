@@ -5,7 +5,7 @@
 // once a line and sleeps in between.
 #pragma once
 
-#include "display/host.h"
+#include "machine/host.h"
 
 namespace klok {
 

@@ -6,8 +6,8 @@
 
 #include "app/figures_line.h"
 #include "model/debt_figures.h"
-#include "display/clock.h"
-#include "display/local_time_text.h"
+#include "machine/clock.h"
+#include "values/local_time_text.h"
 #include "program/tour.h"
 
 namespace klok {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "display/host.h"
+#include "machine/host.h"
 
 namespace klok {
 

@@ -11,11 +11,11 @@
 #include "app/options.h"
 #include "model/data_file_warning.h"
 #include "model/error_policy.h"
-#include "model/main_panels.h"
+#include "panels/main_panels.h"
 #include "program/main_screen.h"
 #include "program/program.h"
 #include "program/run.h"
-#include "display/services.h"
+#include "machine/services.h"
 #include "headless/virtual_host.h"
 #include "posix/plain_file.h"
 #include "posix/system_time.h"
@@ -94,11 +94,11 @@ ShownFigures ShownFigures::at(const DebtFigures& figures, LocalTime moment) {
 
 std::vector<ShownFigures::Labelled> ShownFigures::labelled() const {
     return {
-        {"debt", shown(MainScreen::debtTemplate, asDouble(debt))},
-        {"per taxpayer", shown(MainScreen::perTaxpayerTemplate, perTaxpayer)},
-        {"per head", shown(MainScreen::perCapitaTemplate, asSingle(perHead))},
-        {"cars per hour", shown(MainScreen::carsPerHourTemplate, asSingle(carsPerHour))},
-        {"millions per hour", shown(MainScreen::millionPerHourTemplate, asDouble(millionPerHour))},
+        {"debt", shown(MainPanels::debtTemplate, asDouble(debt))},
+        {"per taxpayer", shown(MainPanels::perTaxpayerTemplate, perTaxpayer)},
+        {"per head", shown(MainPanels::perCapitaTemplate, asSingle(perHead))},
+        {"cars per hour", shown(MainPanels::carsPerHourTemplate, asSingle(carsPerHour))},
+        {"millions per hour", shown(MainPanels::millionPerHourTemplate, asDouble(millionPerHour))},
         {"date", date},
     };
 }

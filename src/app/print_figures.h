@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/debt_figures.h"
-#include "display/host.h"
-#include "display/number_template.h"
+#include "machine/host.h"
+#include "values/number_template.h"
 
 namespace klok {
 

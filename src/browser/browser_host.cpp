@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "display/code_page_437.h"
-#include "display/keyboard.h"
-#include "display/page_text.h"
-#include "display/palette.h"
+#include "pixels/code_page_437.h"
+#include "machine/keyboard.h"
+#include "readback/page_text.h"
+#include "pixels/palette.h"
 
 // The page's side of the boundary: web/page.js defines the functions these call on Module.
 // The bodies are JavaScript, which clang-format would take for C++.

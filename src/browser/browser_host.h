@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "browser/browser_clock.h"
-#include "display/file_reading.h"
-#include "display/host.h"
-#include "display/kept_page_text.h"
-#include "display/page.h"
+#include "machine/file_reading.h"
+#include "machine/host.h"
+#include "readback/kept_page_text.h"
+#include "pixels/page.h"
 #include "posix/system_time.h"
 
 namespace klok {

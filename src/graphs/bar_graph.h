@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/screen.h"
+#include "pixels/screen.h"
 #include "pictures/number_labels.h"
 
 namespace klok::BarGraph {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "model/main_panels.h"
+#include "panels/main_panels.h"
 #include "graphs/bar_graph.h"
 
 namespace klok {
@@ -71,7 +71,7 @@ void drawTitle(Screen& screen) {
 }  // namespace
 
 void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
-    MainScreen::clearGraphPanel(screen);
+    MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
     BarGraph::putAxisLabels(screen, labels, debtAxisLabels);
     drawLegend(screen);

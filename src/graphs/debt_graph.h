@@ -2,7 +2,7 @@
 // It repaints its panel and returns at once, leaving the text colour at 14.
 #pragma once
 
-#include "display/screen.h"
+#include "pixels/screen.h"
 #include "graphs/graph_table.h"
 #include "pictures/number_labels.h"
 

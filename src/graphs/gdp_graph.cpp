@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "model/main_panels.h"
+#include "panels/main_panels.h"
 #include "graphs/bar_graph.h"
 
 namespace klok {
@@ -50,7 +50,7 @@ void drawFrame(Screen& screen) {
 }  // namespace
 
 void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
-    MainScreen::clearGraphPanel(screen);
+    MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
     drawFrame(screen);
     // After the frame: the blank right-hand part of the wider images reaches over the frame's

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/palette.h"
+#include "pixels/palette.h"
 #include "headless/output_file.h"
 
 namespace klok {

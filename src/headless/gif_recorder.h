@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "display/page.h"
+#include "pixels/page.h"
 #include "headless/output_file.h"
 
 namespace klok {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "display/page_text.h"
+#include "readback/page_text.h"
 #include "headless/output_file.h"
 #include "headless/png_file.h"
 

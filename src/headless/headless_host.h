@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "display/host.h"
-#include "display/keyboard.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
 #include "headless/gif_recorder.h"
 #include "headless/headless_script.h"
 #include "headless/virtual_clock.h"

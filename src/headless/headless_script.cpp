@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "display/clock.h"
-#include "display/keyboard.h"
-#include "display/local_time_text.h"
+#include "machine/clock.h"
+#include "machine/keyboard.h"
+#include "values/local_time_text.h"
 
 namespace klok {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/host.h"
+#include "machine/host.h"
 
 namespace klok {
 

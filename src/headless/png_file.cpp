@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "display/palette.h"
+#include "pixels/palette.h"
 #include "headless/output_file.h"
 
 namespace klok {

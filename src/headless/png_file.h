@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "display/page.h"
+#include "pixels/page.h"
 
 namespace klok {
 

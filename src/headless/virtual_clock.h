@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/host.h"
+#include "machine/host.h"
 
 namespace klok {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "display/host.h"
+#include "machine/host.h"
 #include "headless/virtual_clock.h"
 
 namespace klok {

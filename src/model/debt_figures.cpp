@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "model/error_policy.h"
-#include "display/numeric.h"
+#include "values/numeric.h"
 
 namespace klok {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <string>
 
-#include "display/file_reading.h"
+#include "machine/file_reading.h"
 
 namespace klok {
 

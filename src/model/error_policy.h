@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "display/runtime_failure.h"
+#include "values/runtime_failure.h"
 
 namespace klok {
 

@@ -1,7 +1,7 @@
 #include "model/home_figures.h"
 
 #include "model/error_policy.h"
-#include "display/numeric.h"
+#include "values/numeric.h"
 
 namespace klok {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "model/error_policy.h"
-#include "model/main_panels.h"
-#include "display/numeric.h"
+#include "panels/main_panels.h"
+#include "values/numeric.h"
 
 namespace klok {
 
@@ -31,13 +31,13 @@ void printRates(Screen& screen, const DebtModel& model, const CarGrid& cars) {
     blankRow(screen, 23, 38, 24);
     screen.locate(22, 43);
     ErrorPolicy::attempt([&] {
-        screen.printUsing(MainScreen::carsPerHourTemplate, asSingle(CarAnimation::carsPerHour(cars)));
+        screen.printUsing(MainPanels::carsPerHourTemplate, asSingle(CarAnimation::carsPerHour(cars)));
     });
     screen.printLine(" Cars per hour.");
     screen.locate(23, 35);
     screen.print("Debt is increasing at ");
     ErrorPolicy::attempt(
-        [&] { screen.printUsing(MainScreen::millionPerHourTemplate, asDouble(model.millionPerHour())); });
+        [&] { screen.printUsing(MainPanels::millionPerHourTemplate, asDouble(model.millionPerHour())); });
     screen.printLine(" Million per Hour");
 }
 
@@ -80,7 +80,7 @@ void CarAnimation::step(Services& io, Random& random, const CarSpriteImages& spr
     // Nine ticks on: the running debt gains a tickIncrement each tick.
     ErrorPolicy::attempt(
         [&] { model.nextCarDebt = checkedDouble(model.nextCarDebtAfter(model.runningDebt)); });
-    if (cars.carX == firstColumnX && cars.carY == firstRowY) MainScreen::drawCarPanel(screen, model);
+    if (cars.carX == firstColumnX && cars.carY == firstRowY) MainPanels::drawCarPanel(screen, model);
     ErrorPolicy::attempt([&] { cars.carCount = toInt16(cars.carCount + 1); });
     // A random value below 1 times 6 stays below 6 in single precision; the clamp only guards it.
     cars.carKind = toInt16(std::min(floorOf(random.next() * 6.0f), 5.0) + 1);

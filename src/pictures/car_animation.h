@@ -6,8 +6,8 @@
 #include <string>
 
 #include "model/debt_model.h"
-#include "display/random.h"
-#include "display/services.h"
+#include "values/random.h"
+#include "machine/services.h"
 #include "pictures/car_sprites.h"
 
 namespace klok {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "display/image_block.h"
-#include "display/screen.h"
+#include "pixels/image_block.h"
+#include "pixels/screen.h"
 
 namespace klok {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "display/runtime_failure.h"
+#include "values/runtime_failure.h"
 
 namespace klok {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "display/file_reading.h"
+#include "machine/file_reading.h"
 
 namespace klok {
 

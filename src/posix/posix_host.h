@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "display/host.h"
+#include "machine/host.h"
 #include "posix/plain_file.h"
 
 namespace klok {

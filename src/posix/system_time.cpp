@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "display/local_time_text.h"
+#include "values/local_time_text.h"
 
 namespace klok {
 

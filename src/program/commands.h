@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/task.h"
+#include "machine/task.h"
 
 namespace klok {
 

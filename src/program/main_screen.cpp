@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/error_policy.h"
-#include "display/numeric.h"
+#include "values/numeric.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
 #include "pictures/car_animation.h"
@@ -43,18 +43,18 @@ void start(Program& program) {
     Screen& screen = io.screen;
     program.loop.pendingKey.clear();
     ErrorPolicy::attempt([&] { program.random.seed(toInt32(io.clock.seconds()) / 3); });
-    drawCarPanel(screen, program.model);
+    MainPanels::drawCarPanel(screen, program.model);
 
     screen.setColor(Color::lightGreen);
     program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
     textAt(screen, 9, 5, "Debt Burden per Taxpayer");
-    drawWhatIfPanel(screen, io.clock);
-    printCapitaLine(screen, program.model);
+    MainPanels::drawWhatIfPanel(screen, io.clock);
+    MainPanels::printCapitaLine(screen, program.model);
     screen.locate(27, 38);
     screen.print("What-if? Date = ");
     screen.printLine(io.clock.today());
     screen.setColor(Color::yellow);
-    printCapitaLine(screen, program.model);
+    MainPanels::printCapitaLine(screen, program.model);
 
     textAt(screen, 22, 38, "Decreasing the Deficit does not");
     textAt(screen, 23, 38, "      decrease the Debt.");
@@ -72,12 +72,12 @@ void start(Program& program) {
     screen.print(commandLine);
 
     screen.setColor(Color::lightGreen);
-    drawCounterFrames(screen);
+    MainPanels::drawCounterFrames(screen);
 
     screen.setColor(Color::yellow);
     screen.locate(12, 13);
     ErrorPolicy::attempt([&] {
-        screen.printUsing(perTaxpayerTemplate, asSingle(program.model.perTaxpayer));
+        screen.printUsing(MainPanels::perTaxpayerTemplate, asSingle(program.model.perTaxpayer));
         program.loop.perTaxpayer = asSingle(program.model.perTaxpayer);
     });
 
@@ -127,12 +127,12 @@ Task<bool> waitForTick(Program& program) {
 // After the menu: the panels under the box come back and the GDP graph fills the graph panel.
 void repaintAfterMenu(Program& program) {
     Services& io = program.services;
-    drawCarPanel(io.screen, program.model);
-    drawCounterFrames(io.screen);
-    printDebtWithCents(io.screen, program.model);
+    MainPanels::drawCarPanel(io.screen, program.model);
+    MainPanels::drawCounterFrames(io.screen);
+    MainPanels::printDebtWithCents(io.screen, program.model);
     textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
     GdpGraph::draw(io.screen, program.numberLabels);
-    drawWhatIfPanel(io.screen, io.clock);
+    MainPanels::drawWhatIfPanel(io.screen, io.clock);
     scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
 }
@@ -143,8 +143,8 @@ void afterHomes(Program& program) {
     program.cars.carCount = 0;
     scheduleTick(program, 1);
     resetCarGrid(program, io.clock.seconds());
-    drawWhatIfPanel(io.screen, io.clock);
-    drawCarPanel(io.screen, program.model);
+    MainPanels::drawWhatIfPanel(io.screen, io.clock);
+    MainPanels::drawCarPanel(io.screen, program.model);
     textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
 }
 
@@ -183,12 +183,12 @@ Task<Next> tick(Program& program) {
     ErrorPolicy::attempt([&] {
         Number perTaxpayer =
             asDouble(DebtModel::perTaxpayerNow(model.runningDebt, program.figures.taxpayers));
-        screen.printUsing(perTaxpayerTemplate, perTaxpayer);
+        screen.printUsing(MainPanels::perTaxpayerTemplate, perTaxpayer);
         program.loop.perTaxpayer = perTaxpayer;
     });
     screen.printLine();
     screen.locate(6, 8);
-    ErrorPolicy::attempt([&] { screen.printUsing(debtTemplate, asDouble(model.runningDebt)); });
+    ErrorPolicy::attempt([&] { screen.printUsing(MainPanels::debtTemplate, asDouble(model.runningDebt)); });
     screen.printLine();
 
     if (model.runningDebt > model.nextCarDebt)

@@ -4,7 +4,7 @@
 // it, so a restart costs no stack however many happen.
 #pragma once
 
-#include "model/main_panels.h"
+#include "panels/main_panels.h"
 #include "program/program.h"
 
 namespace klok::MainScreen {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "display/services.h"
-#include "display/task.h"
-#include "display/wake.h"
+#include "machine/services.h"
+#include "machine/task.h"
+#include "machine/wake.h"
 #include "program/startup.h"
 #include "program/tour.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "display/civil_date.h"
+#include "values/civil_date.h"
 #include "program/commands.h"
 
 namespace klok {

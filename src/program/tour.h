@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "display/host.h"
-#include "display/keyboard.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
 
 namespace klok {
 

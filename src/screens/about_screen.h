@@ -3,7 +3,7 @@
 
 #include "model/debt_model.h"
 #include "model/home_figures.h"
-#include "display/services.h"
+#include "machine/services.h"
 
 namespace klok {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "display/keyboard.h"
+#include "machine/keyboard.h"
 #include "screens/article_lines.h"
 
 namespace klok {

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "display/services.h"
+#include "machine/services.h"
 
 namespace klok {
 

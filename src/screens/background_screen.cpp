@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/error_policy.h"
-#include "display/numeric.h"
+#include "values/numeric.h"
 
 namespace klok {
 

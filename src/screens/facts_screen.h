@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/debt_model.h"
-#include "display/services.h"
+#include "machine/services.h"
 
 namespace klok {
 

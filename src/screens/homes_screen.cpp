@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "model/error_policy.h"
-#include "model/main_panels.h"
-#include "display/numeric.h"
+#include "panels/main_panels.h"
+#include "values/numeric.h"
 
 namespace klok {
 
@@ -83,8 +83,8 @@ Task<> HomesScreen::show(Services& io, Random& random, const DebtModel& model, H
     homes.workOut(model.runningDebt);
 
     textAt(screen, 3, 35, std::string(39, ' '));  // the car title goes
-    MainScreen::drawCarPanel(screen, model);
-    MainScreen::drawWhatIfPanel(screen, io.clock);
+    MainPanels::drawCarPanel(screen, model);
+    MainPanels::drawWhatIfPanel(screen, io.clock);
     printLowerPanel(screen, homes);
     screen.locate(3, 35);
     screen.printLine("   National Debt in Home Equivalents    ");

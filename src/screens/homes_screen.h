@@ -4,10 +4,10 @@
 
 #include "model/debt_model.h"
 #include "model/home_figures.h"
-#include "display/image_block.h"
-#include "display/random.h"
-#include "display/screen.h"
-#include "display/services.h"
+#include "pixels/image_block.h"
+#include "values/random.h"
+#include "pixels/screen.h"
+#include "machine/services.h"
 
 namespace klok {
 

@@ -1,6 +1,6 @@
 #include "screens/regarding_screen.h"
 
-#include "model/main_panels.h"
+#include "panels/main_panels.h"
 
 namespace klok {
 
@@ -13,7 +13,7 @@ constexpr const char* addressTown = "Millbrook Falls, VA 22999";
 
 Task<> RegardingScreen::show(Services& io) {
     Screen& screen = io.screen;
-    MainScreen::clearLowerArea(screen);
+    MainPanels::clearLowerArea(screen);
 
     screen.locate(20, 4);
     screen.printLine("");
@@ -30,8 +30,8 @@ Task<> RegardingScreen::show(Services& io) {
 
     co_await io.waitForKey();  // any key, commands included, and it goes no further
 
-    MainScreen::clearLowerArea(screen);
-    MainScreen::drawWhatIfPanel(screen, io.clock);
+    MainPanels::clearLowerArea(screen);
+    MainPanels::drawWhatIfPanel(screen, io.clock);
 }
 
 }  // namespace klok

@@ -1,7 +1,7 @@
 // The regarding notice in the lower part of the main screen.
 #pragma once
 
-#include "display/services.h"
+#include "machine/services.h"
 
 namespace klok {
 

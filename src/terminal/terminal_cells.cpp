@@ -8,9 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "display/code_page_437.h"
-#include "display/page_labels.h"
-#include "display/palette.h"
+#include "pixels/code_page_437.h"
+#include "readback/page_labels.h"
+#include "pixels/palette.h"
 
 namespace klok {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "display/page.h"
+#include "pixels/page.h"
 
 namespace klok {
 

@@ -7,7 +7,7 @@
 
 #include <zlib.h>
 
-#include "display/palette.h"
+#include "pixels/palette.h"
 
 namespace klok {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/page.h"
+#include "pixels/page.h"
 #include "terminal/terminal_cells.h"
 
 namespace klok {

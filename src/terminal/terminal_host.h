@@ -28,8 +28,8 @@
 
 #include <signal.h>
 
-#include "display/host.h"
-#include "display/keyboard.h"
+#include "machine/host.h"
+#include "machine/keyboard.h"
 #include "posix/posix_host.h"
 #include "posix/system_time.h"
 #include "terminal/terminal_cells.h"

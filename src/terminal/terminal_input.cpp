@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "display/code_page_437.h"
-#include "display/keyboard.h"
+#include "pixels/code_page_437.h"
+#include "machine/keyboard.h"
 
 namespace klok {
 

@@ -1,9 +1,9 @@
 // The number labels of the page the terminal host shows, kept from frame to frame
-// (display/kept_labels.h), and the cells they leave: a label's digit, or what the rest of the
+// (readback/kept_labels.h), and the cells they leave: a label's digit, or what the rest of the
 // page shows there as the terminal draws it.
 #pragma once
 
-#include "display/kept_labels.h"
+#include "readback/kept_labels.h"
 #include "terminal/terminal_cells.h"
 
 namespace klok {

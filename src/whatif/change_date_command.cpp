@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "model/error_policy.h"
-#include "model/main_panels.h"
-#include "display/numeric.h"
+#include "panels/main_panels.h"
+#include "values/numeric.h"
 #include "graphs/debt_graph.h"
 
 namespace klok {
@@ -16,7 +16,7 @@ std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
 
 Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     Screen& screen = io.screen;
-    MainScreen::drawWhatIfPanel(screen, io.clock);
+    MainPanels::drawWhatIfPanel(screen, io.clock);
 
     screen.locate(21, 44);
     std::string shownDate = io.clock.today();

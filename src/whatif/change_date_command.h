@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/services.h"
+#include "machine/services.h"
 #include "pictures/number_labels.h"
 
 namespace klok {

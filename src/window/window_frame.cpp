@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/page.h"
+#include "pixels/page.h"
 
 namespace klok {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/page_rect.h"
+#include "pixels/page_rect.h"
 
 namespace klok {
 

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/code_page_437.h"
-#include "display/palette.h"
+#include "pixels/code_page_437.h"
+#include "pixels/palette.h"
 #include "window/window_icon.h"
 #include "window/window_keys.h"
 #include "window/window_session_bus.h"

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
-#include "display/host.h"
+#include "machine/host.h"
 #include "posix/posix_host.h"
-#include "display/keyboard.h"
-#include "display/page.h"
+#include "machine/keyboard.h"
+#include "pixels/page.h"
 #include "posix/system_time.h"
 #include "window/window_frame.h"
 

@@ -1,6 +1,6 @@
 #include "window/window_keys.h"
 
-#include "display/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace klok {
 

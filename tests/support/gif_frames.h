@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "display/page.h"
+#include "pixels/page.h"
 
 namespace klok {
 

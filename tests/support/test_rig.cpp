@@ -13,8 +13,8 @@
 #include "app/program_entry.h"
 #include "program/main_screen.h"
 #include "program/startup.h"
-#include "display/code_page_437.h"
-#include "display/page_text.h"
+#include "pixels/code_page_437.h"
+#include "readback/page_text.h"
 #include "headless/png_file.h"
 
 namespace klok::testing {

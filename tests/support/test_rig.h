@@ -14,7 +14,7 @@
 #include <string>
 
 #include "program/program.h"
-#include "display/page.h"
+#include "pixels/page.h"
 #include "headless/headless_host.h"
 
 namespace klok::testing {

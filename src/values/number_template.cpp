@@ -1,0 +1,258 @@
+#include "values/number_template.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "values/runtime_failure.h"
+#include "values/scientific_text.h"
+
+namespace klok {
+
+namespace {
+
+// A magnitude as significant digits d1..dn and the count of places before the decimal point:
+// the value is 0.d1d2..dn times ten to the power `point`. Zero has no digits. Trailing zeros
+// are always dropped, so n is also the number of significant digits. At most 16 digits, held
+// in place: a figure is formatted every tick without allocating.
+struct Digits {
+    char digits[16] = {};
+    int n = 0;
+    int point = 0;
+
+    bool isZero() const { return n == 0; }
+    int count() const { return n; }
+    std::string_view text() const { return {digits, static_cast<std::size_t>(n)}; }
+
+    // The index-th significant digit, counted from 0; zero outside the digit string, so
+    // index d.point + j is the (j+1)-th decimal place and a negative index a leading zero.
+    char at(int index) const { return index >= 0 && index < n ? digits[index] : '0'; }
+};
+
+void dropTrailingZeros(Digits& d) {
+    while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
+    if (d.n == 0) d.point = 0;
+}
+
+// The magnitude to 16 significant digits, rounded to nearest. A single arrives already
+// widened to double, so every bit it holds takes part.
+Digits decimalDigits(double magnitude) {
+    if (!std::isfinite(magnitude)) throw RuntimeFailure("Overflow");
+    Digits d;
+    if (magnitude == 0) return d;
+    // "d.ddddddddddddddde+XX": one digit, the point, fifteen digits, the exponent.
+    ScientificBuffer text;
+    if (scientificText(magnitude, text) < 19) throw RuntimeFailure("Overflow");
+    d.digits[0] = text[0];
+    std::memcpy(d.digits + 1, text.data() + 2, 15);
+    d.n = 16;
+    d.point = std::atoi(text.data() + 18) + 1;  // atoi reads the sign after the 'e'
+    dropTrailingZeros(d);
+    return d;
+}
+
+// Rounding half away from zero at the k-th significant digit, on the decimal digits alone.
+Digits roundTo(Digits d, int k) {
+    if (k < 0 || d.isZero()) return {};
+    if (k >= d.count()) return d;
+    bool up = d.digits[k] >= '5';
+    d.n = k;
+    if (up) {
+        int i = k - 1;
+        while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+        if (i >= 0) {
+            ++d.digits[i];
+        } else {
+            // An all-nine run (or nothing kept) becomes one unit of the place above.
+            d.digits[0] = '1';
+            d.n = 1;
+            ++d.point;
+        }
+    }
+    dropTrailingZeros(d);
+    return d;
+}
+
+// The field of a template: P positions before the point, D decimals, grouping.
+struct Field {
+    std::size_t start = 0;   // first character of the field in the template
+    std::size_t length = 0;  // characters of the template taken by the field
+    int positions = 0;       // P
+    int decimals = 0;        // D
+    bool grouped = false;    // G
+};
+
+bool isPointOfField(std::string_view t, std::size_t i) {
+    return i + 1 < t.size() && t[i] == '.' && t[i + 1] == '#';
+}
+
+// Finds the first run of positions: '#' and the commas between them, then an optional point
+// followed by '#' decimals. A comma that ends the run (no position after it) is a literal.
+Field findField(std::string_view t) {
+    std::size_t i = 0;
+    while (i < t.size() && t[i] != '#' && !isPointOfField(t, i)) ++i;
+    if (i == t.size()) throw RuntimeFailure("Illegal function call");
+    Field f;
+    f.start = i;
+    while (i < t.size()) {
+        if (t[i] == '#') {
+            ++f.positions;
+            ++i;
+            continue;
+        }
+        if (t[i] == ',') {
+            std::size_t next = t.find_first_not_of(',', i);
+            bool inside = next != std::string_view::npos && (t[next] == '#' || isPointOfField(t, next));
+            if (!inside) break;
+            f.positions += static_cast<int>(next - i);
+            f.grouped = true;
+            i = next;
+            continue;
+        }
+        break;
+    }
+    if (i < t.size() && isPointOfField(t, i)) {
+        ++i;
+        while (i < t.size() && t[i] == '#') {
+            ++f.decimals;
+            ++i;
+        }
+    }
+    f.length = i - f.start;
+    int width = f.positions + (f.decimals > 0 ? f.decimals + 1 : 0);
+    if (width > 24) throw RuntimeFailure("Illegal function call");
+    return f;
+}
+
+// The `count` integer places of `d` (count is d.point, or 0 below 1) appended to `out`, with a
+// comma before each group of three counted from the point when grouping is on.
+void appendInteger(std::string& out, const Digits& d, int count, bool grouped) {
+    for (int i = 0; i < count; ++i) {
+        if (grouped && i > 0 && (count - i) % 3 == 0) out.push_back(',');
+        out.push_back(d.at(i));
+    }
+}
+
+// Appends sign, integer part and decimals of a rounded value whose integer part has
+// `integers` places. With `pad`, they are right-aligned in P positions, and a value below 1
+// gets a "0" before the point when there is room for it.
+void layout(std::string& out, bool negative, const Digits& d, int integers, const Field& f, bool grouped,
+            bool pad) {
+    int width = integers + (grouped && integers > 0 ? (integers - 1) / 3 : 0);
+    int sign = negative ? 1 : 0;
+    bool zeroBeforePoint = integers == 0 && width + sign < f.positions;
+    if (pad) {
+        int blanks = f.positions - width - sign - (zeroBeforePoint ? 1 : 0);
+        out.append(static_cast<std::size_t>(std::max(blanks, 0)), ' ');
+    }
+    if (negative) out.push_back('-');
+    appendInteger(out, d, integers, grouped);
+    if (zeroBeforePoint) out.push_back('0');
+    if (f.decimals >= 1) {
+        out.push_back('.');
+        for (int j = 0; j < f.decimals; ++j) out.push_back(d.at(d.point + j));
+    }
+}
+
+void appendExponent(std::string& out, NumberKind kind, int exponent) {
+    out.push_back(kind == NumberKind::double_ ? 'D' : 'E');
+    out.push_back(exponent < 0 ? '-' : '+');
+    int magnitude = std::abs(exponent);
+    if (magnitude >= 100) out.push_back(static_cast<char>('0' + magnitude / 100));
+    out.push_back(static_cast<char>('0' + magnitude / 10 % 10));
+    out.push_back(static_cast<char>('0' + magnitude % 10));
+}
+
+// The exponential form of a value far too wide for its field: M = P - 1 integer places
+// (one kept for a sign), D decimals, no grouping, the mantissa padded to P positions.
+void appendExponential(std::string& out, bool negative, const Digits& digits, const Field& f,
+                       NumberKind kind) {
+    int integers = std::max(f.positions - 1, 0);
+    if (integers + f.decimals == 0) integers = 1;
+    Digits mantissa = roundTo(digits, integers + f.decimals);
+    int exponent = mantissa.point - integers;
+    mantissa.point = integers;
+    layout(out, negative, mantissa, integers, f, false, true);
+    appendExponent(out, kind, exponent);
+}
+
+void appendField(std::string& out, const Field& f, Number value) {
+    bool negative = value.value < 0;
+    Digits digits = decimalDigits(std::fabs(value.value));
+    Digits rounded = roundTo(digits, digits.point + f.decimals);
+    int integers = rounded.isZero() ? 0 : std::max(rounded.point, 0);
+    int width = integers == 0 ? 0 : integers + (f.grouped ? (integers - 1) / 3 : 0);
+    int over = width + (negative ? 1 : 0) - f.positions;
+    if (over <= 0) return layout(out, negative, rounded, integers, f, f.grouped, true);
+    out.push_back('%');
+    if (over <= 4) return layout(out, negative, rounded, integers, f, f.grouped, false);
+    appendExponential(out, negative, digits, f, value.kind);
+}
+
+}  // namespace
+
+std::string NumberTemplate::format(std::string_view templateText, Number value) {
+    Field f = findField(templateText);
+    std::string out;
+    out.reserve(templateText.size() + 32);  // room for the longest field's forms: one allocation
+    out += templateText.substr(0, f.start);
+    appendField(out, f, value);
+    out += templateText.substr(f.start + f.length);
+    return out;
+}
+
+std::optional<std::size_t> NumberTemplate::fittingLength(std::string_view templateText, Number value) {
+    Field f = findField(templateText);
+    if (!std::isfinite(value.value)) throw RuntimeFailure("Overflow");
+    // The most integer places the field holds beside a sign; a value below 10^places - 1 keeps
+    // at most that many through both roundings.
+    int sign = value.value < 0 ? 1 : 0, places = 0;
+    auto width = [&](int n) { return n + (f.grouped && n > 0 ? (n - 1) / 3 : 0); };
+    while (places < 15 && width(places + 1) + sign <= f.positions) ++places;
+    if (places == 0) return std::nullopt;
+    double limit = 1;
+    for (int i = 0; i < places; ++i) limit *= 10;
+    if (!(std::fabs(value.value) < limit - 1)) return std::nullopt;
+    return templateText.size();
+}
+
+std::string NumberTemplate::plain(Number value) {
+    bool negative = value.value < 0;
+    Digits d = decimalDigits(std::fabs(value.value));
+    int significant = 16;
+    if (value.kind == NumberKind::single) {
+        significant = 7;
+        d = roundTo(d, significant);
+    }
+    std::string out(1, negative ? '-' : ' ');
+    int n = d.count();
+    int x = d.point - n;  // the value is the integer d1..dn times ten to the x
+    if (d.isZero()) {
+        out.push_back('0');
+    } else if (std::abs(x) <= significant && n + x <= significant) {
+        if (d.point >= n) {
+            out += d.text();
+            out.append(static_cast<std::size_t>(x), '0');
+        } else if (d.point > 0) {
+            out += d.text().substr(0, static_cast<std::size_t>(d.point));
+            out.push_back('.');
+            out += d.text().substr(static_cast<std::size_t>(d.point));
+        } else {
+            out.push_back('.');
+            out.append(static_cast<std::size_t>(-d.point), '0');
+            out += d.text();
+        }
+    } else {
+        out.push_back(d.digits[0]);
+        if (n > 1) {
+            out.push_back('.');
+            out += d.text().substr(1);
+        }
+        appendExponent(out, value.kind, d.point - 1);
+    }
+    out.push_back(' ');
+    return out;
+}
+
+}  // namespace klok
