@@ -3,7 +3,7 @@
 # --version), no display for the window's options, bad scripts, what a
 # script may write to, and a headless run that writes a snapshot and a text read-back, also
 # from standard input.
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 bin=$(realpath "$1")
@@ -11,8 +11,8 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 check() {  # name expected-status command...
   local name=$1 expected=$2; shift 2
-  "$@" >"$dir/out" 2>"$dir/err"
-  local status=$?
+  local status=0
+  "$@" >"$dir/out" 2>"$dir/err" || status=$?
   if [ "$status" -ne "$expected" ]; then
     fail "$name: exit $status, expected $expected"; cat "$dir/out" "$dir/err"
   else
@@ -170,7 +170,7 @@ SCRIPT
 contains "counter read back" "$dir/main.txt" '$4,445,828,'
 contains "quit shows the date" "$dir/end.txt" "01-15-1994"
 # the PNG header: 640 x 480, bit depth 4, colour type 3 (indexed)
-header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n')
+header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n' || true)
 if [ "$header" = "00000280000001e00403" ]; then ok "snapshot is a 640x480 4-bit indexed PNG"; else fail "snapshot header: $header"; fi
 
 # `--headless -` reads the script from standard input; comments follow a blank on any line

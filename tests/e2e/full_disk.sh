@@ -12,7 +12,7 @@ if [ "${KLOK_IN_NAMESPACE:-}" != 1 ]; then
     { echo "SKIPPED: no private mount namespace here"; exit 77; }
 fi
 dir=$(mktemp -d)
-trap 'umount "$dir/full" 2>/dev/null; rm -rf "$dir"' EXIT
+trap 'umount "$dir/full" 2>/dev/null || true; rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 mkdir full
 mount -t tmpfs -o size=64k tmpfs full || { echo "SKIPPED: cannot mount a tmpfs"; exit 77; }

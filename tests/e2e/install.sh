@@ -4,7 +4,7 @@
 # every file and link it put and the program's own folders, and nothing else: a file of someone else's in
 # a shared folder stays, and so does what lies outside DESTDIR.
 #   tests/e2e/install.sh path/to/klok94
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
@@ -42,7 +42,7 @@ else
     fail "make install did not put the screensaver, the kiosk and the serving examples"
 fi
 installed=$(find "$stage" \( -type f -o -type l \) ! -path "$stage/usr/local/bin/other" | wc -l)
-listed=$(grep -c . "$build/install_manifest.txt")
+listed=$(grep -c . "$build/install_manifest.txt" || true)
 if [ "$installed" -eq "$listed" ]; then
     ok "the manifest lists the $listed files installed"
 else

@@ -5,7 +5,7 @@
 # own, first on the PATH, writes down that it was run and leaves a daemon behind as the real
 # one would; after Ctrl+Q no process that came from the program is left.
 #   tests/e2e/nothing_outlives.sh path/to/klok94      exit 77: skipped, a tool is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 . "$here/lib/xvfb.sh"
@@ -18,10 +18,11 @@ app_pid=""
 mark="klok94-outlives-$$-$RANDOM"
 # The processes that came from the program: they carry the mark in their environment.
 marked() {
-    grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3
+    { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3
 }
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     for pid in $(marked); do kill "$pid" 2>/dev/null; done
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     xvfb_stop
@@ -54,11 +55,11 @@ else
     echo "FAIL the window opens"; exit 1
 fi
 sleep 1
-xdotool key --window "$window" ctrl+q 2>/dev/null
+xdotool key --window "$window" ctrl+q 2>/dev/null || true  # the window may be gone before the key's release
 for _ in $(seq 200); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$app_pid" 2>/dev/null; then echo "FAIL Ctrl+Q ends the program"; exit 1; fi
-wait "$app_pid"
-status=$?
+status=0
+wait "$app_pid" || status=$?
 app_pid=""
 if [ $status = 0 ]; then ok "Ctrl+Q ends it with status 0"; else fail "exit status $status"; fi
 if [ -e "$scratch/dbus-launch-ran" ]; then

@@ -6,6 +6,7 @@
 #       sets xvfb_pid; FOLDER keeps its log. Exits 1 when the server does not come up in 10 s.
 #   xvfb_stop
 #       ends it (nothing when none runs).
+# Both may run under set -e: an Xvfb that is already gone is no failure.
 xvfb_pid=""
 xvfb_start() {
     local folder=$1 size=$2
@@ -26,8 +27,8 @@ xvfb_start() {
 }
 xvfb_stop() {
     if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
     fi
     xvfb_pid=""
 }
