@@ -4,7 +4,7 @@
 # Chromiums through the DevTools protocol (the files of tests/e2e/browser/, run by node's test
 # runner on the rig of browser_rig.js), and reads the page as a screen reader does, through
 # AT-SPI (reader.py). Skipped (77) only when Chromium, emscripten or node is missing.
-set -uo pipefail
+set -euo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -56,13 +56,13 @@ headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 
 # The download's budget, then the page in Chromium: each file of tests/e2e/browser/ with a
 # Chromium of its own, three at a time.
-node "$root/tools/size_budget.js" "$build/site"
-budget=$?
+budget=0
+node "$root/tools/size_budget.js" "$build/site" || budget=$?
 mkdir -p "$scratch/browser"
+status=0
 KLOK94_SITE="$build/site" KLOK94_LATER_SITE="$later" KLOK94_REFERENCES="$scratch/references" \
     KLOK94_SCRATCH="$scratch/browser" KLOK94_BIN="$bin" \
-    node --test --test-reporter=spec --test-concurrency=3 "$here"/browser/*.test.js
-status=$?
+    node --test --test-reporter=spec --test-concurrency=3 "$here"/browser/*.test.js || status=$?
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
@@ -73,8 +73,7 @@ reader=0
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null && command -v Xvfb dbus-daemon >/dev/null &&
         [ -x /usr/libexec/at-spi-bus-launcher ]; then
     mkdir -p "$scratch/reader"
-    /usr/bin/python3 "$here/reader.py" "$build/site" "$scratch/reader"
-    reader=$?
+    /usr/bin/python3 "$here/reader.py" "$build/site" "$scratch/reader" || reader=$?
 else
     echo "FAIL the screen reader's test needs Xvfb, dbus, at-spi2-core and python3-pyatspi: run scripts/install-deps.sh test"
     reader=1

@@ -7,7 +7,7 @@
 #   tests/e2e/identity.sh path/to/klok94            compare with the record
 #   tests/e2e/identity.sh path/to/klok94 --record   write the record afresh (then look at why)
 # IDENTITY_KEEP=FOLDER keeps the outputs there, for a look at the ones that differ.
-set -u
+set -euo pipefail
 bin=$(realpath "${1:?usage: $0 path/to/klok94 [--record]}")
 record=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,9 +37,10 @@ data_args() {  # name -> the --data option
 run_script() {  # name clock data [option...]
   local name=$1 clock=$2 data=$3; shift 3
   { echo "clock $clock"; sed "s|@|out/$name.|g"; } >"$name.script"
-  # shellcheck disable=SC2046
-  "$bin" --headless "$name.script" $(data_args "$data") "$@" >"out/$name.status" 2>"$name.err"
-  echo "exit $?" >>"out/$name.status"
+  local status=0
+  # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+  "$bin" --headless "$name.script" $(data_args "$data") "$@" >"out/$name.status" 2>"$name.err" || status=$?
+  echo "exit $status" >>"out/$name.status"
 }
 
 # Each screen and each way out of it, at a few moments of the day (noon, where a single's
@@ -348,12 +349,14 @@ print_moments=("01-15-1994 12:00:00" "10-01-1993 00:00:00" "05-15-1993 08:30:15"
                "09-01-1998 23:15:00" "07-04-2026 09:00:00" "12-31-1979 23:59:59" "01-01-2100 00:00:00")
 for data in defaults own tax0 flat; do
   for i in "${!print_moments[@]}"; do
-    # shellcheck disable=SC2046
-    "$bin" --print --at "${print_moments[$i]}" $(data_args "$data") >"out/print-$data-$i.txt" 2>/dev/null
-    echo "exit $?" >>"out/print-$data-$i.txt"
-    # shellcheck disable=SC2046
-    "$bin" --print --json --at "${print_moments[$i]}" $(data_args "$data") >"out/json-$data-$i.txt" 2>/dev/null
-    echo "exit $?" >>"out/json-$data-$i.txt"
+    status=0
+    # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+    "$bin" --print --at "${print_moments[$i]}" $(data_args "$data") >"out/print-$data-$i.txt" 2>/dev/null || status=$?
+    echo "exit $status" >>"out/print-$data-$i.txt"
+    status=0
+    # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+    "$bin" --print --json --at "${print_moments[$i]}" $(data_args "$data") >"out/json-$data-$i.txt" 2>/dev/null || status=$?
+    echo "exit $status" >>"out/json-$data-$i.txt"
   done
 done
 

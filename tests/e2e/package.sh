@@ -6,7 +6,7 @@
 # installing it into a scratch root and purging it leaves nothing behind. About half a minute:
 # it runs in `make test` (the normal build only) where dpkg-buildpackage and debhelper are.
 #   tests/e2e/package.sh [path/to/klok94]      exit 77: skipped, a packaging tool is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -24,8 +24,9 @@ fi
 deb=$(ls "$scratch"/out/klok94_*.deb)
 ok "dpkg-buildpackage built $(basename "$deb")"
 
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
-grep -v 'running with root privileges' "$scratch/lintian" | sed 's/^/     /'
+# (lintian's own status counts its warnings too: its errors are what fails the test, below.)
+lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 || true
+{ grep -v 'running with root privileges' "$scratch/lintian" || true; } | sed 's/^/     /'
 if grep -q '^E:' "$scratch/lintian"; then fail "lintian reports errors"; else ok "lintian reports no error"; fi
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
@@ -45,13 +46,13 @@ done
 
 dpkg-deb -x "$deb" "$scratch/extracted"
 for program in usr/bin/klok94 usr/libexec/klok94/klok94-window; do
-    version=$("$scratch/extracted/$program" --version)
+    version=$("$scratch/extracted/$program" --version || true)
     if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then ok "the packaged /$program runs: $version"; else fail "/$program --version said '$version'"; fi
 done
 # klok94 hands the window over to the window program installed beside it: without a display,
 # that one says so (klok94 itself knows no display).
-env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/extracted/usr/bin/klok94" --window >/dev/null 2>"$scratch/window.err"
-status=$?
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/extracted/usr/bin/klok94" --window >/dev/null 2>"$scratch/window.err" || status=$?
 if [ "$status" -eq 2 ] && grep -q "no display to open a window on" "$scratch/window.err"; then
     ok "klok94 --window starts /usr/libexec/klok94/klok94-window"
 else
@@ -66,7 +67,7 @@ if [ "$link" = ../klok94/klok94-window ]; then
 else
     fail "/usr/libexec/xscreensaver/klok94 is '$link', not a link to ../klok94/klok94-window"
 fi
-version=$("$scratch/extracted/usr/libexec/xscreensaver/klok94" --version)
+version=$("$scratch/extracted/usr/libexec/xscreensaver/klok94" --version || true)
 if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then
     ok "the screensaver's program runs: $version"
 else

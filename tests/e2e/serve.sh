@@ -5,7 +5,7 @@
 # gzip and no encoding against the README's table, and the page counting in headless Chromium.
 # nginx and Caddy come from the packages scripts/install-deps.sh unpacks (their services never
 # run), or from the PATH. Skipped (77) when neither is there, or Chromium or emscripten is missing.
-set -uo pipefail
+set -euo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,15 +16,16 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 node -e 'require("ws")' 2>/dev/null || { echo "SKIP: node's ws module (node-ws) is not installed"; exit 77; }
 found() { for f in "$@"; do [ -f "$f" ] && { echo "$f"; return 0; }; done; return 1; }
-nginx=$(found "$tools/usr/sbin/nginx" "$(command -v nginx)")
-caddy=$(found "$tools/usr/bin/caddy" "$(command -v caddy)")
-brotli_module=$(found "$tools/usr/lib/nginx/modules/ngx_http_brotli_static_module.so" /usr/lib/nginx/modules/ngx_http_brotli_static_module.so)
+nginx=$(found "$tools/usr/sbin/nginx" "$(command -v nginx)" || true)
+caddy=$(found "$tools/usr/bin/caddy" "$(command -v caddy)" || true)
+brotli_module=$(found "$tools/usr/lib/nginx/modules/ngx_http_brotli_static_module.so" /usr/lib/nginx/modules/ngx_http_brotli_static_module.so || true)
 [ -n "$nginx$caddy" ] || { echo "SKIP: neither nginx nor caddy (scripts/install-deps.sh test unpacks them)"; exit 77; }
 
 scratch=$(mktemp -d)
 pids=()
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # a server that is gone already is no failure
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
     rm -rf "$scratch"
 }
