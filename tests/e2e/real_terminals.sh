@@ -10,7 +10,7 @@
 #     snapshot leaves black.
 # A terminal that is not installed is skipped; exit 77 when none is or Xvfb, xdotool or
 # ImageMagick is missing. $1 is the klok94 binary.
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 . "$here/lib/xvfb.sh"
@@ -26,6 +26,7 @@ dir=$(mktemp -d)
 terminal_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     if [ -n "$terminal_pid" ]; then kill "$terminal_pid" 2>/dev/null; wait "$terminal_pid" 2>/dev/null; fi
     xvfb_stop
     rm -rf "$dir"
@@ -57,13 +58,13 @@ chmod +x "$dir/klok94.sh"
 
 # The terminal's 80x30 cells as an image: the window's pixels from its text area's corner.
 x0=0 y0=0 width=640 height=480
-shot() { import -window root -crop "${width}x${height}+$x0+$y0" +repage "$1" 2>/dev/null; }
+shot() { import -window root -crop "${width}x${height}+$x0+$y0" +repage "$1" 2>/dev/null || true; }
 # Pixels of rows [top, top+rows) that differ between the terminal and a snapshot by more than
 # the rounding of colours to percent (sixel's unit).
 differing() {  # terminal snapshot top rows
     convert "$1" -crop "640x$4+0+$3" +repage "$dir/rows_terminal.png"
     convert "$2" -crop "640x$4+0+$3" +repage "$dir/rows_snapshot.png"
-    compare -fuzz 3% -metric AE "$dir/rows_terminal.png" "$dir/rows_snapshot.png" null: 2>&1
+    compare -fuzz 3% -metric AE "$dir/rows_terminal.png" "$dir/rows_snapshot.png" null: 2>&1 || true  # 1: they differ
 }
 # Waits up to 15 s for rows [top, top+rows) of the terminal to be the snapshot's.
 expect_rows() {  # name snapshot top rows
@@ -77,17 +78,17 @@ expect_rows() {  # name snapshot top rows
         sleep 0.2
     done
     fail "$1: $got pixels differ from the headless snapshot"
-    cp "$dir/shot.png" "${KEEP_SHOTS:-$dir}/$(echo "$1" | tr -c 'a-zA-Z0-9\n' _).png" 2>/dev/null
-    cat "$dir/klok94.err" 2>/dev/null
+    cp "$dir/shot.png" "${KEEP_SHOTS:-$dir}/$(echo "$1" | tr -c 'a-zA-Z0-9\n' _).png" 2>/dev/null || true
+    cat "$dir/klok94.err" 2>/dev/null || true
 }
-key() { xdotool mousemove 300 200 sleep 0.2 key "$1"; }
+key() { xdotool mousemove 300 200 sleep 0.2 key "$1" || true; }  # a check after it says what came of it
 start() {  # the terminal's command line, klok94.sh last
     "$@" >"$dir/terminal.log" 2>&1 &
     terminal_pid=$!
 }
 stop() {
-    kill "$terminal_pid" 2>/dev/null
-    wait "$terminal_pid" 2>/dev/null
+    kill "$terminal_pid" 2>/dev/null || true
+    wait "$terminal_pid" 2>/dev/null || true  # its status is that of the signal
     terminal_pid=
     sleep 0.3
 }

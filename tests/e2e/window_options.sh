@@ -6,7 +6,7 @@
 # The servers never reset (-noreset): between two windows a server has no client, and a reset
 # then could refuse the next one.
 #   tests/e2e/window_options.sh path/to/klok94      exit 77: skipped, a tool is missing
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 . "$here/lib/xvfb.sh"
@@ -19,6 +19,7 @@ scratch=$(mktemp -d)
 app_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     xvfb_stop
     wait 2>/dev/null
@@ -48,9 +49,9 @@ check() {  # name expected-geometry notice options...
     app_pid=$!
     local window="" geometry=""
     for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '^klok94 - ' 2>/dev/null | head -n1)
+        window=$(xdotool search --onlyvisible --name '^klok94 - ' 2>/dev/null | head -n1 || true)
         if [ -n "$window" ]; then
-            geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+            geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}' || true)
             [ "$geometry" = "$expected" ] && break
         fi
         sleep 0.1
@@ -63,7 +64,7 @@ check() {  # name expected-geometry notice options...
     fi
     # WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass names.
     local class
-    class=$(xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+    class=$(xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p' || true)
     if [ -n "$class" ] && [ "$class" = "$startup_class" ]; then
         ok "$name: the window's class \"$class\" is the desktop entry's StartupWMClass"
     else
@@ -74,8 +75,8 @@ check() {  # name expected-geometry notice options...
     elif grep -q 'does not fit' "$scratch/err"; then
         fail "$name: a notice for a scale that fits:"; cat "$scratch/err"
     fi
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true  # its status is that of the signal
     app_pid=""
 }
 
