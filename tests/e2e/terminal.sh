@@ -5,17 +5,16 @@
 # after Q, Ctrl+C, SIGTERM and a crash signal, and the main screen with the graphs' scales
 # read the same on the Linux console, a monochrome terminal and in an ASCII locale.
 # $1 is the klok94 binary. Exit 77 (skipped) without tmux.
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 bin=$(realpath "$1")
 
 # Without a terminal (and without a display) the program says so and exits 2.
 no_terminal() {  # name expected-message arguments...
-  local name=$1 message=$2 status
+  local name=$1 message=$2 status=0
   shift 2
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" "$@" </dev/null >/dev/null 2>"${TMPDIR:-/tmp}/klok94-e2e-$$.err"
-  status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" "$@" </dev/null >/dev/null 2>"${TMPDIR:-/tmp}/klok94-e2e-$$.err" || status=$?
   if [ $status -eq 2 ] && grep -qF -- "$message" "${TMPDIR:-/tmp}/klok94-e2e-$$.err"; then
     ok "$name"
   else
@@ -32,14 +31,20 @@ socket=
 runs=0
 export LC_ALL=C.UTF-8
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
-trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
+cleanup() {
+  set +e  # a terminal that is gone already is no failure
+  [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 ln -s "$bin" "$dir/klok94"  # a short command line that fits on one row
 
-screen() { tm capture-pane -p -t k; }
+screen() { tm capture-pane -p -t k || true; }  # nothing once the terminal is gone
 # The text at row, column (1-based) of the pane, `length` characters long.
 at() {  # row column length
   local line
-  line=$(screen | sed -n "${1}p")
+  line=$(screen | sed -n "${1}p" || true)
   printf '%s' "${line:$(($2 - 1)):$3}"
 }
 # The text at its place, within 5 seconds (a screen is painted step by step).
@@ -59,7 +64,7 @@ expect_at() {  # name row column text
 wait_for() {  # seconds text
   local tries=$(($1 * 10))
   while [ $tries -gt 0 ]; do
-    screen | grep -qF -- "$2" && return 0
+    grep -qF -- "$2" <<<"$(screen)" && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
@@ -80,7 +85,7 @@ klok_pid() { pgrep -n -P "$(tm display -p -t k '#{pane_pid}')" -x klok94; }
 shell() {  # columns rows [environment...]
   local columns=$1 rows=$2
   shift 2
-  [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
+  if [ -n "$socket" ]; then tm kill-server >/dev/null 2>&1 || true; fi
   runs=$((runs + 1))
   socket="$dir/tmux-$runs"  # a server of its own for each run, its socket in the scratch folder
   rm -f "$dir"/before "$dir"/after "$dir"/status
@@ -128,7 +133,7 @@ ended() {  # name expected-status
 }
 # The date Q writes, left on the normal screen under the command line.
 date_printed() {  # name
-  if screen | grep -qE '^[0-9]{2}-[0-9]{2}-[0-9]{4} *$'; then ok "$1: the date is printed"; else fail "$1: no date printed"; screen; fi
+  if grep -qE '^[0-9]{2}-[0-9]{2}-[0-9]{4} *$' <<<"$(screen)"; then ok "$1: the date is printed"; else fail "$1: no date printed"; screen; fi
 }
 
 main_screen() {  # name row-offset column-offset
@@ -216,7 +221,7 @@ job_states() { ps -o stat=,comm= -s "$(session)" | grep -v ' bash$' | cut -c1 | 
 last_line() { screen | grep -v '^ *$' | tail -n 1; }
 stop_job() {  # name how(ctrl-z|sigtstp) processes-in-the-job
   local tries=50
-  if [ "$2" = ctrl-z ]; then tm send-keys -t k C-z; else kill -TSTP "$(pgrep -s "$(session)" -x klok94)"; fi
+  if [ "$2" = ctrl-z ]; then tm send-keys -t k C-z; else kill -TSTP "$(pgrep -s "$(session)" -x klok94)" || true; fi
   if wait_for 5 "Stopped"; then ok "$1: the shell says the job stopped"; else fail "$1: no 'Stopped'"; screen; fi
   while [ "$(last_line)" != '$' ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
   if [ "$(last_line)" = '$' ]; then ok "$1: the prompt is back"; else fail "$1: no prompt"; screen; fi
@@ -269,7 +274,7 @@ if start_job "sh -c 'klok94 --terminal; echo back'"; then
   resume_job "sh -c, Ctrl+Z"
   tm send-keys -t k q
   job_ended "sh -c, Ctrl+Z, q"
-  if screen | grep -qx 'back'; then
+  if grep -qx 'back' <<<"$(screen)"; then
     ok "sh -c, Ctrl+Z, q: 'back' is printed"
   else
     fail "sh -c, Ctrl+Z, q: no 'back'"; screen
@@ -284,8 +289,8 @@ if start_job "klok94 --terminal"; then
 fi
 if start_job "sh -c 'klok94 --terminal; echo back'"; then
   stop_job "sh -c, SIGTSTP" sigtstp 2
-  clock=$(pgrep -s "$(session)" -x klok94)
-  tm kill-server  # the terminal hangs up
+  clock=$(pgrep -s "$(session)" -x klok94 || true)
+  tm kill-server || true  # the terminal hangs up
   tries=50
   while kill -0 "$clock" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
   if kill -0 "$clock" 2>/dev/null; then fail "sh -c, SIGTSTP: a hang-up ends the stopped clock"; else ok "sh -c, SIGTSTP: a hang-up ends the stopped clock"; fi
@@ -294,12 +299,12 @@ fi
 
 # SIGTERM ends as Q does; a crash signal restores the terminal and still dies of the signal.
 if start 80 30 TERM=xterm; then
-  kill -TERM "$(klok_pid)"
+  kill -TERM "$(klok_pid)" || true  # ended says what came of it
   ended "SIGTERM" 0
   date_printed "SIGTERM"
 fi
 if start 80 30; then
-  kill -SEGV "$(klok_pid)"
+  kill -SEGV "$(klok_pid)" || true  # ended says what came of it
   ended "SIGSEGV" 139
 fi
 
