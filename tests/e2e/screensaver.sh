@@ -15,7 +15,7 @@
 # 0 and no word. A window that is not there, or a bad XSCREENSAVER_WINDOW, is refused.
 #   tests/e2e/screensaver.sh path/to/klok94      exit 77: skipped, a tool is missing
 #   SCREENSAVER_E2E_KEEP=1 keeps the screenshots and expected images.
-set -u
+set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 . "$here/lib/checks.sh"
 . "$here/lib/xvfb.sh"
@@ -31,9 +31,10 @@ app_pid=""
 owner_pid=""
 mark="klok94-screensaver-$$-$RANDOM"
 # The processes that came from the program: they carry the mark in their environment.
-marked() { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
+marked() { { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3; }
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     for pid in $(marked); do kill "$pid" 2>/dev/null; done
     [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
     xvfb_stop
@@ -119,13 +120,13 @@ expect_page() {  # moment window
     name=$(echo "$moment" | tr -c 'A-Za-z0-9\n' '-')
     t0=$(now)
     while [ $SECONDS -lt $deadline ]; do
-        if ! running; then fail "$moment: klok94 has ended:"; tail -n 20 "$app_log"; return 1; fi
+        if ! running; then fail "$moment: klok94 has ended:"; tail -n 20 "$app_log"; return; fi
         if import -window "$window" "$scratch/$name-shown-full.png" 2>/dev/null; then
-            read -r w h < <(identify -format '%w %h\n' "$scratch/$name-shown-full.png")
+            read -r w h < <(identify -format '%w %h\n' "$scratch/$name-shown-full.png") || true
             place "$w" "$h"
             "$convert" -size "${w}x${h}" xc:black "${scaled[@]}" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-expected.png"
             "$convert" "$scratch/$name-shown-full.png" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-shown.png"
-            differing=$(compare "${fuzz[@]}" -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1)
+            differing=$(compare "${fuzz[@]}" -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1 || true)
             if [ "$differing" = "0" ]; then
                 ok "$moment: ${w}x${h} shows the headless page at $placed on black ($(seconds_since "$t0")s)"
                 return 0
@@ -134,7 +135,6 @@ expect_page() {  # moment window
         sleep 0.2
     done
     fail "$moment: $differing pixels of ${w:-?}x${h:-?} differ from the headless page at ${placed:-?}; see $scratch/$name-*.png"
-    return 1
 }
 
 # The debt counter counts: two looks at it a second apart differ.
@@ -155,9 +155,10 @@ expect_end() {  # moment status within-seconds t0
     local deadline=$((SECONDS + 10)) status took
     while [ $SECONDS -lt $deadline ] && running; do sleep 0.01; done
     if running; then
-        fail "$1: klok94 still runs 10s later"; kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""; return 1
+        fail "$1: klok94 still runs 10s later"; kill "$app_pid" || true; wait "$app_pid" 2>/dev/null || true; app_pid=""; return
     fi
-    wait "$app_pid"; status=$?
+    status=0
+    wait "$app_pid" || status=$?
     took=$(seconds_since "$4")
     if [ "$status" -ne "$2" ]; then fail "$1: status $status, expected $2:"; cat "$app_log"
     elif [ -s "$app_log" ]; then fail "$1: klok94 said something:"; cat "$app_log"
@@ -187,12 +188,12 @@ expect_sigterm_end() {  # moment screen-before
     if [ -n "$(ipcs -m -p | awk -v p="$app_pid" '$3 == p')" ]; then ok "$1: klok94 draws through shared memory"; fi
     local t0
     t0=$(now)
-    kill -TERM "$app_pid"
+    kill -TERM "$app_pid" || true  # expect_end says what came of it
     expect_end "$1: SIGTERM" 0 1 "$t0"
     if [ -n "$2" ]; then
         import -window root "$scratch/after.png"
         local differing
-        differing=$(compare -metric AE "$2" "$scratch/after.png" null: 2>&1)
+        differing=$(compare -metric AE "$2" "$scratch/after.png" null: 2>&1 || true)
         if [ "$differing" = "0" ]; then
             ok "$1: the screen shows what it showed before klok94 started"
         else
@@ -244,7 +245,7 @@ expect_page "XSCREENSAVER_WINDOW=$given_hex --root, an 800x600 window" "$given"
 import -window root "$scratch/screen.png"
 "$convert" "$scratch/screen.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/screen-outside.png"
 "$convert" "$scratch/before-with-window.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/before-outside.png"
-differing=$(compare -metric AE "$scratch/screen-outside.png" "$scratch/before-outside.png" null: 2>&1)
+differing=$(compare -metric AE "$scratch/screen-outside.png" "$scratch/before-outside.png" null: 2>&1 || true)
 if [ "$differing" = "0" ]; then
     ok "the screen outside the given window is as it was"
 else
@@ -262,7 +263,7 @@ done
 t0=$(now)
 xdotool windowclose "$given"
 expect_end "the given window destroyed" 0 1 "$t0"
-kill "$owner_pid" 2>/dev/null; wait "$owner_pid" 2>/dev/null; owner_pid=""
+kill "$owner_pid" 2>/dev/null || true; wait "$owner_pid" 2>/dev/null || true; owner_pid=""
 
 # --- --window-id, in decimal, with --root and XSCREENSAVER_WINDOW beside it, as xscreensaver's
 # settings dialog starts its preview (there both name the preview's window; here
@@ -272,7 +273,7 @@ open_owner_window 640x480
 start_saver window-id "XSCREENSAVER_WINDOW=$root" -- --root --window-id "$given"
 expect_page "--root --window-id $given" "$given"
 t0=$(now)
-kill "$owner_pid"; wait "$owner_pid" 2>/dev/null; owner_pid=""
+kill "$owner_pid"; wait "$owner_pid" 2>/dev/null || true; owner_pid=""
 expect_end "the window's owner gone" 0 1 "$t0"
 
 # --- SIGTERM at any moment of the start, from the program's first instruction (once SIGTERM is
@@ -284,14 +285,14 @@ for cycle in $(seq 60); do
     pid=$!
     # its first instruction has run (SIGTERM held), or the window program has been started
     for _ in $(seq 2000); do
-        blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+        blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
         [ -n "$blocked" ] && [ $((0x$blocked & 0x4000)) -ne 0 ] && break
         case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in *klok94-window) break ;; esac
     done
     [ $((cycle % 20)) -gt 0 ] && sleep "0.$(printf '%03d' $((cycle % 20)))"
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
+    kill -TERM "$pid" || true  # its status says whether it ended as it should
+    status=0
+    wait "$pid" || status=$?
     if [ "$status" -ne 0 ]; then early=$((early + 1)); echo "  cycle $cycle: status $status"; cat "$scratch/early.log"; fi
 done
 if [ "$early" -eq 0 ]; then
@@ -305,9 +306,9 @@ for case in "no such window|2|there is no window 0x1fffff on the display|--windo
     "not an id|2|--window-id needs an X window id, decimal or 0x hexadecimal|--window-id 12ab" \
     "bad XSCREENSAVER_WINDOW|2|XSCREENSAVER_WINDOW=0xzz is not an X window id|--root"; do
     IFS='|' read -r what status message options <<<"$case"
+    got=0
     # shellcheck disable=SC2086  # the case's options, a word each
-    env XSCREENSAVER_WINDOW="$([ "$what" = "bad XSCREENSAVER_WINDOW" ] && echo 0xzz)" "$bin" $options >"$scratch/out" 2>&1
-    got=$?
+    env XSCREENSAVER_WINDOW="$([ "$what" = "bad XSCREENSAVER_WINDOW" ] && echo 0xzz)" "$bin" $options >"$scratch/out" 2>&1 || got=$?
     if [ "$got" -eq "$status" ] && grep -qF -- "$message" "$scratch/out"; then ok "$what: status $status, \"$message\""
     else fail "$what: status $got, expected $status with \"$message\":"; cat "$scratch/out"; fi
 done
