@@ -99,6 +99,14 @@ uninstall:
 	done < "$(BUILD)/install_manifest.txt"
 
 # .clang-format: `make format` rewrites the sources, `make format-check` fails on a difference.
+# The format check also runs the linters of the other languages, each clean: eslint over the
+# JavaScript (eslint.config.mjs says which files and how; its version is pinned in
+# tests/e2e/package.json), shellcheck over every shell script (.shellcheckrc), pyflakes over
+# the Python.
+SHELL_FILES = $(shell git ls-files '*.sh') .ci/run
+PYTHON_FILES = $(shell git ls-files '*.py')
+ESLINT = tests/e2e/node_modules/.bin/eslint
+
 format:
 	@bash scripts/install-deps.sh format
 	clang-format -i $(FORMAT_FILES)
@@ -106,6 +114,9 @@ format:
 format-check:
 	@bash scripts/install-deps.sh format
 	@clang-format --dry-run --Werror $(FORMAT_FILES) && echo "format-check: every source in .clang-format's style"
+	@$(ESLINT) --max-warnings 0 . && echo "format-check: eslint finds nothing in the JavaScript"
+	@shellcheck $(SHELL_FILES) && echo "format-check: shellcheck finds nothing in the shell scripts"
+	@pyflakes3 $(PYTHON_FILES) && echo "format-check: pyflakes finds nothing in the Python"
 
 # The Debian package, built the Debian way from this checkout; the .deb lands in ../ as
 # dpkg-buildpackage puts it, and is copied to $(BUILD)-deb/.

@@ -8,5 +8,5 @@ binary=${1:?usage: $0 path/to/klok94}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/browser_page.sh"
 browser_page "browser size" "$binary"
-node "$root/web/size_budget.js" "$build/site" --report || exit 1
+node "$root/tools/size_budget.js" "$build/site" --report || exit 1
 node "$here/browser_size.js" "$build/site" "$scratch"

@@ -14,7 +14,7 @@ binary=$(realpath "${1:?usage: $0 path/to/klok94 [SECONDS]}")
 seconds=${2:-30}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 
 python3 - "$binary" "$seconds" <<'PY'
 import os, signal, subprocess, sys, threading, time

@@ -10,7 +10,7 @@ set -u
 binary=$(realpath "${1:?usage: $0 path/to/klok94}")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 
 python3 - "$binary" <<'PY'
 import statistics, subprocess, sys, time

@@ -35,7 +35,7 @@ measure() {  # name wakeups(yes/no) environment...
     local name=$1 wake=$2
     shift 2
     local key
-    key=$(printf '%s' "$name" | tr 'A-Z' 'a-z' | tr -cd 'a-z0-9')  # as in the list of sockets
+    key=$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]' | tr -cd 'a-z0-9')  # as in the list of sockets
     local socket="$dir/tmux-$key" out="$dir/$key.out"
     : > "$out"
     tm "$socket" new-session -d -s k -x 80 -y 30 -c "$dir" "env PS1='$ ' $* bash --norc --noprofile" \; set -g status off
@@ -73,7 +73,8 @@ measure() {  # name wakeups(yes/no) environment...
         printf '%-12s CPU over the cycle: klok94 %s %% + tmux %s %% of one core\n' "$name" \
             "$(percent "$a0" "$a1" "$seconds")" "$(percent "$s0" "$s1" "$seconds")"
         sleep 2  # past the homes scene, should the cycle have ended in it
-        local line="main screen $(per_second "$w0" "$w1" 10)/s  "
+        local line
+        line="main screen $(per_second "$w0" "$w1" 10)/s  "
         screen() {  # name settle open-key close-key [second open key]
             local a b
             tm "$socket" send-keys -t k "$3"

@@ -10,7 +10,7 @@ binary=$(realpath "${1:?usage: $0 path/to/klok94}")
 command -v valgrind >/dev/null || { echo "tick_instructions: valgrind is not installed (scripts/install-deps.sh bench)"; exit 0; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
+cd "$scratch" || exit 1
 short=2 long=38
 for seconds in $short $long; do
     printf 'clock 01-15-1994 12:00:00.00\nwait %s\n' "$seconds" >"run$seconds.txt"

@@ -20,6 +20,7 @@ cycle=${CYCLE_SECONDS:-90}
 settle=3  # start-up is left out: SDL, X and the first page
 
 source "$(dirname "$0")/lib/process_figures.sh"
+source "$(dirname "$0")/../tests/e2e/lib/xvfb.sh"
 
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "window: skipped (Xvfb is not installed)"
@@ -27,25 +28,17 @@ if ! command -v Xvfb >/dev/null 2>&1; then
 fi
 binary=$(realpath "$binary")
 scratch=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-if [ ! -s "$scratch/display" ]; then
-    echo "window: Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1
-fi
-export DISPLAY=:$(head -n1 "$scratch/display")
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
+xvfb_start "$scratch" 1920x1080
 export SDL_VIDEODRIVER=x11
 
 # In an empty directory, so that the built-in figures are used, not a data file lying about.
@@ -64,7 +57,7 @@ alive "while it was measured"
 t1_app=$(cpu_ns "$app_pid") t1_x=$(cpu_ns "$xvfb_pid") w1=$(switches "$app_pid")
 sleep $((cycle - counting))
 alive "while it was measured"
-t2_app=$(cpu_ns "$app_pid") t2_x=$(cpu_ns "$xvfb_pid") w2=$(switches "$app_pid")
+t2_app=$(cpu_ns "$app_pid") t2_x=$(cpu_ns "$xvfb_pid")
 pss=$(pss_kib "$app_pid")
 
 show() {  # what A_APP B_APP A_X B_X SECONDS

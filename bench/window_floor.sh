@@ -13,25 +13,22 @@ seconds=${2:-${FLOOR_SECONDS:-15}}
 rounds=${3:-${FLOOR_ROUNDS:-3}}
 settle=3
 source "$(dirname "$0")/lib/process_figures.sh"
+source "$(dirname "$0")/../tests/e2e/lib/xvfb.sh"
 binary=$(realpath "$binary")
 floor=$(dirname "$binary")/x_floor_client
 if ! command -v Xvfb >/dev/null 2>&1; then echo "window floor: skipped (Xvfb is not installed)"; exit 0; fi
 if [ ! -x "$floor" ]; then echo "window floor: skipped ($floor is not built)"; exit 0; fi
 scratch=$(mktemp -d)
-xvfb_pid="" app_pid=""
+app_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 50); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-[ -s "$scratch/display" ] || { echo "window floor: Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$scratch/display")
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
+xvfb_start "$scratch" 1920x1080
 export SDL_VIDEODRIVER=x11
 
 # measure NAME COMMAND...: the CPU of the command and of the X server over SECONDS after SETTLE,

@@ -48,8 +48,9 @@ for t in "${targets[@]}"; do
   extra=""
   [ "$t" = fuzz_data_file ] && extra=-max_len=16384
   (status=0
+   # shellcheck disable=SC2086  # FUZZ_FLAGS holds more of libFuzzer's options, a word each
    cd "$dir" && "./$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$dir/findings/$t-" $fork $extra ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
+      -artifact_prefix="$dir/findings/$t-" ${fork:+"$fork"} ${extra:+"$extra"} ${FUZZ_FLAGS:-} "corpus/$t" "$root/fuzz/corpus/$t" \
       >"$dir/$t.log" 2>&1 || status=$?
    echo $status >"$dir/$t.status") &
 done
@@ -64,8 +65,8 @@ for t in "${targets[@]}"; do
     runs=$(awk '/^#[0-9]+: cov/ {n = substr($1, 2, length($1) - 2)} END {print n}' "$dir/$t.log")
     rate=$(awk '/^#[0-9]+: cov/ {for (i = 1; i < NF; i++) if ($i == "exec/s") n = $(i + 1)} END {print n}' "$dir/$t.log")
   fi
-  units=$(ls "$dir/corpus/$t" | wc -l)
-  findings=$(ls "$dir/findings" | grep -c "^$t-" || true)
+  units=$(find "$dir/corpus/$t" -mindepth 1 -maxdepth 1 | wc -l)
+  findings=$(find "$dir/findings" -mindepth 1 -maxdepth 1 -name "$t-*" | wc -l)
   status=$(cat "$dir/$t.status" 2>/dev/null || echo '?')
   note="$findings"
   if [ "$findings" -gt 0 ] || [ "$status" != 0 ]; then

@@ -8,7 +8,10 @@ if [ "$what" = fuzz ]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [ "$what" = format ]; then
-  packages=(clang-format)
+  # The format check: clang-format for the C++, and the linters of the other languages,
+  # eslint (from npm, below, on node), shellcheck and pyflakes3.
+  packages=(clang-format shellcheck pyflakes3 nodejs)
+  command -v npm >/dev/null || packages+=(npm)
 fi
 if [ "$what" = deb ]; then
   # make deb: the Debian way of building the package, and its checks.
@@ -30,7 +33,7 @@ if [ "$what" = test ]; then
   # 8x16 font of xfonts-base and DejaVu's outline font) show the terminal's pictures and text.
   packages+=(clang libclang-rt-14-dev libgtest-dev googletest xvfb xdotool imagemagick x11-utils x11-xkb-utils openbox python3 tmux
              debhelper dpkg-dev fakeroot lintian appstream desktop-file-utils git clang-format faketime tzdata
-             i3blocks conky-std xterm mlterm kitty xfonts-base fonts-dejavu-core)
+             i3blocks conky-std xterm mlterm kitty xfonts-base fonts-dejavu-core shellcheck pyflakes3)
   # The browser's end-to-end test drives a headless Chromium through its DevTools protocol,
   # and checks the page with axe-core, which only npm has (tests/e2e/package.json, pinned).
   # (A node that brings its own npm, as upstream's packages do, keeps it: Debian's npm would
@@ -59,6 +62,21 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+if [ "$what" = test ] || [ "$what" = format ]; then
+  # The npm packages of the browser test (axe-core) and of the format check (eslint and its
+  # rules' packages), exactly as tests/e2e's lock file names them, into tests/e2e/node_modules
+  # (no install scripts run); again only when one of them is not there at its version.
+  e2e=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
+  stale=$(node -e '
+    const e2e = process.argv[1];
+    const wanted = require(e2e + "/package.json").devDependencies;
+    const have = (name) => { try { return require(e2e + "/node_modules/" + name + "/package.json").version; } catch { return ""; } };
+    console.log(Object.keys(wanted).filter((name) => have(name) !== wanted[name]).join(" "));' "$e2e")
+  if [ -n "$stale" ]; then
+    echo "Installing from npm: $stale (tests/e2e)"
+    (cd "$e2e" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  fi
+fi
 if [ "$what" = test ]; then
   # The serving files' test runs Debian's nginx, its brotli module and Caddy on 127.0.0.1: their
   # packages are unpacked into a cache folder, not installed, so that no web server starts as a
@@ -73,14 +91,5 @@ if [ "$what" = test ]; then
     for deb in "$serve"/debs/*.deb; do dpkg-deb -x "$deb" "$serve"; done
     rm -rf "$serve/debs"
     echo "$stamp" >"$serve/.versions"
-  fi
-  # The npm packages of the browser test, exactly as its lock file names them, into
-  # tests/e2e/node_modules (no install scripts run); again only when they are not there.
-  e2e=$(cd "$(dirname "$0")/../tests/e2e" && pwd)
-  wanted=$(node -p 'require(process.argv[1]).devDependencies["axe-core"]' "$e2e/package.json")
-  have=$(node -p 'require(process.argv[1]).version' "$e2e/node_modules/axe-core/package.json" 2>/dev/null || true)
-  if [ "$have" != "$wanted" ]; then
-    echo "Installing from npm: axe-core $wanted (tests/e2e)"
-    (cd "$e2e" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
   fi
 fi

@@ -39,4 +39,4 @@ with open(sys.argv[2], 'w') as f:
     f.write('const std::array<std::uint8_t, windowIconSize * windowIconSize * 4> windowIcon = {\n')
     f.write('\n'.join(lines) + '\n};\n\n}  // namespace klok\n')
 PY
-echo "wrote $(ls "$out" | wc -l) icons to $out and src/window/window_icon.cpp"
+echo "wrote $(find "$out" -mindepth 1 -maxdepth 1 | wc -l) icons to $out and src/window/window_icon.cpp"

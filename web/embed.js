@@ -35,8 +35,10 @@
 // takes the focus; a text layer takes klokView.text instead (and sets klokView.describe = null
 // to leave the canvas's name alone).
 'use strict';
+/* exported klokView */
 
-var klokView = (function () {
+// A var: the page's later scripts (page.js, accessible_text.js) read it as a global.
+var klokView = (function () {  // eslint-disable-line no-var
     const pageWidth = 640, pageHeight = 480, cellWidth = 8, cellHeight = 16;
     // Each panel with the title that names it on the main screen (pixel corners inclusive), in
     // the order a sighted reader takes them, which is the order the page's text reads them in

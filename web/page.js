@@ -4,8 +4,10 @@
 // (klok94.js, WebAssembly) calls the Module.klok* functions below, and never blocks: at each
 // wait it asks for its wake and returns, and the page resumes it (Module._klok_wake).
 'use strict';
+/* exported Module */
 
-var Module = (function () {
+// A var: the program's script (klok94.js) declares `var Module` again and takes this one over.
+var Module = (function () {  // eslint-disable-line no-var
     const width = 640, height = 480;
     const canvas = document.getElementById('page');
     // Desynchronized: a changed rectangle goes to the screen without a frame of the whole

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The page the browser benchmarks load, built beside the binary they are given (sourced by them).
 #   browser_page NAME BINARY [TOOL...]
 # says "NAME: skipped" and exits 0 when chromium, em++, node, terser, brotli, gzip or another TOOL

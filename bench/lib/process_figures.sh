@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What a process costs, read from /proc, summed over all its threads (sourced by the benchmarks).
 #   cpu_ns PID        nanoseconds it has run on a CPU (the scheduler's own count, not 10 ms ticks)
 #   switches PID      its context switches, voluntary and not: each is a wake-up or a preemption

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end test of the clock in a web browser: builds the page with emscripten beside the
-# binary under test, makes the headless host's snapshots of the same start, drives a
-# headless Chromium through the DevTools protocol (browser_test.js), and reads the page as a
-# screen reader does, through AT-SPI (reader.py). Skipped (77) only when
-# Chromium, emscripten or node is missing.
-set -uo pipefail
+# binary under test, makes the headless host's snapshots of the same start, drives headless
+# Chromiums through the DevTools protocol (the files of tests/e2e/browser/, run by node's test
+# runner on the rig of browser_rig.js), and reads the page as a screen reader does, through
+# AT-SPI (reader.py). Skipped (77) only when Chromium, emscripten or node is missing.
+set -euo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -54,21 +54,15 @@ mkdir -p "$scratch/references/zerotaxpayers"
 echo "325000000000, 4351000000000, 0" >"$scratch/references/zerotaxpayers/KLOKFY93.DAT"
 headless zerotaxpayers "wait 2" "snapshot main.png" "text main.txt"
 
-# The download's budget, then the page in Chromium.
-node "$root/web/size_budget.js" "$build/site"
-budget=$?
-mkdir -p "$scratch/browser" "$scratch/redeploy" "$scratch/clock"
-# The redeploy table and the clock's table beside it, each in a Chromium of its own.
-node "$here/browser_redeploy.js" "$build/site" "$later" "$scratch/redeploy" >"$scratch/redeploy.log" 2>&1 &
-redeploy=$!
-node "$here/browser_clock.js" "$build/site" "$bin" "$scratch/clock" >"$scratch/clock.log" 2>&1 &
-clock=$!
-node "$here/browser_test.js" "$build/site" "$scratch/references" "$scratch/browser" "$later"
-status=$?
-for side in $redeploy $clock; do
-    wait $side || status=1
-done
-cat "$scratch/redeploy.log" "$scratch/clock.log"
+# The download's budget, then the page in Chromium: each file of tests/e2e/browser/ with a
+# Chromium of its own, three at a time.
+budget=0
+node "$root/tools/size_budget.js" "$build/site" || budget=$?
+mkdir -p "$scratch/browser"
+status=0
+KLOK94_SITE="$build/site" KLOK94_LATER_SITE="$later" KLOK94_REFERENCES="$scratch/references" \
+    KLOK94_SCRATCH="$scratch/browser" KLOK94_BIN="$bin" \
+    node --test --test-reporter=spec --test-concurrency=3 "$here"/browser/*.test.js || status=$?
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"
@@ -79,8 +73,7 @@ reader=0
 if [ -x /usr/bin/python3 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null && command -v Xvfb dbus-daemon >/dev/null &&
         [ -x /usr/libexec/at-spi-bus-launcher ]; then
     mkdir -p "$scratch/reader"
-    /usr/bin/python3 "$here/reader.py" "$build/site" "$scratch/reader"
-    reader=$?
+    /usr/bin/python3 "$here/reader.py" "$build/site" "$scratch/reader" || reader=$?
 else
     echo "FAIL the screen reader's test needs Xvfb, dbus, at-spi2-core and python3-pyatspi: run scripts/install-deps.sh test"
     reader=1

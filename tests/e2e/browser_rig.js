@@ -1,8 +1,30 @@
-// What the browser tests and the browser benchmark share: a local web server on a free port
+// What the browser tests and the browser benchmarks share: a local web server on a free port
 // (a folder, plus a data file the caller decides on), a headless Chromium of its own (a fresh
-// profile in a scratch folder), and a DevTools protocol session with one of its pages.
+// profile in a scratch folder), and a DevTools protocol session with one of its pages; and for
+// the tests, run by node's test runner, the page in that Chromium with the checks they make.
+//
+// A test file (tests/e2e/browser/NAME.test.js) holds the checks of one subject:
+//
+//     const { browserTest } = require('../browser_rig.js');
+//     browserTest('the subject', async ({ page, server, address, check, expectText }) => {
+//         await page.navigate(address(server.origin));
+//         await expectText(page, 'the main screen opens', (rows) => rows[30].startsWith('Press [M]enu'));
+//         const title = await page.evaluate('document.title');
+//         check('the page has its title', title === 'klok94 - U.S. National Debt 1994', `the title is "${title}"`);
+//     });
+//
+// Each check is a test of its own under the file's (an assertion on what the page did, named by
+// what it checks); a failing check lets the others go on. browserTest gives the file a server
+// of the built page (the site at /, the file's scratch folder at /embed/), a Chromium of its own
+// and its first tab, and the helpers below (`checks` lists them). tests/e2e/browser.sh runs
+// every file in tests/e2e/browser/ with `node --test`, naming in the environment what they
+// test: KLOK94_SITE (the page built), KLOK94_LATER_SITE (the same page from a later build),
+// KLOK94_REFERENCES (the headless host's snapshots, a folder a run), KLOK94_SCRATCH (where each
+// file keeps its screenshots) and KLOK94_BIN (the program). A new file in that folder is run
+// with the others.
 'use strict';
 
+const assert = require('assert');
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
@@ -238,4 +260,190 @@ async function typeKeys(session, text) {
     }
 }
 
-module.exports = { startServer, startChromium, typeKeys };
+
+
+// The lines the program writes on the page's console (those that start with "klok94:"), as
+// they come.
+async function programConsole(page) {
+    const lines = [];
+    page.on((message) => {
+        if (message.method !== 'Runtime.consoleAPICalled') return;
+        const line = message.params.args.map((arg) => arg.value).join(' ');
+        if (line.startsWith('klok94:')) lines.push(line);
+    });
+    await page.send('Runtime.enable');
+    return lines;
+}
+
+// --- The tests' side.
+
+const start = '01-15-1994 12:00:00.00';  // as the headless scripts' clock line
+const timeout = 20000;                   // ms any expected state may take to show
+// The page areas that follow the time gone by (x0, y0, x1, y1, inclusive): the debt counter,
+// the per-taxpayer counter, the inside of the car panel and the what-if panel's rate lines.
+const masks = [[40, 80, 223, 95], [72, 176, 191, 191], [254, 59, 616, 295], [264, 336, 609, 367]];
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const mainScreen = (rows) => rows[30].startsWith('Press [M]enu');
+
+// What browser.sh names in the environment (see the top of this file).
+function settings() {
+    const named = (variable) => {
+        if (!process.env[variable]) throw new Error(`${variable} is not set: tests/e2e/browser.sh runs the browser tests`);
+        return path.resolve(process.env[variable]);
+    };
+    return {
+        site: named('KLOK94_SITE'), laterSite: named('KLOK94_LATER_SITE'), references: named('KLOK94_REFERENCES'),
+        scratchRoot: named('KLOK94_SCRATCH'), bin: named('KLOK94_BIN'),
+    };
+}
+
+// For a page's script (inside an async function): the reference PNG decoded into the 2D
+// context of a 640x480 canvas of its own. The PNG comes as a data: URL, so that a page opened
+// from the disk may read it back too.
+function referenceCanvas(reference) {
+    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
+    return `await (async () => {
+        const image = new Image();
+        image.src = ${JSON.stringify(url)};
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = 640; canvas.height = 480;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context;
+    })()`;
+}
+
+// The service worker's build line of a site: { version, files }.
+function buildOf(folder) {
+    const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
+    return JSON.parse(/^const build = (\{.*\});$/m.exec(worker)[1]);
+}
+
+// The checks a test file makes, for the test `t` (node:test's), keeping its screenshots in
+// `scratch`: check(name, passed, detail) and the page's expectations built on it.
+function checks(t, scratch) {
+    const pending = [];
+    // A check: a test under the file's that passes when `passed` holds, and says `detail`
+    // (what was found) when it does not. Returns `passed`.
+    const check = (name, passed, detail = name) => {
+        pending.push(t.test(name, () => assert.ok(passed, detail)));
+        return Boolean(passed);
+    };
+
+    // The pixels of the canvas that differ from the reference PNG outside the masks.
+    const differingPixels = (page, reference) => {
+        return page.evaluate(`(async () => {
+            const expected = (${referenceCanvas(reference)}).getImageData(0, 0, 640, 480).data;
+            const shown = document.getElementById('page').getContext('2d').getImageData(0, 0, 640, 480).data;
+            const masks = ${JSON.stringify(masks)};
+            let differing = 0;
+            for (let y = 0; y < 480; ++y) {
+                for (let x = 0; x < 640; ++x) {
+                    if (masks.some(([x0, y0, x1, y1]) => x >= x0 && x <= x1 && y >= y0 && y <= y1)) continue;
+                    const i = (y * 640 + x) * 4;
+                    if (shown[i] !== expected[i] || shown[i + 1] !== expected[i + 1] || shown[i + 2] !== expected[i + 2]) differing++;
+                }
+            }
+            return differing;
+        })()`);
+    };
+
+    // The canvas equals the reference snapshot within the time allowed; a screenshot is kept
+    // when it does not.
+    const expectPage = async (page, moment, reference) => {
+        let differing = null;
+        for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+            differing = await differingPixels(page, reference);
+            if (differing === 0) break;
+        }
+        let file = '';
+        if (differing !== 0) {
+            const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+            file = path.join(scratch, moment.replace(/[^A-Za-z0-9]+/g, '-') + '.png');
+            fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+        }
+        return check(`${moment}: the canvas equals the headless snapshot ${path.basename(reference)}`, differing === 0,
+            `${moment}: ${differing} pixels differ from ${path.basename(reference)} after ${timeout / 1000}s (screenshot ${file})`);
+    };
+
+    // The text read-back satisfies `test` within `wait` ms; the rows are numbered from 1.
+    const expectText = async (page, moment, test, wait = timeout) => {
+        let rows = [];
+        let passed = false;
+        for (const deadline = Date.now() + wait; Date.now() < deadline && !passed; await sleep(100)) {
+            rows = [''].concat((await page.evaluate('klokText()')).split('\n'));
+            while (rows.length <= 30) rows.push('');  // "" before the program has started
+            passed = Boolean(test(rows));
+        }
+        return check(moment, passed, `${moment}; the page reads:\n${rows.join('\n')}`);
+    };
+
+    // The main screen counting: its debt row changes within the time allowed.
+    const expectCounting = async (page, moment) => {
+        const first = (await page.evaluate('klokText()')).split('\n')[5];
+        return expectText(page, moment, (rows) => mainScreen(rows) && rows[6] !== first && /\$[\d,]+/.test(rows[6]));
+    };
+
+    // Collects what the page reports as going wrong: uncaught exceptions, console errors and the
+    // browser's own error messages. (A data file that is not there is a 404 that Chromium
+    // reports; that is no fault of the page.)
+    const watchProblems = async (page) => {
+        const problems = [];
+        page.on((message) => {
+            const { method, params } = message;
+            if (method === 'Runtime.exceptionThrown') problems.push(params.exceptionDetails.exception?.description || params.exceptionDetails.text);
+            if (method === 'Runtime.consoleAPICalled' && params.type === 'error') problems.push(params.args.map((a) => a.value ?? a.description).join(' '));
+            if (method === 'Log.entryAdded' && params.entry.level === 'error' && !(params.entry.url || '').endsWith('/KLOKFY93.DAT')) {
+                problems.push(`${params.entry.text} ${params.entry.url || ''}`);
+            }
+        });
+        await page.send('Runtime.enable');
+        await page.send('Log.enable');
+        return problems;
+    };
+    const expectNoProblems = (moment, problems) =>
+        check(`${moment}: no error, no exception`, problems.length === 0, `${moment}: ${problems.join('; ')}`);
+
+    // The width of the page's icon as the browser decodes it, or the reason it cannot.
+    const iconWidth = (page) => page.evaluate(`(async () => {
+        const link = document.querySelector('link[rel=icon]');
+        if (!link) return 'no icon link';
+        const image = new Image();
+        image.src = link.href;
+        try { await image.decode(); } catch (error) { return 'an icon that does not load: ' + link.href.slice(0, 60); }
+        return image.naturalWidth;
+    })()`);
+
+    const settled = () => Promise.all(pending);
+    return { check, expectPage, expectText, expectCounting, watchProblems, expectNoProblems, iconWidth, settled };
+}
+
+// A test file's test: `body` gets the settings, a server of the site (and of the file's
+// scratch folder at /embed/), a Chromium of its own with its first tab (`page`), and the
+// checks. The server and the browser end with the test, whatever happened.
+function browserTest(name, body, { minutes = 5 } = {}) {
+    const { test } = require('node:test');
+    test(name, { timeout: minutes * 60000 }, async (t) => {
+        const setting = settings();
+        const scratch = fs.mkdtempSync(path.join(setting.scratchRoot, name.replace(/[^A-Za-z0-9]+/g, '-').slice(0, 40) + '-'));
+        const server = await startServer({ '/embed/': scratch, '/': setting.site });
+        const chromium = await startChromium(scratch);
+        const made = checks(t, scratch);
+        try {
+            const page = await chromium.page();
+            const address = (origin, file = 'index.html') => `${origin}/${file}?start=${encodeURIComponent(start)}`;
+            const ref = (run, file) => path.join(setting.references, run, file);
+            await body({
+                ...setting, scratch, server, chromium, page, start, timeout, masks, sleep, address, ref, mainScreen, buildOf,
+                typeKeys, programConsole, ...made,
+            });
+        } finally {
+            await made.settled();
+            await chromium.close();
+            await server.close();
+        }
+    });
+}
+
+module.exports = { startServer, startChromium, typeKeys, programConsole, browserTest, checks, referenceCanvas, settings, buildOf, sleep, start, timeout };

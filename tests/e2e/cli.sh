@@ -3,23 +3,24 @@
 # --version), no display for the window's options, bad scripts, what a
 # script may write to, and a headless run that writes a snapshot and a text read-back, also
 # from standard input.
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
 bin=$(realpath "$1")
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-fail=0
 check() {  # name expected-status command...
   local name=$1 expected=$2; shift 2
-  "$@" >"$dir/out" 2>"$dir/err"
-  local status=$?
+  local status=0
+  "$@" >"$dir/out" 2>"$dir/err" || status=$?
   if [ "$status" -ne "$expected" ]; then
-    echo "FAIL $name: exit $status, expected $expected"; cat "$dir/out" "$dir/err"; fail=1
+    fail "$name: exit $status, expected $expected"; cat "$dir/out" "$dir/err"
   else
-    echo "ok   $name"
+    ok "$name"
   fi
 }
 contains() {  # name file text
-  if grep -qF -- "$3" "$2"; then echo "ok   $1"; else echo "FAIL $1: '$3' not in $2"; cat "$2"; fail=1; fi
+  if grep -qF -- "$3" "$2"; then ok "$1"; else fail "$1: '$3' not in $2"; cat "$2"; fi
 }
 
 check help 0 "$bin" --help
@@ -39,21 +40,14 @@ contains "the DISPLAY that cannot be opened is said" "$dir/err" "DISPLAY=:93); t
 check "missing script argument" 2 "$bin" --headless
 # The screensaver's settings file: every setting xscreensaver-settings offers gives options
 # the program takes (run here with a headless script in place of --root).
-settings=$(dirname "$0")/../../data/xscreensaver/klok94.xml
+settings=$here/../../data/xscreensaver/klok94.xml
 printf 'wait 1\n' > "$dir/one-second.txt"
-python3 - "$settings" <<'PY' > "$dir/settings-args" || { echo "FAIL the screensaver's settings file"; fail=1; }
-import sys, xml.etree.ElementTree as tree
-saver = tree.parse(sys.argv[1]).getroot()
-for number in saver.iter("number"):
-    for value in (number.get("low"), number.get("high"), number.get("default")):
-        print(number.get("arg").replace("%", value))
-for boolean in saver.iter("boolean"):
-    print(boolean.get("arg-set"))
-for file in saver.iter("file"):
-    print(file.get("arg").replace("%", "/nonexistent/KLOKFY93.DAT"))
-PY
-[ "$(wc -l < "$dir/settings-args")" -ge 5 ] && echo "ok   the settings file offers the tour's delay, no tour and a data file" ||
-  { echo "FAIL the settings file offers too little:"; cat "$dir/settings-args"; fail=1; }
+python3 "$here/saver_options.py" "$settings" > "$dir/settings-args" || { fail "the screensaver's settings file"; }
+if [ "$(wc -l < "$dir/settings-args")" -ge 5 ]; then
+  ok "the settings file offers the tour's delay, no tour and a data file"
+else
+  fail "the settings file offers too little:"; cat "$dir/settings-args"
+fi
 while IFS= read -r args; do
   # shellcheck disable=SC2086
   check "the screensaver's setting '$args'" 0 "$bin" --headless "$dir/one-second.txt" $args
@@ -68,6 +62,7 @@ contains "a device is not read" "$dir/err" "cannot read the script /dev/zero"
 head -c $((16 * 1024 * 1024 + 1)) /dev/zero | tr '\0' '\n' > "$dir/large.txt"
 check "a script past 16 MB" 2 timeout 10 "$bin" --headless "$dir/large.txt"
 contains "a script past 16 MB is refused" "$dir/err" "is larger than 16 MB"
+# shellcheck disable=SC2016  # the script of sh -c expands its own "$1"
 check "standard input past 16 MB" 2 timeout 10 sh -c '"$1" --headless - < /dev/zero' sh "$bin"
 contains "standard input past 16 MB is refused" "$dir/err" "is larger than 16 MB"
 head -c $((16 * 1024 * 1024)) /dev/zero | tr '\0' '\n' > "$dir/large.txt"
@@ -76,10 +71,16 @@ rm -f "$dir/large.txt"
 printf 'text a\0b\n' > "$dir/nul.txt"
 (cd "$dir" && check "a NUL in a file name" 2 "$bin" --headless nul.txt)
 contains "a NUL in a file name is refused" "$dir/err" "line 1: a file name cannot hold a NUL byte"
-[ ! -e "$dir/a" ] && echo "ok   nothing written for a name with a NUL" || { echo "FAIL a file 'a' was written"; fail=1; }
+if [ ! -e "$dir/a" ]; then
+  ok "nothing written for a name with a NUL"
+else
+  fail "a file 'a' was written"
+fi
 # A standard input that cannot be read is no empty script.
+# shellcheck disable=SC2016  # the script of sh -c expands its own "$1"
 check "a closed standard input" 2 sh -c '"$1" --headless - <&-' sh "$bin"
 contains "a closed standard input is refused" "$dir/err" "cannot read the script from standard input (Bad file descriptor)"
+# shellcheck disable=SC2016  # the script of sh -c expands its own "$1" and "$2"
 check "a folder as standard input" 2 sh -c '"$1" --headless - < "$2"' sh "$bin" "$dir"
 contains "a folder as standard input is refused" "$dir/err" "cannot read the script from standard input (Is a directory)"
 
@@ -101,6 +102,7 @@ ln -s kept "$runs/to-kept"
 ln -s nothing "$runs/to-nothing"
 chmod 555 "$runs/ro"
 as_user=()
+# shellcheck disable=SC2054  # the commas belong to setpriv's list of capabilities
 [ "$(id -u)" -eq 0 ] && as_user=(setpriv --bounding-set=-dac_override,-dac_read_search)
 output_case() {  # instruction name status message
   local what=$1 name=$2 status=$3 message=$4 args=$2
@@ -108,8 +110,11 @@ output_case() {  # instruction name status message
   printf 'wait 1\n%s %b\nwait 1\n' "$what" "$args" > "$runs/script"
   (cd "$runs" && check "$what to $name" "$status" timeout 10 "${as_user[@]}" "$bin" --headless script)
   if [ -n "$message" ]; then contains "$what to $name: its message" "$dir/err" "$message"; fi
-  cmp -s "$runs/KLOKFY93.DAT" "$dir/figures" && echo "ok   $what to $name: the data file as it was" ||
-    { echo "FAIL $what to $name changed the data file"; fail=1; cp "$dir/figures" "$runs/KLOKFY93.DAT"; }
+  if cmp -s "$runs/KLOKFY93.DAT" "$dir/figures"; then
+    ok "$what to $name: the data file as it was"
+  else
+    fail "$what to $name changed the data file"; cp "$dir/figures" "$runs/KLOKFY93.DAT"
+  fi
 }
 for what in snapshot text record; do
   output_case $what 'KLOKFY93.DAT\0.out' 2 "line 2: a file name cannot hold a NUL byte"
@@ -123,14 +128,24 @@ for what in snapshot text record; do
   output_case $what newdir/ 1 "line 2: cannot write newdir/ (a name that ends in / is a folder's, and there is no folder newdir)"
   output_case $what to-nothing 1 "line 2: cannot write to-nothing (a link to a file that does not exist)"
   output_case $what to-kept 0 ""
-  [ -L "$runs/to-kept" ] && [ -s "$runs/kept" ] && echo "ok   $what through a link writes the file it names" ||
-    { echo "FAIL $what through a link"; fail=1; }
+  if [ -L "$runs/to-kept" ] && [ -s "$runs/kept" ]; then
+    ok "$what through a link writes the file it names"
+  else
+    fail "$what through a link"
+  fi
   : > "$runs/kept"
   output_case $what "new $what" 0 ""
-  [ -s "$runs/new $what" ] && echo "ok   $what makes a new file" || { echo "FAIL $what made no new file"; fail=1; }
+  if [ -s "$runs/new $what" ]; then
+    ok "$what makes a new file"
+  else
+    fail "$what made no new file"
+  fi
 done
-[ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && [ ! -e "$runs/nothing" ] && echo "ok   nothing written into the pipe or the folders" ||
-  { echo "FAIL something was written into the pipe or the folders"; fail=1; }
+if [ -p "$runs/pipe" ] && [ -z "$(find "$runs/sub" "$runs/ro" -mindepth 1)" ] && [ ! -e "$runs/nothing" ]; then
+  ok "nothing written into the pipe or the folders"
+else
+  fail "something was written into the pipe or the folders"
+fi
 
 printf 'clock 01-15-1994 12:00:00.00\nwait 1\nfrobnicate\n' > "$dir/bad.txt"
 check "bad script line" 2 "$bin" --headless "$dir/bad.txt"
@@ -151,15 +166,17 @@ snapshot end.png
 text end.txt
 SCRIPT
 (cd "$dir" && check "headless run" 0 "$bin" --headless run.txt)
+# shellcheck disable=SC2016  # a dollar sign and the figures as the page shows them
 contains "counter read back" "$dir/main.txt" '$4,445,828,'
 contains "quit shows the date" "$dir/end.txt" "01-15-1994"
 # the PNG header: 640 x 480, bit depth 4, colour type 3 (indexed)
-header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n')
-if [ "$header" = "00000280000001e00403" ]; then echo "ok   snapshot is a 640x480 4-bit indexed PNG"; else echo "FAIL snapshot header: $header"; fail=1; fi
+header=$(od -An -tx1 -j16 -N10 "$dir/main.png" | tr -d ' \n' || true)
+if [ "$header" = "00000280000001e00403" ]; then ok "snapshot is a 640x480 4-bit indexed PNG"; else fail "snapshot header: $header"; fi
 
 # `--headless -` reads the script from standard input; comments follow a blank on any line
 printf 'clock 01-15-1994 12:00:00.00 # noon\nwait 1.5 # a second and a half\ntext piped.txt\n' |
   (cd "$dir" && check "script from standard input" 0 "$bin" --headless -)
+# shellcheck disable=SC2016  # a dollar sign and the figures as the page shows them
 contains "standard input's run read back" "$dir/piped.txt" '$4,445,828,'
 printf 'wait 1e9\n' | check "bad line from standard input" 2 "$bin" --headless -
 contains "standard input named in the error" "$dir/err" "standard input: line 1: wait 1e9 is longer than the longest wait"
@@ -176,4 +193,4 @@ contains "before the tour: the debt graph" "$dir/before.txt" "Debt in"
 contains "the tour shows the GDP graph by itself" "$dir/tour.txt" "Debt as % of GDP"
 (cd "$dir" && check "headless with --tour (60 s)" 0 "$bin" --tour --headless tour-script.txt)
 contains "no tour before 60 s" "$dir/tour.txt" "Debt in"
-exit $fail
+finish

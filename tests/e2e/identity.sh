@@ -7,17 +7,17 @@
 #   tests/e2e/identity.sh path/to/klok94            compare with the record
 #   tests/e2e/identity.sh path/to/klok94 --record   write the record afresh (then look at why)
 # IDENTITY_KEEP=FOLDER keeps the outputs there, for a look at the ones that differ.
-set -u
+set -euo pipefail
 bin=$(realpath "${1:?usage: $0 path/to/klok94 [--record]}")
 record=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib/checks.sh"
 hashes=$here/identity.sha256
 dir=${IDENTITY_KEEP:-$(mktemp -d)}
 mkdir -p "$dir"
 [ -n "${IDENTITY_KEEP:-}" ] || trap 'rm -rf "$dir"' EXIT
 cd "$dir" || exit 1
 rm -rf out && mkdir out
-fail=0
 
 # Data files: the built-in figures, figures of its own, one figure alone (no taxpayers: the
 # figures that divide by them fail their step), a debt that does not grow.
@@ -37,9 +37,10 @@ data_args() {  # name -> the --data option
 run_script() {  # name clock data [option...]
   local name=$1 clock=$2 data=$3; shift 3
   { echo "clock $clock"; sed "s|@|out/$name.|g"; } >"$name.script"
-  # shellcheck disable=SC2046
-  "$bin" --headless "$name.script" $(data_args "$data") "$@" >"out/$name.status" 2>"$name.err"
-  echo "exit $?" >>"out/$name.status"
+  local status=0
+  # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+  "$bin" --headless "$name.script" $(data_args "$data") "$@" >"out/$name.status" 2>"$name.err" || status=$?
+  echo "exit $status" >>"out/$name.status"
 }
 
 # Each screen and each way out of it, at a few moments of the day (noon, where a single's
@@ -348,12 +349,14 @@ print_moments=("01-15-1994 12:00:00" "10-01-1993 00:00:00" "05-15-1993 08:30:15"
                "09-01-1998 23:15:00" "07-04-2026 09:00:00" "12-31-1979 23:59:59" "01-01-2100 00:00:00")
 for data in defaults own tax0 flat; do
   for i in "${!print_moments[@]}"; do
-    # shellcheck disable=SC2046
-    "$bin" --print --at "${print_moments[$i]}" $(data_args "$data") >"out/print-$data-$i.txt" 2>/dev/null
-    echo "exit $?" >>"out/print-$data-$i.txt"
-    # shellcheck disable=SC2046
-    "$bin" --print --json --at "${print_moments[$i]}" $(data_args "$data") >"out/json-$data-$i.txt" 2>/dev/null
-    echo "exit $?" >>"out/json-$data-$i.txt"
+    status=0
+    # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+    "$bin" --print --at "${print_moments[$i]}" $(data_args "$data") >"out/print-$data-$i.txt" 2>/dev/null || status=$?
+    echo "exit $status" >>"out/print-$data-$i.txt"
+    status=0
+    # shellcheck disable=SC2046  # data_args gives --data and its file, two words
+    "$bin" --print --json --at "${print_moments[$i]}" $(data_args "$data") >"out/json-$data-$i.txt" 2>/dev/null || status=$?
+    echo "exit $status" >>"out/json-$data-$i.txt"
   done
 done
 
@@ -370,13 +373,13 @@ fi
 while read -r hash name; do
   expected=$(awk -v n="$name" '$2 == n { print $1 }' "$hashes")
   if [ -z "$expected" ]; then
-    echo "FAIL $name: not in the record"; fail=1
+    fail "$name: not in the record"
   elif [ "$expected" != "$hash" ]; then
-    echo "FAIL $name: differs from the record"; fail=1
+    fail "$name: differs from the record"
   fi
 done <actual.sha256
 while read -r _ name; do
-  [ -e "out/$name" ] || { echo "FAIL $name: in the record, not written"; fail=1; }
+  [ -e "out/$name" ] || { fail "$name: in the record, not written"; }
 done <"$hashes"
-[ "$fail" -eq 0 ] && echo "ok   $(wc -l <actual.sha256) outputs as recorded"
-exit "$fail"
+if [ "$failures" -eq 0 ]; then ok "$(wc -l <actual.sha256) outputs as recorded"; fi
+finish

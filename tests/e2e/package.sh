@@ -6,16 +6,15 @@
 # installing it into a scratch root and purging it leaves nothing behind. About half a minute:
 # it runs in `make test` (the normal build only) where dpkg-buildpackage and debhelper are.
 #   tests/e2e/package.sh [path/to/klok94]      exit 77: skipped, a packaging tool is missing
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
 top=$(cd "$(dirname "$0")/../.." && pwd)
 for tool in dpkg-buildpackage dh lintian git fakeroot; do
     if ! command -v "$tool" >/dev/null 2>&1; then echo "SKIPPED: $tool not installed"; exit 77; fi
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 if ! JOBS=${JOBS:-4} bash "$top/scripts/build-deb.sh" "$scratch/out" >"$scratch/build.log" 2>&1; then
     tail -40 "$scratch/build.log"
@@ -25,8 +24,9 @@ fi
 deb=$(ls "$scratch"/out/klok94_*.deb)
 ok "dpkg-buildpackage built $(basename "$deb")"
 
-lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1
-grep -v 'running with root privileges' "$scratch/lintian" | sed 's/^/     /'
+# (lintian's own status counts its warnings too: its errors are what fails the test, below.)
+lintian --tag-display-limit 0 "$deb" >"$scratch/lintian" 2>&1 || true
+{ grep -v 'running with root privileges' "$scratch/lintian" || true; } | sed 's/^/     /'
 if grep -q '^E:' "$scratch/lintian"; then fail "lintian reports errors"; else ok "lintian reports no error"; fi
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/contents"
@@ -46,13 +46,13 @@ done
 
 dpkg-deb -x "$deb" "$scratch/extracted"
 for program in usr/bin/klok94 usr/libexec/klok94/klok94-window; do
-    version=$("$scratch/extracted/$program" --version)
+    version=$("$scratch/extracted/$program" --version || true)
     if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then ok "the packaged /$program runs: $version"; else fail "/$program --version said '$version'"; fi
 done
 # klok94 hands the window over to the window program installed beside it: without a display,
 # that one says so (klok94 itself knows no display).
-env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/extracted/usr/bin/klok94" --window >/dev/null 2>"$scratch/window.err"
-status=$?
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$scratch/extracted/usr/bin/klok94" --window >/dev/null 2>"$scratch/window.err" || status=$?
 if [ "$status" -eq 2 ] && grep -q "no display to open a window on" "$scratch/window.err"; then
     ok "klok94 --window starts /usr/libexec/klok94/klok94-window"
 else
@@ -62,36 +62,50 @@ fi
 # that runs (through the link it finds itself), and a settings file that names it and starts it
 # with --root, as xscreensaver's own settings files do.
 link=$(readlink "$scratch/extracted/usr/libexec/xscreensaver/klok94")
-[ "$link" = ../klok94/klok94-window ] && ok "/usr/libexec/xscreensaver/klok94 links to the window program" ||
+if [ "$link" = ../klok94/klok94-window ]; then
+    ok "/usr/libexec/xscreensaver/klok94 links to the window program"
+else
     fail "/usr/libexec/xscreensaver/klok94 is '$link', not a link to ../klok94/klok94-window"
-version=$("$scratch/extracted/usr/libexec/xscreensaver/klok94" --version)
-[ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ] && ok "the screensaver's program runs: $version" ||
+fi
+version=$("$scratch/extracted/usr/libexec/xscreensaver/klok94" --version || true)
+if [ "$version" = "klok94 $(dpkg-deb -f "$deb" Version)" ]; then
+    ok "the screensaver's program runs: $version"
+else
     fail "/usr/libexec/xscreensaver/klok94 --version said '$version'"
-if python3 - "$scratch/extracted/usr/share/xscreensaver/config/klok94.xml" <<'PYTHON'; then
-import sys, xml.etree.ElementTree as tree
-saver = tree.parse(sys.argv[1]).getroot()
-assert saver.tag == "screensaver" and saver.get("name") == "klok94", "the settings file names no screensaver klok94"
-assert [c.get("arg") for c in saver.iter("command")] == ["--root"], "the settings file does not start it with --root"
-assert saver.findtext("_description", "").strip(), "the settings file has no description"
-PYTHON
+fi
+if python3 "$here/saver_settings_file.py" "$scratch/extracted/usr/share/xscreensaver/config/klok94.xml"; then
     ok "the screensaver's settings file names klok94 and starts it with --root"
 else
     fail "the screensaver's settings file"
 fi
 for size in 16 32 48 64 128 256; do
     got=$(identify -format '%wx%h' "$scratch/extracted/usr/share/icons/hicolor/${size}x${size}/apps/klok94.png" 2>/dev/null || echo "?")
-    [ "$got" = "${size}x${size}" ] && ok "icon $size is ${got}" || fail "icon $size is $got"
+    if [ "$got" = "${size}x${size}" ]; then ok "icon $size is ${got}"; else fail "icon $size is $got"; fi
 done
-grep -qx 'Icon=klok94' "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop" && ok "the desktop entry names the icon" || fail "the desktop entry names no icon klok94"
+if grep -qx 'Icon=klok94' "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop"; then
+    ok "the desktop entry names the icon"
+else
+    fail "the desktop entry names no icon klok94"
+fi
 if command -v desktop-file-validate >/dev/null 2>&1; then
-    desktop-file-validate "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop" && ok "desktop-file-validate" || fail "desktop-file-validate"
-    desktop-file-validate "$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.desktop" &&
-        ok "desktop-file-validate: the kiosk's autostart entry" || fail "desktop-file-validate: the kiosk's autostart entry"
+    if desktop-file-validate "$scratch/extracted/usr/share/applications/io.github.klok94.klok94.desktop"; then
+        ok "desktop-file-validate"
+    else
+        fail "desktop-file-validate"
+    fi
+    if desktop-file-validate "$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.desktop"; then
+        ok "desktop-file-validate: the kiosk's autostart entry"
+    else
+        fail "desktop-file-validate: the kiosk's autostart entry"
+    fi
 fi
 # The kiosk's unit restarts after a lost display (3), never when there is no display (2).
 unit="$scratch/extracted/usr/share/doc/klok94/examples/klok94-kiosk.service"
-grep -qx 'Restart=on-failure' "$unit" && grep -qx 'RestartPreventExitStatus=2' "$unit" &&
-    ok "the kiosk's unit is not restarted for ever without a display" || fail "the kiosk's unit restarts without a display"
+if grep -qx 'Restart=on-failure' "$unit" && grep -qx 'RestartPreventExitStatus=2' "$unit"; then
+    ok "the kiosk's unit is not restarted for ever without a display"
+else
+    fail "the kiosk's unit restarts without a display"
+fi
 # The kiosk's unit, checked by systemd: every line understood (systemd only warns of the others,
 # so nothing may be said), its program the package's klok94 (there, not yet in /usr/bin).
 if command -v systemd-analyze >/dev/null 2>&1; then
@@ -105,8 +119,11 @@ if command -v systemd-analyze >/dev/null 2>&1; then
     fi
 fi
 if command -v appstreamcli >/dev/null 2>&1; then
-    appstreamcli validate --no-net "$scratch/extracted/usr/share/metainfo/io.github.klok94.klok94.metainfo.xml" >"$scratch/as" 2>&1 \
-        && ok "appstreamcli validate" || { cat "$scratch/as"; fail "appstreamcli validate"; }
+    if appstreamcli validate --no-net "$scratch/extracted/usr/share/metainfo/io.github.klok94.klok94.metainfo.xml" >"$scratch/as" 2>&1; then
+        ok "appstreamcli validate"
+    else
+        cat "$scratch/as"; fail "appstreamcli validate"
+    fi
 fi
 
 # Installed into a root of its own and purged again: only dpkg's own records remain.
@@ -119,4 +136,4 @@ if dpkg_root -i "$deb" && [ -x "$root/usr/bin/klok94" ]; then ok "installs"; els
 if dpkg_root --purge klok94; then ok "purges"; else cat "$scratch/dpkg.log"; fail "dpkg --purge"; fi
 (cd "$root" && find . -path ./var/lib/dpkg -prune -o -print | sort) >"$scratch/after"
 if diff "$scratch/before" "$scratch/after" >"$scratch/left"; then ok "removing it leaves nothing behind"; else cat "$scratch/left"; fail "files left after the purge"; fi
-exit $((failures > 0))
+finish

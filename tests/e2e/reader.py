@@ -17,23 +17,11 @@ import os
 import sys
 
 import reader_session as session
+from checks import check, fail, finish
 from reader_session import attributes, button, document, headings, name, role, texts, until, walk
 
 SITE, SCRATCH = (os.path.abspath(p) for p in sys.argv[1:3])
 START = "01-15-1994%2012:00:00.00"
-failures = 0
-
-
-def ok(what):
-    print(f"ok   {what}", flush=True)
-
-
-def fail(what):
-    global failures
-    failures += 1
-    print(f"FAIL {what}", flush=True)
-
-
 server, origin = session.start(SITE, SCRATCH)
 pyatspi = session.pyatspi
 with open(os.path.join(SCRATCH, "embed.html"), "w") as page:
@@ -55,12 +43,10 @@ def heading_is(title, heading):
         doc = document(title)
         return doc if doc is not None and headings(doc) == [heading] else None
     doc = until(test)
-    if doc is not None:
-        ok(f'the level-one heading reads "{heading}"')
-    else:
-        doc = document(title)
-        fail(f'the headings read {headings(doc) if doc else "(no document)"}, not "{heading}"')
-    return doc
+    shown = doc if doc is not None else document(title)
+    check(f'the level-one heading reads "{heading}"', doc is not None,
+          f'the headings read {headings(shown) if shown else "(no document)"}')
+    return shown
 
 
 TITLE = "klok94 - U.S. National Debt 1994"
@@ -81,43 +67,33 @@ try:
     else:
         focusable = region.getState().contains(pyatspi.STATE_FOCUSABLE)
         described = region.description
-        if name(region) == "klok94, the U.S. national debt clock" and focusable and "M Menu" in described and "Alt+A" in described:
-            ok(f'the clock is a focusable {role(region)} region (application) "{name(region)}", described "{described}"')
-        else:
-            fail(f'the region: {role(region)} "{name(region)}", focusable {focusable}, described "{described}"')
+        check(f'the clock is a focusable {role(region)} region (application) "{name(region)}", described "{described}"', name(region) == "klok94, the U.S. national debt clock" and focusable and "M Menu" in described and "Alt+A" in described,
+              f'the region: {role(region)} "{name(region)}", focusable {focusable}, described "{described}"')
     toolbar = next((n for n in walk(doc) if role(n) == "tool bar"), None)
     wanted = ["Menu, H", "Menu, M", "Debt graph, D", "Debt as a percentage of GDP, G", "Pork barrel article, P",
               "Savings and loan article, S", "About, B", "Facts, F", "Homes, T", "Change the date, C",
               "Regarding, R", "Quit, Q", "Enter", "Esc", "Say the figures, Alt+A", "Pause, Alt+P"]
     keys = [name(n) for n in walk(toolbar) if role(n) in ("push button", "toggle button")] if toolbar else []
     missing = [k for k in wanted if k not in keys]
-    if toolbar is not None and name(toolbar) == "The clock's keys" and not missing:
-        ok(f'the toolbar "{name(toolbar)}" holds the keys {" | ".join(keys)}')
-    else:
-        fail(f"the toolbar {name(toolbar) if toolbar else None!r} lacks {missing}: {keys}")
+    check(f'the toolbar "{name(toolbar) if toolbar else None}" holds the keys {" | ".join(keys)}', toolbar is not None and name(toolbar) == "The clock's keys" and not missing,
+          f"the toolbar {name(toolbar) if toolbar else None!r} lacks {missing}: {keys}")
     said = texts(doc)
-    if "Press Tab to reach the clock's keys." in said:
-        ok("the page says how to reach the keys: \"Press Tab to reach the clock's keys.\"")
-    else:
-        fail("no text says how to reach the keys")
+    check("the page says how to reach the keys: \"Press Tab to reach the clock's keys.\"", "Press Tab to reach the clock's keys." in said,
+          "no text says how to reach the keys")
     # The panels in the order a sighted reader takes them, each label with its figure.
     order = ["Debt Increase in Real Time: $", "Debt Burden per Taxpayer: $", "Debt in $Trillions of Dollars",
              "Debt Burden per Capita = $", "Debt Increase in Automobile Equivalents", "What-if? Date = 01-15-1994",
              "Press [M]enu"]
     found = [next((i for i, t in enumerate(said) if t.startswith(o)), None) for o in order]
-    if None not in found and found == sorted(found):
-        ok("the panels read in order: " + " / ".join(said[i] for i in found))
-    else:
-        fail(f"the panels' texts at {found} of {said}")
+    check("the panels read in order: " + " / ".join(said[i] for i in found), None not in found and found == sorted(found),
+          f"the panels' texts at {found} of {said}")
     table = next((n for n in walk(doc) if role(n) == "table"), None)
     if table is not None and name(table).startswith("Debt in $Trillions of Dollars"):
         cells = table.queryTable()
         last = [name(cells.getAccessibleAt(cells.nRows - 1, c)) for c in range(cells.nColumns)]
         heads = [name(cells.getAccessibleAt(0, c)) for c in range(cells.nColumns)]
-        if heads == ["Fiscal year", "Debt", "Conservative", "Worst Case"] and last == ["1998", "", "7.55", "8.45"]:
-            ok(f"the debt graph is a table of {cells.nRows - 1} fiscal years: {heads}, the last {last}")
-        else:
-            fail(f"the debt graph's table: {heads}, last row {last}")
+        check(f"the debt graph is a table of {cells.nRows - 1} fiscal years: {heads}, the last {last}", heads == ["Fiscal year", "Debt", "Conservative", "Worst Case"] and last == ["1998", "", "7.55", "8.45"],
+              f"the debt graph's table: {heads}, last row {last}")
     else:
         fail("the graph panel is no table")
 
@@ -131,10 +107,8 @@ try:
     if gdp is not None:
         cells = gdp.queryTable()
         last = [name(cells.getAccessibleAt(cells.nRows - 1, c)) for c in range(cells.nColumns)]
-        if last == ["1998, projected", "81.5"]:
-            ok(f"G: the graph panel is the GDP graph's table, its last row {last}")
-        else:
-            fail(f"G: the GDP table's last row {last}")
+        check(f"G: the graph panel is the GDP graph's table, its last row {last}", last == ["1998, projected", "81.5"],
+              f"G: the GDP table's last row {last}")
     else:
         fail("G: no table of the GDP graph")
     press(document(TITLE), "Facts, F")
@@ -155,15 +129,11 @@ try:
         inside = [(role(n), name(n)) for n in walk(frame) if n is not frame]
         images = [n for r, n in inside if r == "image"]
         own = [(r, n) for r, n in inside if r in ("landmark", "heading", "push button", "tool bar", "embedded")]
-        if len(images) == 1 and images[0].startswith("Debt Burden per Taxpayer $") and not own:
-            ok(f'the embed is one image, "{images[0]}", with no landmark, heading or key of its own')
-        else:
-            fail(f"the embed's frame holds {inside}")
-        if headings(document("A page with an embed")) == ["Around the embed"]:
-            ok("the page around the embed keeps the one level-one heading, its own")
-        else:
-            fail(f"the page around the embed has the headings {headings(document('A page with an embed'))}")
+        check(f'the embed is one image, "{images[0] if images else None}", with no landmark, heading or key of its own', len(images) == 1 and images[0].startswith("Debt Burden per Taxpayer $") and not own,
+              f"the embed's frame holds {inside}")
+        check("the page around the embed keeps the one level-one heading, its own", headings(document("A page with an embed")) == ["Around the embed"],
+              f"the page around the embed has the headings {headings(document('A page with an embed'))}")
 finally:
     session.end_all()
     server.shutdown()
-sys.exit(1 if failures else 0)
+finish()

@@ -10,7 +10,10 @@
 #     snapshot leaves black.
 # A terminal that is not installed is skipped; exit 77 when none is or Xvfb, xdotool or
 # ImageMagick is missing. $1 is the klok94 binary.
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "$1")
 for tool in Xvfb xdotool convert compare import xwininfo; do
     command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit 77; }
@@ -20,22 +23,17 @@ for terminal in xterm mlterm kitty; do command -v "$terminal" >/dev/null 2>&1 &&
 [ $have -eq 1 ] || { echo "skipped: no xterm, mlterm or kitty"; exit 77; }
 
 dir=$(mktemp -d)
-xvfb_pid= terminal_pid=
+terminal_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
-    [ -n "$terminal_pid" ] && kill "$terminal_pid" 2>/dev/null && wait "$terminal_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    set +e  # what is gone already is no failure
+    if [ -n "$terminal_pid" ]; then kill "$terminal_pid" 2>/dev/null; wait "$terminal_pid" 2>/dev/null; fi
+    xvfb_stop
     rm -rf "$dir"
 }
 trap cleanup EXIT
-fail=0
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; fail=1; }
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-[ -s "$dir/display" ] || { echo "FAIL Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -n1 "$dir/display")
+xvfb_start "$dir" 1024x768
 # No one's own settings: a home of the test's, and the terminals find nothing of the user's.
 export HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config LC_ALL=C.UTF-8
 mkdir -p "$XDG_CONFIG_HOME"
@@ -60,13 +58,13 @@ chmod +x "$dir/klok94.sh"
 
 # The terminal's 80x30 cells as an image: the window's pixels from its text area's corner.
 x0=0 y0=0 width=640 height=480
-shot() { import -window root -crop "${width}x${height}+$x0+$y0" +repage "$1" 2>/dev/null; }
+shot() { import -window root -crop "${width}x${height}+$x0+$y0" +repage "$1" 2>/dev/null || true; }
 # Pixels of rows [top, top+rows) that differ between the terminal and a snapshot by more than
 # the rounding of colours to percent (sixel's unit).
 differing() {  # terminal snapshot top rows
     convert "$1" -crop "640x$4+0+$3" +repage "$dir/rows_terminal.png"
     convert "$2" -crop "640x$4+0+$3" +repage "$dir/rows_snapshot.png"
-    compare -fuzz 3% -metric AE "$dir/rows_terminal.png" "$dir/rows_snapshot.png" null: 2>&1
+    compare -fuzz 3% -metric AE "$dir/rows_terminal.png" "$dir/rows_snapshot.png" null: 2>&1 || true  # 1: they differ
 }
 # Waits up to 15 s for rows [top, top+rows) of the terminal to be the snapshot's.
 expect_rows() {  # name snapshot top rows
@@ -79,18 +77,18 @@ expect_rows() {  # name snapshot top rows
         [ $tries -gt 0 ] || break
         sleep 0.2
     done
-    bad "$1: $got pixels differ from the headless snapshot"
-    cp "$dir/shot.png" "${KEEP_SHOTS:-$dir}/$(echo "$1" | tr -c 'a-zA-Z0-9\n' _).png" 2>/dev/null
-    cat "$dir/klok94.err" 2>/dev/null
+    fail "$1: $got pixels differ from the headless snapshot"
+    cp "$dir/shot.png" "${KEEP_SHOTS:-$dir}/$(echo "$1" | tr -c 'a-zA-Z0-9\n' _).png" 2>/dev/null || true
+    cat "$dir/klok94.err" 2>/dev/null || true
 }
-key() { xdotool mousemove 300 200 sleep 0.2 key "$1"; }
+key() { xdotool mousemove 300 200 sleep 0.2 key "$1" || true; }  # a check after it says what came of it
 start() {  # the terminal's command line, klok94.sh last
     "$@" >"$dir/terminal.log" 2>&1 &
     terminal_pid=$!
 }
 stop() {
-    kill "$terminal_pid" 2>/dev/null
-    wait "$terminal_pid" 2>/dev/null
+    kill "$terminal_pid" 2>/dev/null || true
+    wait "$terminal_pid" 2>/dev/null || true  # its status is that of the signal
     terminal_pid=
     sleep 0.3
 }
@@ -158,8 +156,8 @@ if command -v xterm >/dev/null 2>&1; then
     if [ "$title" = 1 ] && [ "$lit" = 0 ]; then
         ok "plain xterm (characters): nothing of the main screen stays on the facts page"
     else
-        bad "plain xterm (characters): $lit pixels lit in cells the facts page leaves black"
+        fail "plain xterm (characters): $lit pixels lit in cells the facts page leaves black"
     fi
     stop
 fi
-exit $fail
+finish

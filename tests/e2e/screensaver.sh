@@ -15,7 +15,10 @@
 # 0 and no word. A window that is not there, or a bad XSCREENSAVER_WINDOW, is refused.
 #   tests/e2e/screensaver.sh path/to/klok94      exit 77: skipped, a tool is missing
 #   SCREENSAVER_E2E_KEEP=1 keeps the screenshots and expected images.
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 for tool in Xvfb xdotool xwininfo import compare python3 ipcs; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool not installed"; exit 77; }
@@ -24,17 +27,17 @@ convert=$(dirname "$(command -v compare)")/convert
 [ -x "$convert" ] || convert=convert
 
 scratch=$(mktemp -d)
-failures=0
-xvfb_pid=""
 app_pid=""
 owner_pid=""
 mark="klok94-screensaver-$$-$RANDOM"
 # The processes that came from the program: they carry the mark in their environment.
-marked() { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3; }
+marked() { { grep -lsa "KLOK94_TEST_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null || true; } | cut -d/ -f3; }
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     for pid in $(marked); do kill "$pid" 2>/dev/null; done
     [ -n "$owner_pid" ] && kill "$owner_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     if [ "$failures" -eq 0 ] && [ -z "${SCREENSAVER_E2E_KEEP:-}" ]; then rm -rf "$scratch"; else echo "The images are kept in $scratch"; fi
 }
@@ -42,10 +45,8 @@ trap cleanup EXIT
 
 printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET XSCREENSAVER_WINDOW SDL_VIDEODRIVER
+unset XSCREENSAVER_WINDOW SDL_VIDEODRIVER
 
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 now() { date +%s.%N; }
 seconds_since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
 
@@ -63,14 +64,7 @@ ref="$scratch/headless/main.png"
 
 # A virtual X server of the given size with the woven root background, in place of the last.
 start_x() {  # WIDTHxHEIGHT
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset -retro 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || { echo "FAIL Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; }
-    DISPLAY=:$(head -n1 "$scratch/display")
-    export DISPLAY
+    xvfb_start "$scratch" "$1" -noreset -retro
     root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 }
 
@@ -126,13 +120,13 @@ expect_page() {  # moment window
     name=$(echo "$moment" | tr -c 'A-Za-z0-9\n' '-')
     t0=$(now)
     while [ $SECONDS -lt $deadline ]; do
-        if ! running; then fail "$moment: klok94 has ended:"; tail -n 20 "$app_log"; return 1; fi
+        if ! running; then fail "$moment: klok94 has ended:"; tail -n 20 "$app_log"; return; fi
         if import -window "$window" "$scratch/$name-shown-full.png" 2>/dev/null; then
-            read -r w h < <(identify -format '%w %h\n' "$scratch/$name-shown-full.png")
+            read -r w h < <(identify -format '%w %h\n' "$scratch/$name-shown-full.png") || true
             place "$w" "$h"
             "$convert" -size "${w}x${h}" xc:black "${scaled[@]}" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-expected.png"
             "$convert" "$scratch/$name-shown-full.png" "${draws[@]}" -type TrueColor "PNG24:$scratch/$name-shown.png"
-            differing=$(compare "${fuzz[@]}" -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1)
+            differing=$(compare "${fuzz[@]}" -metric AE "$scratch/$name-shown.png" "$scratch/$name-expected.png" "$scratch/$name-difference.png" 2>&1 || true)
             if [ "$differing" = "0" ]; then
                 ok "$moment: ${w}x${h} shows the headless page at $placed on black ($(seconds_since "$t0")s)"
                 return 0
@@ -141,7 +135,6 @@ expect_page() {  # moment window
         sleep 0.2
     done
     fail "$moment: $differing pixels of ${w:-?}x${h:-?} differ from the headless page at ${placed:-?}; see $scratch/$name-*.png"
-    return 1
 }
 
 # The debt counter counts: two looks at it a second apart differ.
@@ -162,9 +155,10 @@ expect_end() {  # moment status within-seconds t0
     local deadline=$((SECONDS + 10)) status took
     while [ $SECONDS -lt $deadline ] && running; do sleep 0.01; done
     if running; then
-        fail "$1: klok94 still runs 10s later"; kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""; return 1
+        fail "$1: klok94 still runs 10s later"; kill "$app_pid" || true; wait "$app_pid" 2>/dev/null || true; app_pid=""; return
     fi
-    wait "$app_pid"; status=$?
+    status=0
+    wait "$app_pid" || status=$?
     took=$(seconds_since "$4")
     if [ "$status" -ne "$2" ]; then fail "$1: status $status, expected $2:"; cat "$app_log"
     elif [ -s "$app_log" ]; then fail "$1: klok94 said something:"; cat "$app_log"
@@ -173,9 +167,17 @@ expect_end() {  # moment status within-seconds t0
     fi
     local left
     left=$(ipcs -m -p | awk -v p="$app_pid" '$3 == p { print $1 }')
-    [ -z "$left" ] && ok "$1: no shared memory of it is left" || fail "$1: shared memory segments $left of it are left"
+    if [ -z "$left" ]; then
+        ok "$1: no shared memory of it is left"
+    else
+        fail "$1: shared memory segments $left of it are left"
+    fi
     left=$(marked)
-    [ -z "$left" ] && ok "$1: no process of it is left" || fail "$1: processes $left of it are left"
+    if [ -z "$left" ]; then
+        ok "$1: no process of it is left"
+    else
+        fail "$1: processes $left of it are left"
+    fi
     app_pid=""
 }
 
@@ -186,44 +188,25 @@ expect_sigterm_end() {  # moment screen-before
     if [ -n "$(ipcs -m -p | awk -v p="$app_pid" '$3 == p')" ]; then ok "$1: klok94 draws through shared memory"; fi
     local t0
     t0=$(now)
-    kill -TERM "$app_pid"
+    kill -TERM "$app_pid" || true  # expect_end says what came of it
     expect_end "$1: SIGTERM" 0 1 "$t0"
     if [ -n "$2" ]; then
         import -window root "$scratch/after.png"
         local differing
-        differing=$(compare -metric AE "$2" "$scratch/after.png" null: 2>&1)
-        [ "$differing" = "0" ] && ok "$1: the screen shows what it showed before klok94 started" ||
+        differing=$(compare -metric AE "$2" "$scratch/after.png" null: 2>&1 || true)
+        if [ "$differing" = "0" ]; then
+            ok "$1: the screen shows what it showed before klok94 started"
+        else
             fail "$1: $differing pixels of the screen differ from before klok94 started"
+        fi
     fi
 }
 
 # A window of another program (a daemon's), mapped at +100+50 with a white background; its
 # owner runs until it is killed, and the server destroys the window then.
 open_owner_window() {  # WxH
-    cat >"$scratch/window.py" <<'PYTHON'
-import ctypes, signal, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XDefaultRootWindow.restype = ctypes.c_ulong
-x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-x.XCreateSimpleWindow.restype = ctypes.c_ulong
-x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
-                                  ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
-x.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-width, height = (int(v) for v in sys.argv[1].split("x"))
-window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 100, 50, width, height, 0, 0, 0xFFFFFF)
-x.XMapWindow(display, window)
-x.XSync(display, 0)
-print(window, flush=True)
-signal.pause()
-PYTHON
     : >"$scratch/owner"
-    python3 "$scratch/window.py" "$1" >"$scratch/owner" &
+    python3 "$here/owner_window.py" "$1" >"$scratch/owner" &
     owner_pid=$!
     for _ in $(seq 100); do [ -s "$scratch/owner" ] && break; sleep 0.05; done
     given=$(head -n1 "$scratch/owner")
@@ -262,8 +245,12 @@ expect_page "XSCREENSAVER_WINDOW=$given_hex --root, an 800x600 window" "$given"
 import -window root "$scratch/screen.png"
 "$convert" "$scratch/screen.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/screen-outside.png"
 "$convert" "$scratch/before-with-window.png" -fill black -draw "rectangle 100,50 899,649" "$scratch/before-outside.png"
-differing=$(compare -metric AE "$scratch/screen-outside.png" "$scratch/before-outside.png" null: 2>&1)
-[ "$differing" = "0" ] && ok "the screen outside the given window is as it was" || fail "$differing pixels outside the given window changed"
+differing=$(compare -metric AE "$scratch/screen-outside.png" "$scratch/before-outside.png" null: 2>&1 || true)
+if [ "$differing" = "0" ]; then
+    ok "the screen outside the given window is as it was"
+else
+    fail "$differing pixels outside the given window changed"
+fi
 xdotool windowsize "$given" 1500 1000
 expect_page "the given window resized to 1500x1000" "$given"
 xdotool windowsize "$given" 700 500
@@ -276,7 +263,7 @@ done
 t0=$(now)
 xdotool windowclose "$given"
 expect_end "the given window destroyed" 0 1 "$t0"
-kill "$owner_pid" 2>/dev/null; wait "$owner_pid" 2>/dev/null; owner_pid=""
+kill "$owner_pid" 2>/dev/null || true; wait "$owner_pid" 2>/dev/null || true; owner_pid=""
 
 # --- --window-id, in decimal, with --root and XSCREENSAVER_WINDOW beside it, as xscreensaver's
 # settings dialog starts its preview (there both name the preview's window; here
@@ -286,7 +273,7 @@ open_owner_window 640x480
 start_saver window-id "XSCREENSAVER_WINDOW=$root" -- --root --window-id "$given"
 expect_page "--root --window-id $given" "$given"
 t0=$(now)
-kill "$owner_pid"; wait "$owner_pid" 2>/dev/null; owner_pid=""
+kill "$owner_pid"; wait "$owner_pid" 2>/dev/null || true; owner_pid=""
 expect_end "the window's owner gone" 0 1 "$t0"
 
 # --- SIGTERM at any moment of the start, from the program's first instruction (once SIGTERM is
@@ -298,29 +285,33 @@ for cycle in $(seq 60); do
     pid=$!
     # its first instruction has run (SIGTERM held), or the window program has been started
     for _ in $(seq 2000); do
-        blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$pid/status" 2>/dev/null)
+        blocked=$(awk '/^SigBlk:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
         [ -n "$blocked" ] && [ $((0x$blocked & 0x4000)) -ne 0 ] && break
         case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in *klok94-window) break ;; esac
     done
     [ $((cycle % 20)) -gt 0 ] && sleep "0.$(printf '%03d' $((cycle % 20)))"
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
+    kill -TERM "$pid" || true  # its status says whether it ended as it should
+    status=0
+    wait "$pid" || status=$?
     if [ "$status" -ne 0 ]; then early=$((early + 1)); echo "  cycle $cycle: status $status"; cat "$scratch/early.log"; fi
 done
-[ "$early" -eq 0 ] && ok "SIGTERM in the first 20 ms of 60 starts: status 0 every time" ||
+if [ "$early" -eq 0 ]; then
+    ok "SIGTERM in the first 20 ms of 60 starts: status 0 every time"
+else
     fail "SIGTERM in the first 20 ms: $early of 60 starts did not end with status 0"
+fi
 
 # --- What is refused: a window that is not there, a value that is no window id.
 for case in "no such window|2|there is no window 0x1fffff on the display|--window-id 0x1fffff" \
     "not an id|2|--window-id needs an X window id, decimal or 0x hexadecimal|--window-id 12ab" \
     "bad XSCREENSAVER_WINDOW|2|XSCREENSAVER_WINDOW=0xzz is not an X window id|--root"; do
     IFS='|' read -r what status message options <<<"$case"
-    env XSCREENSAVER_WINDOW="$([ "$what" = "bad XSCREENSAVER_WINDOW" ] && echo 0xzz)" "$bin" $options >"$scratch/out" 2>&1
-    got=$?
+    got=0
+    # shellcheck disable=SC2086  # the case's options, a word each
+    env XSCREENSAVER_WINDOW="$([ "$what" = "bad XSCREENSAVER_WINDOW" ] && echo 0xzz)" "$bin" $options >"$scratch/out" 2>&1 || got=$?
     if [ "$got" -eq "$status" ] && grep -qF -- "$message" "$scratch/out"; then ok "$what: status $status, \"$message\""
     else fail "$what: status $got, expected $status with \"$message\":"; cat "$scratch/out"; fi
 done
 
 echo "screensaver: $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -3,22 +3,20 @@
 // README's table (Content-Type, Cache-Control, Content-Encoding and Vary: Accept-Encoding for
 // the precompressed files) and its body, decoded, against the file; a file without a hash
 // revalidated to a 304; then the page in headless Chromium from that server, counting.
-// Usage: node serve.js NAME ORIGIN SITE SCRATCH
+// Usage: node --test-reporter=spec serve.js NAME ORIGIN SITE SCRATCH (node's test runner: each check a test)
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
+const { test } = require('node:test');
 const rig = require('./browser_rig.js');
 
 const [name, origin, site, scratch] = process.argv.slice(2);
 const timeout = 20000;
 
-let failures = 0;
-const ok = (what) => console.log(`ok   ${name}: ${what}`);
-const fail = (what) => { console.log(`FAIL ${name}: ${what}`); failures++; };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { sleep } = rig;
 
 // The README's table: the Content-Type and Cache-Control of each file.
 const year = 'public, max-age=31536000, immutable';
@@ -45,7 +43,7 @@ function get(file, headers) {
 
 const decoders = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync };
 
-async function headers() {
+async function headers(check) {
     const files = fs.readdirSync(site).filter((file) => !/\.(br|gz)$/.test(file)).sort();
     for (const file of files) {
         const bytes = fs.readFileSync(path.join(site, file));
@@ -71,18 +69,18 @@ async function headers() {
             }
             if (!body.equals(bytes)) problems.push(`${asked}: a body of ${body.length} bytes that is not the file's ${bytes.length}`);
         }
-        if (problems.length === 0) ok(`${file}: ${type}, ${caching}${fs.existsSync(path.join(site, file + '.br')) ? ', br and gzip with Vary: Accept-Encoding' : ''}`);
-        else fail(`${file}: ${problems.join('; ')}`);
+        check(`${file}: ${type}, ${caching}${fs.existsSync(path.join(site, file + '.br')) ? ', br and gzip with Vary: Accept-Encoding' : ''}`, problems.length === 0,
+            `${file}: ${problems.join('; ')}`);
     }
     // Revalidation: a file without a hash, asked for again with what the server said of it.
     const first = await get('index.html', {});
     const again = await get('index.html', Object.fromEntries([['If-None-Match', first.headers.etag], ['If-Modified-Since', first.headers['last-modified']]]
         .filter(([, value]) => value)));
-    if (again.status === 304) ok('index.html asked for again: 304 Not Modified');
-    else fail(`index.html asked for again: ${again.status}`);
+    check('index.html asked for again: 304 Not Modified', again.status === 304,
+        `index.html asked for again: ${again.status}`);
 }
 
-async function page() {
+async function page(check) {
     const chromium = await rig.startChromium(scratch);
     try {
         const tab = await chromium.page();
@@ -94,19 +92,23 @@ async function page() {
             if (first === null) first = rows[5];
             else if (rows[5] !== first) break;
         }
-        if (first !== null && rows[5] !== first) ok(`the page loads and counts: ${rows[5].trim().split(/\s+/)[1]}`);
-        else fail(`the page does not count; it reads:\n${rows.join('\n')}`);
+        check(`the page loads and counts: ${(rows[5] || '').trim().split(/\s+/)[1]}`, first !== null && rows[5] !== first,
+            `the page does not count; it reads:\n${rows.join('\n')}`);
         const figures = await tab.evaluate(`fetch('KLOKFY93.DAT').then((r) => r.status)`);
-        if (figures === 200) ok('the page reads its data file from the server');
-        else fail(`the data file: status ${figures}`);
+        check('the page reads its data file from the server', figures === 200, `the data file: status ${figures}`);
     } finally {
         await chromium.close();
     }
 }
 
-headers().then(page).then(() => {
-    process.exit(failures ? 1 : 0);
-}, (error) => {
-    console.log(`FAIL ${name}: ${error.stack || error}`);
-    process.exit(1);
-});
+// Each test's checks, settled before it ends.
+const checked = (body) => async (t) => {
+    const { check, settled } = rig.checks(t, scratch);
+    try {
+        await body(check);
+    } finally {
+        await settled();
+    }
+};
+test(`${name}: every file with its headers`, checked(headers));
+test(`${name}: the page from the server`, checked(page));

@@ -5,7 +5,7 @@
 # gzip and no encoding against the README's table, and the page counting in headless Chromium.
 # nginx and Caddy come from the packages scripts/install-deps.sh unpacks (their services never
 # run), or from the PATH. Skipped (77) when neither is there, or Chromium or emscripten is missing.
-set -uo pipefail
+set -euo pipefail
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -16,14 +16,20 @@ done
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 node -e 'require("ws")' 2>/dev/null || { echo "SKIP: node's ws module (node-ws) is not installed"; exit 77; }
 found() { for f in "$@"; do [ -f "$f" ] && { echo "$f"; return 0; }; done; return 1; }
-nginx=$(found "$tools/usr/sbin/nginx" "$(command -v nginx)")
-caddy=$(found "$tools/usr/bin/caddy" "$(command -v caddy)")
-brotli_module=$(found "$tools/usr/lib/nginx/modules/ngx_http_brotli_static_module.so" /usr/lib/nginx/modules/ngx_http_brotli_static_module.so)
+nginx=$(found "$tools/usr/sbin/nginx" "$(command -v nginx)" || true)
+caddy=$(found "$tools/usr/bin/caddy" "$(command -v caddy)" || true)
+brotli_module=$(found "$tools/usr/lib/nginx/modules/ngx_http_brotli_static_module.so" /usr/lib/nginx/modules/ngx_http_brotli_static_module.so || true)
 [ -n "$nginx$caddy" ] || { echo "SKIP: neither nginx nor caddy (scripts/install-deps.sh test unpacks them)"; exit 77; }
 
 scratch=$(mktemp -d)
 pids=()
-trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done; rm -rf "$scratch"' EXIT
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
+cleanup() {
+    set +e  # a server that is gone already is no failure
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; wait "$p" 2>/dev/null; done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
 
 build=$(dirname "$bin")/web
 if ! JOBS=${JOBS:-4} bash "$root/scripts/build-web.sh" "$build/site" "$build/cmake" -DKLOK_WERROR=ON >"$scratch/build.log" 2>&1; then
@@ -46,9 +52,10 @@ if [ -n "$nginx" ]; then
     mkdir -p "$scratch/nginx/logs"
     # The server block as the README has it, its address and folder set, and brotli_static
     # dropped only when the module is missing.
+    no_brotli=()
+    [ -z "$brotli_module" ] && no_brotli=(-e /brotli_static/d)
     sed -e "s|^    listen 80;|    listen 127.0.0.1:$port;|" -e '/listen \[::\]:80;/d' \
-        -e "s|^    root /var/www/klok94;|    root $site;|" \
-        $([ -z "$brotli_module" ] && echo "-e /brotli_static/d") \
+        -e "s|^    root /var/www/klok94;|    root $site;|" "${no_brotli[@]}" \
         "$root/data/serve/klok94-nginx.conf" >"$scratch/nginx/klok94.conf"
     {
         [ -n "$brotli_module" ] && echo "load_module $brotli_module;"
@@ -63,7 +70,7 @@ if [ -n "$nginx" ]; then
     pids+=($!)
     if answering "$port"; then
         [ -n "$brotli_module" ] || echo "note: nginx's brotli module is missing: only the .gz files are checked with nginx"
-        node "$here/serve.js" "nginx $("$nginx" -v 2>&1 | sed 's/.*nginx\///')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
+        node --test-reporter=spec "$here/serve.js" "nginx $("$nginx" -v 2>&1 | sed 's/.*nginx\///')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
     else
         echo "FAIL nginx did not start:"; cat "$scratch/nginx/out.log" "$scratch/nginx/logs/error.log"; status=1
     fi
@@ -82,7 +89,7 @@ if [ -n "$caddy" ]; then
         "$caddy" run --config "$scratch/caddy/Caddyfile" --adapter caddyfile >"$scratch/caddy/out.log" 2>&1 &
     pids+=($!)
     if answering "$port"; then
-        node "$here/serve.js" "Caddy $("$caddy" version | awk '{ print $1 }')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
+        node --test-reporter=spec "$here/serve.js" "Caddy $("$caddy" version | awk '{ print $1 }')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
     else
         echo "FAIL Caddy did not start:"; cat "$scratch/caddy/out.log"; status=1
     fi

@@ -5,23 +5,23 @@
 # after Q, Ctrl+C, SIGTERM and a crash signal, and the main screen with the graphs' scales
 # read the same on the Linux console, a monochrome terminal and in an ASCII locale.
 # $1 is the klok94 binary. Exit 77 (skipped) without tmux.
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
 bin=$(realpath "$1")
 
 # Without a terminal (and without a display) the program says so and exits 2.
 no_terminal() {  # name expected-message arguments...
-  local name=$1 message=$2 status
+  local name=$1 message=$2 status=0
   shift 2
-  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" "$@" </dev/null >/dev/null 2>"${TMPDIR:-/tmp}/klok94-e2e-$$.err"
-  status=$?
+  env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER= "$bin" "$@" </dev/null >/dev/null 2>"${TMPDIR:-/tmp}/klok94-e2e-$$.err" || status=$?
   if [ $status -eq 2 ] && grep -qF -- "$message" "${TMPDIR:-/tmp}/klok94-e2e-$$.err"; then
-    echo "ok   $name"
+    ok "$name"
   else
-    echo "FAIL $name: exit $status"; cat "${TMPDIR:-/tmp}/klok94-e2e-$$.err"; early_fail=1
+    fail "$name: exit $status"; cat "${TMPDIR:-/tmp}/klok94-e2e-$$.err"
   fi
   rm -f "${TMPDIR:-/tmp}/klok94-e2e-$$.err"
 }
-early_fail=0
 no_terminal "no display and no terminal" "standard input is not a terminal"
 no_terminal "--terminal without a terminal" "standard input is not a terminal" --terminal
 
@@ -31,17 +31,20 @@ socket=
 runs=0
 export LC_ALL=C.UTF-8
 tm() { tmux -S "$socket" -f /dev/null "$@"; }
-trap '[ -n "$socket" ] && tm kill-server >/dev/null 2>&1; rm -rf "$dir"' EXIT
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
+cleanup() {
+  set +e  # a terminal that is gone already is no failure
+  [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
+  rm -rf "$dir"
+}
+trap cleanup EXIT
 ln -s "$bin" "$dir/klok94"  # a short command line that fits on one row
-fail=$early_fail
-ok() { echo "ok   $1"; }
-bad() { echo "FAIL $1"; fail=1; }
 
-screen() { tm capture-pane -p -t k; }
+screen() { tm capture-pane -p -t k || true; }  # nothing once the terminal is gone
 # The text at row, column (1-based) of the pane, `length` characters long.
 at() {  # row column length
   local line
-  line=$(screen | sed -n "${1}p")
+  line=$(screen | sed -n "${1}p" || true)
   printf '%s' "${line:$(($2 - 1)):$3}"
 }
 # The text at its place, within 5 seconds (a screen is painted step by step).
@@ -54,14 +57,14 @@ expect_at() {  # name row column text
     [ $tries -gt 0 ] || break
     sleep 0.1
   done
-  bad "$1: row $2 column $3 shows '$got', expected '$4'"
+  fail "$1: row $2 column $3 shows '$got', expected '$4'"
   screen
 }
 # Waits up to `seconds` for `text` to show anywhere in the pane.
 wait_for() {  # seconds text
   local tries=$(($1 * 10))
   while [ $tries -gt 0 ]; do
-    screen | grep -qF -- "$2" && return 0
+    grep -qF -- "$2" <<<"$(screen)" && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
@@ -82,7 +85,7 @@ klok_pid() { pgrep -n -P "$(tm display -p -t k '#{pane_pid}')" -x klok94; }
 shell() {  # columns rows [environment...]
   local columns=$1 rows=$2
   shift 2
-  [ -n "$socket" ] && tm kill-server >/dev/null 2>&1
+  if [ -n "$socket" ]; then tm kill-server >/dev/null 2>&1 || true; fi
   runs=$((runs + 1))
   socket="$dir/tmux-$runs"  # a server of its own for each run, its socket in the scratch folder
   rm -f "$dir"/before "$dir"/after "$dir"/status
@@ -96,28 +99,46 @@ shell() {  # columns rows [environment...]
 start() {  # columns rows [environment...]
   shell "$@"
   tm send-keys -t k "stty -g > before; ./klok94 --terminal; echo \$? > status; stty -g > after" Enter
-  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
+  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { fail "the main screen comes up at ${columns}x${rows}"; screen; return 1; }
   sleep 1  # a few ticks
+}
+# The terminal as the program found it: its modes (written to after by the shell) as before,
+# the normal screen, the cursor shown.
+terminal_as_before() {  # name
+  wait_file 5 "$dir/after"
+  if cmp -s "$dir/before" "$dir/after"; then
+    ok "$1: terminal modes as before"
+  else
+    fail "$1: terminal modes changed"
+  fi
+  if [ "$(tm display -p -t k '#{alternate_on}')" = 0 ]; then
+    ok "$1: normal screen"
+  else
+    fail "$1: still on the alternate screen"
+  fi
+  if [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ]; then
+    ok "$1: cursor shown"
+  else
+    fail "$1: cursor hidden"
+  fi
 }
 # After the program ended: the exit status, the modes as before, the normal screen with the
 # cursor shown.
 ended() {  # name expected-status
-  if ! wait_file 20 "$dir/status"; then bad "$1: the program ends"; screen; return; fi
+  if ! wait_file 20 "$dir/status"; then fail "$1: the program ends"; screen; return; fi
   local status
   status=$(cat "$dir/status")
-  [ "$status" = "$2" ] && ok "$1: exit status $2" || bad "$1: exit status $status, expected $2"
-  wait_file 5 "$dir/after"
-  cmp -s "$dir/before" "$dir/after" && ok "$1: terminal modes as before" || bad "$1: terminal modes changed"
-  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen" || bad "$1: still on the alternate screen"
-  [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ] && ok "$1: cursor shown" || bad "$1: cursor hidden"
+  if [ "$status" = "$2" ]; then ok "$1: exit status $2"; else fail "$1: exit status $status, expected $2"; fi
+  terminal_as_before "$1"
 }
 # The date Q writes, left on the normal screen under the command line.
 date_printed() {  # name
-  if screen | grep -qE '^[0-9]{2}-[0-9]{2}-[0-9]{4} *$'; then ok "$1: the date is printed"; else bad "$1: no date printed"; screen; fi
+  if grep -qE '^[0-9]{2}-[0-9]{2}-[0-9]{4} *$' <<<"$(screen)"; then ok "$1: the date is printed"; else fail "$1: no date printed"; screen; fi
 }
 
 main_screen() {  # name row-offset column-offset
   expect_at "$1: the title" $((1 + $2)) $((26 + $3)) "U.S. NATIONAL DEBT - 1994"
+  # shellcheck disable=SC2016  # the dollar sign the counter starts with
   expect_at "$1: the counter" $((6 + $2)) $((8 + $3)) '$4,'
   expect_at "$1: the command line" $((30 + $2)) $((1 + $3)) "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit"
 }
@@ -127,11 +148,15 @@ if start 80 30; then
   main_screen "80x30" 0 0
   first=$(at 6 8 18)
   sleep 1
-  [ "$(at 6 8 18)" != "$first" ] && ok "80x30: the counter counts" || bad "80x30: the counter stands at $first"
+  if [ "$(at 6 8 18)" != "$first" ]; then
+    ok "80x30: the counter counts"
+  else
+    fail "80x30: the counter stands at $first"
+  fi
   tm send-keys -t k F
-  if wait_for 10 "Some Interesting Facts about the National Debt."; then ok "F shows the facts"; else bad "F shows the facts"; screen; fi
+  if wait_for 10 "Some Interesting Facts about the National Debt."; then ok "F shows the facts"; else fail "F shows the facts"; screen; fi
   tm send-keys -t k Enter
-  if wait_for 10 "Press [M]enu"; then main_screen "back from the facts" 0 0; else bad "Enter leaves the facts"; screen; fi
+  if wait_for 10 "Press [M]enu"; then main_screen "back from the facts" 0 0; else fail "Enter leaves the facts"; screen; fi
   tm send-keys -t k Q
   ended "Q" 0
   date_printed "Q"
@@ -144,9 +169,9 @@ fi
 if start 120 40 COLORTERM=truecolor; then
   main_screen "120x40" 5 20
   tm resize-window -t k -x 70 -y 20
-  if wait_for 5 "needs a terminal of at least 80 x 30"; then ok "too small: the message"; else bad "too small: the message"; screen; fi
+  if wait_for 5 "needs a terminal of at least 80 x 30"; then ok "too small: the message"; else fail "too small: the message"; screen; fi
   tm resize-window -t k -x 100 -y 34
-  if wait_for 5 "U.S. NATIONAL DEBT"; then main_screen "resized to 100x34" 2 10; else bad "resized: the page comes back"; screen; fi
+  if wait_for 5 "U.S. NATIONAL DEBT"; then main_screen "resized to 100x34" 2 10; else fail "resized: the page comes back"; screen; fi
   tm send-keys -t k C-c
   ended "Ctrl+C" 0
   date_printed "Ctrl+C"
@@ -166,15 +191,19 @@ scales() {  # name
   expect_at "$1: the debt graph's legend again" 29 4 "= Conservative,"
   expect_at "$1: the debt graph's 10 again" 15 1 "10"
   expect_at "$1: the debt graph's 1 again" 26 2 "1"
-  [ "$(at 15 3 1)" != 0 ] && [ "$(at 26 3 1)" != 0 ] && ok "$1: no digit of the GDP graph left" ||
-    bad "$1: a digit of the GDP graph is still there"
+  if [ "$(at 15 3 1)" != 0 ] && [ "$(at 26 3 1)" != 0 ]; then
+    ok "$1: no digit of the GDP graph left"
+  else
+    fail "$1: a digit of the GDP graph is still there"
+  fi
 }
 for kind in "TERM=linux" "TERM=xterm-mono" "LC_ALL=C LANG=C"; do
+  # shellcheck disable=SC2086  # one or two assignments (LC_ALL=C LANG=C), each a word of its own
   if start 80 30 $kind; then
     main_screen "$kind" 0 0
     scales "$kind"
     if [ "$kind" = "LC_ALL=C LANG=C" ]; then
-      LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(screen)" && bad "$kind: only ASCII on the screen" || ok "$kind: only ASCII on the screen"
+      if LC_ALL=C grep -q $'[\x80-\xff]' <<<"$(screen)"; then fail "$kind: only ASCII on the screen"; else ok "$kind: only ASCII on the screen"; fi
     fi
     tm send-keys -t k Q
     ended "$kind: Q" 0
@@ -186,45 +215,58 @@ done
 # (its job's only process) and under `sh -c`, which waits for it; SIGTSTP from outside acts as
 # Ctrl+Z, and a hang-up of the terminal ends a stopped clock.
 session() { tm display -p -t k '#{pane_pid}'; }  # the shell leads the terminal's session
+# The states of the session's processes other than its shell (pgrep cannot print a state).
+# shellcheck disable=SC2009
 job_states() { ps -o stat=,comm= -s "$(session)" | grep -v ' bash$' | cut -c1 | sort -u | tr -d '\n'; }
 last_line() { screen | grep -v '^ *$' | tail -n 1; }
 stop_job() {  # name how(ctrl-z|sigtstp) processes-in-the-job
   local tries=50
-  if [ "$2" = ctrl-z ]; then tm send-keys -t k C-z; else kill -TSTP "$(pgrep -s "$(session)" -x klok94)"; fi
-  if wait_for 5 "Stopped"; then ok "$1: the shell says the job stopped"; else bad "$1: no 'Stopped'"; screen; fi
+  if [ "$2" = ctrl-z ]; then tm send-keys -t k C-z; else kill -TSTP "$(pgrep -s "$(session)" -x klok94)" || true; fi
+  if wait_for 5 "Stopped"; then ok "$1: the shell says the job stopped"; else fail "$1: no 'Stopped'"; screen; fi
   while [ "$(last_line)" != '$' ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  [ "$(last_line)" = '$' ] && ok "$1: the prompt is back" || { bad "$1: no prompt"; screen; }
-  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen while stopped" ||
-    bad "$1: still on the alternate screen"
-  [ "$(ps -o pid= -s "$(session)" | wc -l)" = $((1 + $3)) ] && [ "$(job_states)" = T ] &&
-    ok "$1: all $3 processes of the job stopped" || { bad "$1: the job's processes"; ps -o pid,pgid,stat,comm -s "$(session)"; }
+  if [ "$(last_line)" = '$' ]; then ok "$1: the prompt is back"; else fail "$1: no prompt"; screen; fi
+  if [ "$(tm display -p -t k '#{alternate_on}')" = 0 ]; then
+    ok "$1: normal screen while stopped"
+  else
+    fail "$1: still on the alternate screen"
+  fi
+  if [ "$(ps -o pid= -s "$(session)" | wc -l)" = $((1 + $3)) ] && [ "$(job_states)" = T ]; then
+    ok "$1: all $3 processes of the job stopped"
+  else
+    fail "$1: the job's processes"; ps -o pid,pgid,stat,comm -s "$(session)"
+  fi
 }
 resume_job() {  # name
   tm send-keys -t k clear Enter  # nothing of the clock is left on the screen
   sleep 0.3
   tm send-keys -t k fg Enter
-  if wait_for 10 "U.S. NATIONAL DEBT - 1994"; then main_screen "$1: after fg" 0 0; else bad "$1: fg brings the clock back"; screen; return; fi
+  if wait_for 10 "U.S. NATIONAL DEBT - 1994"; then main_screen "$1: after fg" 0 0; else fail "$1: fg brings the clock back"; screen; return; fi
   local first
   first=$(at 6 8 18)
   sleep 1.2
-  [ "$(at 6 8 18)" != "$first" ] && ok "$1: the counter counts after fg" || bad "$1: the counter stands at $first after fg"
+  if [ "$(at 6 8 18)" != "$first" ]; then
+    ok "$1: the counter counts after fg"
+  else
+    fail "$1: the counter stands at $first after fg"
+  fi
 }
 job_ended() {  # name
   local tries=50
   while [ "$(last_line)" != '$' ] && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  [ -z "$(pgrep -s "$(session)" -x klok94)" ] && ok "$1: the clock ended" || bad "$1: the clock still runs"
+  if [ -z "$(pgrep -s "$(session)" -x klok94)" ]; then
+    ok "$1: the clock ended"
+  else
+    fail "$1: the clock still runs"
+  fi
   tm send-keys -t k "stty -g > after" Enter
-  wait_file 5 "$dir/after"
-  cmp -s "$dir/before" "$dir/after" && ok "$1: terminal modes as before" || bad "$1: terminal modes changed"
-  [ "$(tm display -p -t k '#{alternate_on}')" = 0 ] && ok "$1: normal screen" || bad "$1: still on the alternate screen"
-  [ "$(tm display -p -t k '#{cursor_flag}')" = 1 ] && ok "$1: cursor shown" || bad "$1: cursor hidden"
+  terminal_as_before "$1"
 }
 start_job() {  # command
   shell 80 30
   tm send-keys -t k "stty -g > before" Enter
   sleep 0.2
   tm send-keys -t k "$1" Enter
-  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { bad "the main screen comes up for $1"; screen; return 1; }
+  wait_for 20 "U.S. NATIONAL DEBT - 1994" || { fail "the main screen comes up for $1"; screen; return 1; }
   sleep 0.5
 }
 if start_job "sh -c 'klok94 --terminal; echo back'"; then
@@ -232,7 +274,11 @@ if start_job "sh -c 'klok94 --terminal; echo back'"; then
   resume_job "sh -c, Ctrl+Z"
   tm send-keys -t k q
   job_ended "sh -c, Ctrl+Z, q"
-  screen | grep -qx 'back' && ok "sh -c, Ctrl+Z, q: 'back' is printed" || { bad "sh -c, Ctrl+Z, q: no 'back'"; screen; }
+  if grep -qx 'back' <<<"$(screen)"; then
+    ok "sh -c, Ctrl+Z, q: 'back' is printed"
+  else
+    fail "sh -c, Ctrl+Z, q: no 'back'"; screen
+  fi
 fi
 if start_job "klok94 --terminal"; then
   stop_job "alone, Ctrl+Z" ctrl-z 1
@@ -243,23 +289,23 @@ if start_job "klok94 --terminal"; then
 fi
 if start_job "sh -c 'klok94 --terminal; echo back'"; then
   stop_job "sh -c, SIGTSTP" sigtstp 2
-  clock=$(pgrep -s "$(session)" -x klok94)
-  tm kill-server  # the terminal hangs up
+  clock=$(pgrep -s "$(session)" -x klok94 || true)
+  tm kill-server || true  # the terminal hangs up
   tries=50
   while kill -0 "$clock" 2>/dev/null && [ $tries -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
-  kill -0 "$clock" 2>/dev/null && bad "sh -c, SIGTSTP: a hang-up ends the stopped clock" || ok "sh -c, SIGTSTP: a hang-up ends the stopped clock"
+  if kill -0 "$clock" 2>/dev/null; then fail "sh -c, SIGTSTP: a hang-up ends the stopped clock"; else ok "sh -c, SIGTSTP: a hang-up ends the stopped clock"; fi
   socket=
 fi
 
 # SIGTERM ends as Q does; a crash signal restores the terminal and still dies of the signal.
 if start 80 30 TERM=xterm; then
-  kill -TERM "$(klok_pid)"
+  kill -TERM "$(klok_pid)" || true  # ended says what came of it
   ended "SIGTERM" 0
   date_printed "SIGTERM"
 fi
 if start 80 30; then
-  kill -SEGV "$(klok_pid)"
+  kill -SEGV "$(klok_pid)" || true  # ended says what came of it
   ended "SIGSEGV" 139
 fi
 
-exit $fail
+finish

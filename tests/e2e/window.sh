@@ -9,8 +9,11 @@
 # one comparison checks the page, its square pixels and the bars.
 #   tests/e2e/window.sh path/to/klok94      exit 77: skipped, a tool is missing
 #   WINDOW_E2E_KEEP=1 keeps the screenshots and expected images of every moment.
-set -u
+set -euo pipefail
 
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
 if ! command -v Xvfb >/dev/null 2>&1; then echo "SKIPPED: Xvfb not installed"; exit 77; fi
 for tool in xdotool import compare; do
@@ -21,14 +24,14 @@ convert=$(dirname "$(command -v compare)")/convert
 [ -x "$convert" ] || convert=convert
 
 scratch=$(mktemp -d)
-failures=0
-xvfb_pid=""
 app_pid=""
 wm_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     if [ "$failures" -eq 0 ] && [ -z "${WINDOW_E2E_KEEP:-}" ]; then
         rm -rf "$scratch"
@@ -44,13 +47,10 @@ printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
 
 # The window goes to the virtual X server even from a desktop session with Wayland.
-unset WAYLAND_DISPLAY WAYLAND_SOCKET
 export SDL_VIDEODRIVER=x11
 
 started=$(date +%s.%N)
 elapsed() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }'; }
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 start="01-15-1994 12:00:00.00"  # noon: no moment of the test is near midnight
 timeout=20                      # seconds any expected state may take to show (sanitizer builds are slow)
@@ -72,20 +72,12 @@ headless() {  # dir script-lines...
 
 # A virtual X server of the given size, on a display number it picks itself.
 start_x() {  # WIDTHxHEIGHT
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    if [ ! -s "$scratch/display" ]; then echo "FAIL Xvfb did not start:"; cat "$scratch/xvfb.log"; exit 1; fi
-    DISPLAY=:$(head -n1 "$scratch/display")
-    export DISPLAY
+    xvfb_start "$scratch" "$1"
 }
 
 stop_x() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    kill "$xvfb_pid" 2>/dev/null
-    wait "$xvfb_pid" 2>/dev/null
-    xvfb_pid=""
+    if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; wait "$wm_pid" 2>/dev/null || true; fi
+    xvfb_stop
     wm_pid=""
 }
 
@@ -96,17 +88,18 @@ start_window() {  # run-name
     app_log="$scratch/$1/app.log"
     (cd "$scratch/$1/run" && KLOK94_START="$start" exec "$bin" --window >"$app_log" 2>&1) &
     app_pid=$!
-    window=$(timeout "$timeout" xdotool search --sync --onlyvisible --name '^klok94' 2>/dev/null | head -n1)
+    window=$(timeout "$timeout" xdotool search --sync --onlyvisible --name '^klok94' 2>/dev/null | head -n1 || true)
     if [ -z "$window" ]; then
         fail "$1: no window named klok94 within ${timeout}s"; cat "$app_log"; exit 1
     fi
 }
 
-# Waits for the window to have the given size; prints its geometry otherwise.
+# Waits for the window to have the given size; prints its geometry otherwise, and returns 1
+# for the checks that need that size.
 expect_size() {  # moment width height
     local deadline=$((SECONDS + timeout)) geometry=""
     while [ $SECONDS -lt $deadline ]; do
-        geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ { print $2 }')
+        geometry=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry:/ { print $2 }' || true)
         [ "$geometry" = "$2x$3" ] && { ok "$1: the window is $2x$3"; return 0; }
         sleep 0.1
     done
@@ -148,10 +141,10 @@ expect_page() {  # moment ref
     while [ $SECONDS -lt $deadline ]; do
         if ! kill -0 "$app_pid" 2>/dev/null; then
             fail "$moment: klok94 has ended:"; tail -n 30 "$app_log"
-            return 1
+            return
         fi
         if import -window "$window" "$dir/screenshot.png" 2>/dev/null; then
-            read -r w h < <(identify -format '%w %h\n' "$dir/screenshot.png")
+            read -r w h < <(identify -format '%w %h\n' "$dir/screenshot.png") || true
             s=$(( w / 640 < h / 480 ? w / 640 : h / 480 ))
             x=$(( (w - 640 * s) / 2 )); y=$(( (h - 480 * s) / 2 ))
             if [ "$s" -ge 1 ]; then
@@ -159,7 +152,7 @@ expect_page() {  # moment ref
                     -geometry "+$x+$y" -composite -type TrueColor "PNG24:$dir/expected-full.png"
                 paint_masks "$dir/expected-full.png" "$dir/expected.png" "$s" "$x" "$y"
                 paint_masks "$dir/screenshot.png" "$dir/shown.png" "$s" "$x" "$y"
-                differing=$(compare -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1)
+                differing=$(compare -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1 || true)
                 if [ "$differing" = "0" ]; then
                     ok "$moment: the page equals the headless snapshot (window ${w}x${h}, scale $s at +$x+$y; $(elapsed "$t0")s)"
                     return 0
@@ -175,7 +168,7 @@ expect_page() {  # moment ref
                     -geometry "+$x+$y" -composite -type TrueColor "PNG24:$dir/expected-full.png"
                 paint_shrunk_masks "$dir/expected-full.png" "$dir/expected.png" "$pw" "$ph" "$x" "$y"
                 paint_shrunk_masks "$dir/screenshot.png" "$dir/shown.png" "$pw" "$ph" "$x" "$y"
-                differing=$(compare -fuzz 3% -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1)
+                differing=$(compare -fuzz 3% -metric AE "$dir/shown.png" "$dir/expected.png" "$dir/difference.png" 2>&1 || true)
                 if [ "$differing" = "0" ]; then
                     ok "$moment: the page equals the headless snapshot area-sampled to ${pw}x${ph} (window ${w}x${h} at +$x+$y; $(elapsed "$t0")s)"
                     return 0
@@ -186,7 +179,6 @@ expect_page() {  # moment ref
         sleep 0.2
     done
     fail "$moment: $differing pixels of the window ${w:-?}x${h:-?} (page at scale ${s:-?} at +${x:-?}+${y:-?}) differ from the headless snapshot $(basename "$ref") after ${timeout}s; see $dir"
-    return 1
 }
 
 # Waits for the program to end by itself and checks its exit status.
@@ -196,11 +188,11 @@ expect_exit() {  # moment
     while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
     if kill -0 "$app_pid" 2>/dev/null; then
         fail "$1: klok94 still runs 10s later"
-        kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
-        return 1
+        kill "$app_pid" || true; wait "$app_pid" 2>/dev/null || true; app_pid=""
+        return
     fi
-    wait "$app_pid"
-    local status=$?
+    local status=0
+    wait "$app_pid" || status=$?
     app_pid=""
     if [ "$status" -eq 0 ]; then
         ok "$1: klok94 ended with status 0 ($(elapsed "$t0")s)"
@@ -217,11 +209,11 @@ expect_window_lost() {  # moment
     while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
     if kill -0 "$app_pid" 2>/dev/null; then
         fail "$1: klok94 still runs 10s after its window was destroyed"
-        kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
-        return 1
+        kill "$app_pid" || true; wait "$app_pid" 2>/dev/null || true; app_pid=""
+        return
     fi
-    wait "$app_pid"
-    local status=$?
+    local status=0
+    wait "$app_pid" || status=$?
     app_pid=""
     if [ "$status" -eq 3 ] && grep -qx "klok94: the window was closed by another program; the clock ends" "$app_log" &&
         ! grep -q -e "X Error" -e "BadWindow" -e "BadDrawable" "$app_log"; then
@@ -235,40 +227,12 @@ keys() { xdotool type --window "$window" --delay 30 "$1"; }
 key() { xdotool key --window "$window" "$@"; }
 # The key that ends the program closes the window before its release is sent: xdotool's
 # complaint about the vanished window is no failure.
-last_key() { xdotool key --window "$window" "$@" 2>/dev/null; }
+last_key() { xdotool key --window "$window" "$@" 2>/dev/null || true; }
 
 # What a window manager sends a window when its close button is clicked (WM_PROTOCOLS with
 # WM_DELETE_WINDOW), sent by hand: no tool here sends it, and no window manager runs.
 close_window() {  # window-id
-    python3 - "$1" <<'PYTHON'
-import ctypes, sys
-x = ctypes.cdll.LoadLibrary("libX11.so.6")
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x.XInternAtom.restype = ctypes.c_ulong
-x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
-                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = Event()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x.XCloseDisplay(display)  # sends the event on its way
-PYTHON
+    python3 "$here/close_request.py" "$1"
 }
 
 # --- A desktop of 1920x1080 with no window manager: opening, keys, resizing, full screen, Q.
@@ -283,7 +247,7 @@ case "$title" in
     klok94*) ok "the window title names the program: \"$title\"" ;;
     *) fail "the window title \"$title\" does not start with klok94" ;;
 esac
-expect_size "opening on 1920x1080 (scale 2)" 1280 960
+expect_size "opening on 1920x1080 (scale 2)" 1280 960 || true  # a wrong size is said and counted
 expect_page "main screen" "$ref/main.png"
 # The counter counts on in the window: two looks at row 6 a second apart differ.
 import -window "$window" -crop 1280x32+0+160 +repage "$scratch/counter1.png"
@@ -301,18 +265,18 @@ expect_page "after C 98 9 1 (what-if date 09-01-1998)" "$ref/whatif.png"
 # Smaller than the page: shrunk at 0.83, 0.75 and 0.5, each window pixel the page's average.
 for size in 533x400 480x360 320x240; do
     xdotool windowsize "$window" "${size%x*}" "${size#*x}"
-    expect_size "resized" "${size%x*}" "${size#*x}" && expect_page "resized to $size (shrunk)" "$ref/whatif.png"
+    if expect_size "resized" "${size%x*}" "${size#*x}"; then expect_page "resized to $size (shrunk)" "$ref/whatif.png"; fi
 done
 xdotool windowsize "$window" 1000 700
-expect_size "resized" 1000 700 && expect_page "resized to 1000x700 (scale 1, black bars)" "$ref/whatif.png"
+if expect_size "resized" 1000 700; then expect_page "resized to 1000x700 (scale 1, black bars)" "$ref/whatif.png"; fi
 key F11
-expect_size "F11" 1920 1080 && expect_page "full screen after F11" "$ref/whatif.png"
+if expect_size "F11" 1920 1080; then expect_page "full screen after F11" "$ref/whatif.png"; fi
 key F11
-expect_size "F11 again" 1000 700 && expect_page "back from full screen after F11" "$ref/whatif.png"
+if expect_size "F11 again" 1000 700; then expect_page "back from full screen after F11" "$ref/whatif.png"; fi
 key alt+Return
-expect_size "Alt+Enter" 1920 1080 && expect_page "full screen after Alt+Enter" "$ref/whatif.png"
+if expect_size "Alt+Enter" 1920 1080; then expect_page "full screen after Alt+Enter" "$ref/whatif.png"; fi
 key alt+Return
-expect_size "Alt+Enter again" 1000 700
+expect_size "Alt+Enter again" 1000 700 || true  # a wrong size is said and counted
 last_key q
 expect_exit "Q"
 stop_x
@@ -341,7 +305,7 @@ run=large
 headless "$scratch/$run" "wait 2" "snapshot main.png"
 start_x 2560x1600
 start_window "$run"
-expect_size "opening on 2560x1600 (scale 3)" 1920 1440
+expect_size "opening on 2560x1600 (scale 3)" 1920 1440 || true  # a wrong size is said and counted
 expect_page "main screen at scale 3" "$scratch/$run/main.png"
 if command -v python3 >/dev/null 2>&1; then
     if command -v xprop >/dev/null 2>&1; then
@@ -366,8 +330,8 @@ run=small
 headless "$scratch/$run" "wait 2" "snapshot main.png"
 start_x 600x400
 start_window "$run"
-expect_size "opening on 600x400" 533 400
-position=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Position:/ { print $2 }')
+expect_size "opening on 600x400" 533 400 || true  # a wrong size is said and counted
+position=$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Position:/ { print $2 }' || true)
 if [ "$position" = "33,0" ]; then
     ok "on 600x400 the window lies on the screen, centred at 33,0"
 else
@@ -382,19 +346,18 @@ for band in "title row 1:0:0:533:33" "command line row 30:0:366:533:33"; do
     "$convert" "$scratch/$run/screen.png" -crop "${bw}x${bh}+$((bx + 33))+$by" +repage "$scratch/$run/band.png"
     "$convert" -size 533x400 xc:black \( "$scratch/$run/main.png" -scale "533x399!" \) \
         -composite -crop "${bw}x${bh}+$bx+$by" +repage -type TrueColor "PNG24:$scratch/$run/band-expected.png"
-    differing=$(compare -fuzz 3% -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1)
+    differing=$(compare -fuzz 3% -metric AE "$scratch/$run/band.png" "$scratch/$run/band-expected.png" null: 2>&1 || true)
     if [ "$differing" = "0" ]; then ok "on 600x400 the screen shows the $what"; else fail "on 600x400 the $what differs in $differing pixels"; fi
 done
-kill "$xvfb_pid" 2>/dev/null
-wait "$xvfb_pid" 2>/dev/null
-xvfb_pid=""
+xvfb_stop
 deadline=$((SECONDS + 10))
 while [ $SECONDS -lt $deadline ] && kill -0 "$app_pid" 2>/dev/null; do sleep 0.05; done
 if kill -0 "$app_pid" 2>/dev/null; then
     fail "klok94 still runs 10s after its X server went away"
-    kill "$app_pid"; wait "$app_pid" 2>/dev/null
+    kill "$app_pid" || true; wait "$app_pid" 2>/dev/null || true
 else
-    wait "$app_pid"; status=$?
+    status=0
+    wait "$app_pid" || status=$?
     if [ "$status" -eq 3 ] && grep -q "connection to the X display was lost" "$app_log"; then
         ok "the X server gone: klok94 ends with status 3 and says why"
     else
@@ -431,12 +394,12 @@ if command -v openbox >/dev/null 2>&1; then
         sleep 0.1
     done
     start_window "$run"
-    expect_size "opening under Openbox" 1280 960
+    expect_size "opening under Openbox" 1280 960 || true  # a wrong size is said and counted
     expect_page "main screen under Openbox" "$scratch/$run/main.png"
     key F11
-    expect_size "F11 under Openbox" 1920 1080 && expect_page "full screen under Openbox" "$scratch/$run/main.png"
+    if expect_size "F11 under Openbox" 1920 1080; then expect_page "full screen under Openbox" "$scratch/$run/main.png"; fi
     key F11
-    expect_size "F11 again under Openbox" 1280 960 && expect_page "back from full screen under Openbox" "$scratch/$run/main.png"
+    if expect_size "F11 again under Openbox" 1280 960; then expect_page "back from full screen under Openbox" "$scratch/$run/main.png"; fi
     close_window "$window" || fail "the close button's request could not be sent"
     expect_exit "the close button under Openbox"
     start_window "$run-destroyed"
@@ -449,4 +412,4 @@ else
 fi
 
 echo "window: done in $(elapsed "$started")s, $failures failed"
-[ "$failures" -eq 0 ]
+finish

@@ -6,43 +6,37 @@
 # The servers never reset (-noreset): between two windows a server has no client, and a reset
 # then could refuse the next one.
 #   tests/e2e/window_options.sh path/to/klok94      exit 77: skipped, a tool is missing
-set -u
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+. "$here/lib/checks.sh"
+. "$here/lib/xvfb.sh"
 bin=$(realpath "${1:?usage: $0 path/to/klok94}")
-desktop_entry=$(dirname "$(realpath "$0")")/../../data/io.github.klok94.klok94.desktop
+desktop_entry=$here/../../data/io.github.klok94.klok94.desktop
 for tool in Xvfb xdotool xprop; do
     command -v "$tool" >/dev/null 2>&1 || { echo "SKIPPED: $tool not installed"; exit 77; }
 done
 scratch=$(mktemp -d)
-xvfb_pid=""
 app_pid=""
+# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
 cleanup() {
+    set +e  # what is gone already is no failure
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    xvfb_stop
     wait 2>/dev/null
     rm -rf "$scratch"
 }
 trap cleanup EXIT
 printf 'leak:libdbus-1.so\n' >"$scratch/leaks.supp"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$scratch/leaks.supp"
-unset WAYLAND_DISPLAY WAYLAND_SOCKET SDL_VIDEO_X11_WMCLASS
+unset SDL_VIDEO_X11_WMCLASS
 export SDL_VIDEODRIVER=x11
-failures=0
-ok() { echo "ok   $*"; }
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop_entry")
 [ -n "$startup_class" ] || fail "the desktop entry $desktop_entry names no StartupWMClass"
 
 # A virtual X server of the given size in place of the one before.
 start_x() {  # WIDTHxHEIGHT
-    [ -n "$xvfb_pid" ] && { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; }
-    : >"$scratch/display"
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-    [ -s "$scratch/display" ] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
-    DISPLAY=:$(head -n1 "$scratch/display")
-    export DISPLAY
+    xvfb_start "$scratch" "$1" -noreset
     screen=$1
 }
 
@@ -55,9 +49,9 @@ check() {  # name expected-geometry notice options...
     app_pid=$!
     local window="" geometry=""
     for _ in $(seq 200); do
-        window=$(xdotool search --onlyvisible --name '^klok94 - ' 2>/dev/null | head -n1)
+        window=$(xdotool search --onlyvisible --name '^klok94 - ' 2>/dev/null | head -n1 || true)
         if [ -n "$window" ]; then
-            geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+            geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}' || true)
             [ "$geometry" = "$expected" ] && break
         fi
         sleep 0.1
@@ -70,7 +64,7 @@ check() {  # name expected-geometry notice options...
     fi
     # WM_CLASS(STRING) = "instance", "class": the class is what StartupWMClass names.
     local class
-    class=$(xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p')
+    class=$(xprop -id "$window" WM_CLASS 2>/dev/null | sed -n 's/^WM_CLASS(STRING) = ".*", "\(.*\)"$/\1/p' || true)
     if [ -n "$class" ] && [ "$class" = "$startup_class" ]; then
         ok "$name: the window's class \"$class\" is the desktop entry's StartupWMClass"
     else
@@ -81,8 +75,8 @@ check() {  # name expected-geometry notice options...
     elif grep -q 'does not fit' "$scratch/err"; then
         fail "$name: a notice for a scale that fits:"; cat "$scratch/err"
     fi
-    kill "$app_pid" 2>/dev/null
-    wait "$app_pid" 2>/dev/null
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true  # its status is that of the signal
     app_pid=""
 }
 
@@ -102,4 +96,4 @@ start_x 600x400
 check "--scale 1" 533x400 \
     "--scale 1 (640x480) does not fit on the screen (600x400 usable); the window opens at 533x400, as large as fits" \
     --scale 1
-exit $((failures > 0))
+finish

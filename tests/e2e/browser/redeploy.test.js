@@ -6,27 +6,19 @@
 // file that fails its hash, and once mended the later build takes over. Then a first visitor
 // with no worker meets a build that cannot start: the page says so and reloads once, and counts
 // as soon as the server is right again.
-// Usage: node browser_redeploy.js SITE LATER-SITE SCRATCH
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const rig = require('./browser_rig.js');
+const rig = require('../browser_rig.js');
 
-const [site, laterSite, scratch] = process.argv.slice(2).map((p) => path.resolve(p));
-const start = '01-15-1994 12:00:00.00';
-const timeout = 20000;
-
-let failures = 0;
-const ok = (what) => console.log(`ok   ${what}`);
-const fail = (what) => { console.log(`FAIL ${what}`); failures++; };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const { site, laterSite } = rig.settings();
+const { start, timeout, sleep, buildOf } = rig;
 const address = (origin) => `${origin}/index.html?start=${encodeURIComponent(start)}`;
+// The running test's check and scratch folder, set as it starts.
+let check = null;
+let scratch = null;
 
-function buildOf(folder) {
-    const worker = fs.readFileSync(path.join(folder, 'service_worker.js'), 'utf8');
-    return JSON.parse(/^const build = (\{.*\});$/m.exec(worker)[1]);
-}
 const first = buildOf(site);
 const later = buildOf(laterSite);
 const fileNamed = (build, pattern) => build.files.find((name) => pattern.test(name));
@@ -52,7 +44,7 @@ function brokenBuild(name, change) {
 const wasm = fileNamed(later, /\.wasm$/);
 const pageScript = fileNamed(later, /^page\..*\.js$/);
 const program = fileNamed(later, /^klok94\..*\.js$/);
-const faults = [
+const faultsOf = () => [
     { name: 'a cut .wasm', folder: brokenBuild('wasm', ({ cut }) => cut(wasm)) },
     { name: 'a cut page script', folder: brokenBuild('script', ({ cut }) => cut(pageScript)) },
     // The first build's page script under the later one's name: a file, but not the one named.
@@ -122,15 +114,15 @@ async function setOffline(chromium, page, origin, offline) {
 
 async function expectCounting(page, moment) {
     const now = await state(page);
-    if (now.shown === 'counting') ok(`${moment}: the clock counts`);
-    else fail(`${moment}: ${now.shown === 'message' ? `the page says "${now.message}"` : 'a blank page'}`);
+    check(`${moment}: the clock counts`, now.shown === 'counting',
+        `${moment}: ${now.shown === 'message' ? `the page says "${now.message}"` : 'a blank page'}`);
     return now;
 }
 
 async function expectWholeCaches(page, moment) {
     const bad = await badKeptFiles(page);
-    if (bad.length === 0) ok(`${moment}: every kept file passes its hash`);
-    else fail(`${moment}: kept though they fail their hash: ${bad.join(' ')}`);
+    check(`${moment}: every kept file passes its hash`, bad.length === 0,
+        `${moment}: kept though they fail their hash: ${bad.join(' ')}`);
 }
 
 async function returningVisitor(chromium, fault) {
@@ -143,7 +135,8 @@ async function returningVisitor(chromium, fault) {
         await page.evaluate('navigator.serviceWorker.ready.then(() => true)');
         await page.navigate(address(server.origin));
         const controlled = await page.evaluate('navigator.serviceWorker.controller !== null');
-        if (!controlled) fail(moment('the second visit of the first build is not under its worker'));
+        check(moment('the second visit of the first build is under its worker'), controlled,
+            moment('the second visit of the first build is not under its worker'));
 
         server.roots['/'] = fault.folder;
         server.types = fault.types || {};
@@ -174,13 +167,13 @@ async function returningVisitor(chromium, fault) {
             await page.navigate(address(server.origin));
         }
         await expectWholeCaches(page, moment('mended'));
-        if (caches.length === 1 && caches[0] === `klok94 / ${later.version}`) ok(moment('mended: the later build\'s worker keeps its files alone'));
-        else fail(moment(`mended: the caches are ${JSON.stringify(caches)}`));
+        check(moment('mended: the later build\'s worker keeps its files alone'), caches.length === 1 && caches[0] === `klok94 / ${later.version}`,
+            moment(`mended: the caches are ${JSON.stringify(caches)}`));
         worker = await setOffline(chromium, page, server.origin, true);
         await page.reload();
         const offline = await expectCounting(page, moment('mended, then offline'));
-        if (offline.later) ok(moment('mended, then offline: the page kept is the later build'));
-        else fail(moment('mended, then offline: the page kept is the first build'));
+        check(moment('mended, then offline: the page kept is the later build'), offline.later,
+            moment('mended, then offline: the page kept is the first build'));
         await setOffline(chromium, page, server.origin, false);
     } finally {
         if (worker) worker.close();
@@ -201,13 +194,10 @@ async function firstVisitor(chromium) {
         await page.navigate(address(server.origin));
         const now = await state(page);
         await sleep(2000);  // time for a reload too many
-        if (now.shown === 'message' && /could not start/.test(now.message) && /try again/.test(now.message)) {
-            ok(`a cut program's script at a first visit: the page says "${now.message}"`);
-        } else {
-            fail(`a cut program's script at a first visit: ${now.shown} ${now.message || ''}`);
-        }
-        if (loads === 2) ok('a cut program\'s script at a first visit: the page reloaded itself once');
-        else fail(`a cut program's script at a first visit: the page was loaded ${loads} times`);
+        check(`a cut program's script at a first visit: the page says "${now.message}"`, now.shown === 'message' && /could not start/.test(now.message) && /try again/.test(now.message),
+            `a cut program's script at a first visit: ${now.shown} ${now.message || ''}`);
+        check('a cut program\'s script at a first visit: the page reloaded itself once', loads === 2,
+            `a cut program's script at a first visit: the page was loaded ${loads} times`);
         server.roots['/'] = laterSite;
         await page.navigate(address(server.origin));
         await expectCounting(page, 'a cut program\'s script, mended: the next visit');
@@ -217,19 +207,8 @@ async function firstVisitor(chromium) {
     }
 }
 
-async function main() {
-    const chromium = await rig.startChromium(scratch);
-    try {
-        for (const fault of faults) await returningVisitor(chromium, fault);
-        await firstVisitor(chromium);
-    } finally {
-        await chromium.close();
-    }
-}
-
-main().then(() => {
-    process.exit(failures ? 1 : 0);
-}, (error) => {
-    console.log(`FAIL ${error.stack || error}`);
-    process.exit(1);
-});
+rig.browserTest('a broken redeploy, as a returning visitor meets it', async (test) => {
+    ({ check, scratch } = test);
+    for (const fault of faultsOf()) await returningVisitor(test.chromium, fault);
+    await firstVisitor(test.chromium);
+}, { minutes: 8 });

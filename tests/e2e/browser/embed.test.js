@@ -3,104 +3,15 @@
 // scale in frames of several sizes, keys acting on the whole program once it is clicked when its
 // address asks for them (?keys; none taken without, and no focus taken before), its focus ring,
 // its touch row and full-screen keys, and an unknown panel's whole page.
-// Run from browser_test.js, whose helpers it takes.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const rig = require('./browser_rig.js');
+const rig = require('../browser_rig.js');
 
-// The panels as the main screen lays them out: the page's pixels each shows (inclusive corners)
-// and the text cells whose middle lies in them; what each says once the program has drawn it.
-const panels = [
-    { name: 'debt', rects: [[24, 32, 237, 116]], cells: [[3, 4, 7, 30]],
-        says: /^Debt Increase in Real Time\n\$4,445,8\d\d,\d\d\d,\d\d\d$/ },
-    { name: 'taxpayer', rects: [[24, 128, 237, 212]], cells: [[9, 4, 13, 30]], says: /^Debt Burden per Taxpayer\n\$39,521$/ },
-    { name: 'capita', rects: [[296, 384, 551, 399]], cells: [[25, 38, 25, 69]], says: /^Debt Burden per Capita = \$17,876$/ },
-    { name: 'cars', rects: [[250, 32, 620, 300]], cells: [[3, 32, 19, 78]],
-        says: /^Debt Increase in Automobile Equivalents\n\d+ Cars\n\$ [\d,]+$/ },
-    { name: 'graph', rects: [[0, 220, 249, 463], [250, 430, 258, 463]], cells: [[15, 1, 29, 31], [28, 32, 29, 32]],
-        says: /^10\n9\n8 Debt in\n\$Trillions of Dollars\n7\n(.*\n)*FY 80 82 84 86 88 90 92 94 96 98\n= Conservative, = Worst Case$/ },
-    { name: 'whatif', rects: [[296, 416, 503, 431]], cells: [[27, 38, 27, 63]], says: /^What-if\? Date = 01-15-1994$/ },
-];
+const { panels, canvasIn, differingFromReference, differingFromRunningPage } = require('./panel_pixels.js');
 
-const boxOf = (rects) => {
-    const x = Math.min(...rects.map((r) => r[0])), y = Math.min(...rects.map((r) => r[1]));
-    return { x, y, width: Math.max(...rects.map((r) => r[2])) - x + 1, height: Math.max(...rects.map((r) => r[3])) - y + 1 };
-};
-
-// The expression of the canvas in `frame` (a window expression: 'window', or an iframe's).
-const canvasIn = (frame) => `${frame}.document.getElementById('page')`;
-
-// Pixels of the canvas that differ from the rectangle `rects` of the reference PNG (black
-// outside `rects`), outside the masks of the areas that follow the time gone by.
-async function differingFromReference(page, frame, reference, rects, masks) {
-    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
-    const box = boxOf(rects);
-    return page.evaluate(`(async () => {
-        const image = new Image();
-        image.src = ${JSON.stringify(url)};
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = 640; scratch.height = 480;
-        const context = scratch.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)}, masks = ${JSON.stringify(masks)};
-        const canvas = ${canvasIn(frame)};
-        if (canvas.width !== box.width || canvas.height !== box.height) return 'a canvas of ' + canvas.width + 'x' + canvas.height;
-        const expected = context.getImageData(box.x, box.y, box.width, box.height).data;
-        const shown = canvas.getContext('2d').getImageData(0, 0, box.width, box.height).data;
-        const within = (list, x, y) => list.some(([x1, y1, x2, y2]) => x >= x1 && x <= x2 && y >= y1 && y <= y2);
-        let differing = 0;
-        for (let y = 0; y < box.height; ++y) {
-            for (let x = 0; x < box.width; ++x) {
-                const px = box.x + x, py = box.y + y;
-                if (within(masks, px, py)) continue;
-                const i = (y * box.width + x) * 4;
-                const inside = within(rects, px, py);
-                for (let c = 0; c < 3; ++c) {
-                    if (shown[i + c] !== (inside ? expected[i + c] : 0)) { differing++; break; }
-                }
-            }
-        }
-        return differing;
-    })()`);
-}
-
-// Pixels of the canvas that differ from the running page's rectangle `rects` at this instant
-// (black outside `rects`): the page as the program last put it, whole, which the test learns
-// from the program's next put.
-async function differingFromRunningPage(page, frame, rects) {
-    const box = boxOf(rects);
-    return page.evaluate(`(async () => {
-        const w = ${frame};
-        if (!w.klokTestPage) {
-            const put = w.Module.klokPutRect;
-            w.Module.klokPutRect = (heap, pointer, ...area) => { w.klokTestPage = { heap, pointer }; return put(heap, pointer, ...area); };
-            for (let i = 0; i < 100 && !w.klokTestPage; ++i) await new Promise((resolve) => setTimeout(resolve, 20));
-            if (!w.klokTestPage) return 'no put from the program';
-        }
-        const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)};
-        const canvas = ${canvasIn(frame)};
-        const shown = canvas.getContext('2d').getImageData(0, 0, box.width, box.height).data;
-        const running = new Uint8Array(w.klokTestPage.heap.buffer, w.klokTestPage.pointer, 640 * 480 * 4);
-        let differing = 0;
-        for (let y = 0; y < box.height; ++y) {
-            for (let x = 0; x < box.width; ++x) {
-                const px = box.x + x, py = box.y + y;
-                const inside = rects.some(([x1, y1, x2, y2]) => px >= x1 && px <= x2 && py >= y1 && py <= y2);
-                const i = (y * box.width + x) * 4, j = (py * 640 + px) * 4;
-                for (let c = 0; c < 3; ++c) {
-                    if (shown[i + c] !== (inside ? running[j + c] : 0)) { differing++; break; }
-                }
-            }
-        }
-        return differing;
-    })()`);
-}
-
-async function embeds(t) {
-    const { chromium, server, ok, fail, sleep, timeout, masks, ref, start, scratch } = t;
+rig.browserTest('one panel embedded', async ({ chromium, server, site, check, expectPage, sleep, timeout, masks, ref, start, scratch }) => {
     const address = (query, origin = server.origin) => `${origin}/index.html?start=${encodeURIComponent(start)}&${query}`;
     const page = await chromium.newPage();
     try {
@@ -114,14 +25,11 @@ async function embeds(t) {
 
         const expectReference = async (moment, frame, reference, rects) => {
             let differing = null;
-            for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
+            for (const deadline = Date.now() + timeout; Date.now() < deadline && differing !== 0; await sleep(200)) {
                 differing = await differingFromReference(page, frame, reference, rects, masks);
-                if (differing === 0) {
-                    ok(`${moment}: the canvas is the rectangle of the headless snapshot ${path.basename(reference)}`);
-                    return;
-                }
             }
-            fail(`${moment}: against the rectangle of ${path.basename(reference)}: ${differing} pixels differ`);
+            check(`${moment}: the canvas is the rectangle of the headless snapshot ${path.basename(reference)}`, differing === 0,
+                `${moment}: against the rectangle of ${path.basename(reference)}: ${differing} pixels differ`);
         };
         const label = () => page.evaluate(`${canvasIn('window')}.getAttribute('aria-label')`);
 
@@ -136,19 +44,19 @@ async function embeds(t) {
                 const differing = await differingFromRunningPage(page, 'window', panel.rects);
                 if (typeof differing !== 'number' || differing > worst) worst = differing;
             }
-            if (worst === 0) ok(`?show=${panel.name}: at five instants the canvas is the running page's rectangle, pixel for pixel`);
-            else fail(`?show=${panel.name}: the canvas differs from the running page: ${worst}`);
+            check(`?show=${panel.name}: at five instants the canvas is the running page's rectangle, pixel for pixel`, worst === 0,
+                `?show=${panel.name}: the canvas differs from the running page: ${worst}`);
             const cells = await page.evaluate('klokView.cells.map((c) => [c.row1, c.column1, c.row2, c.column2])');
-            if (JSON.stringify(cells) === JSON.stringify(panel.cells)) ok(`?show=${panel.name}: the text cells ${JSON.stringify(cells)}`);
-            else fail(`?show=${panel.name}: the text cells are ${JSON.stringify(cells)}, not ${JSON.stringify(panel.cells)}`);
+            check(`?show=${panel.name}: the text cells ${JSON.stringify(cells)}`, JSON.stringify(cells) === JSON.stringify(panel.cells),
+                `?show=${panel.name}: the text cells are ${JSON.stringify(cells)}, not ${JSON.stringify(panel.cells)}`);
             let name = null;
             for (const deadline = Date.now() + timeout; Date.now() < deadline; await sleep(200)) {
                 name = await label();
                 if (panel.says.test(name)) break;
             }
             const role = await page.evaluate(`${canvasIn('window')}.getAttribute('role')`);
-            if (role === 'img' && panel.says.test(name)) ok(`?show=${panel.name}: an image named ${JSON.stringify(name)}`);
-            else fail(`?show=${panel.name}: the canvas (role ${role}) is named ${JSON.stringify(name)}`);
+            check(`?show=${panel.name}: an image named ${JSON.stringify(name)}`, role === 'img' && panel.says.test(name),
+                `?show=${panel.name}: the canvas (role ${role}) is named ${JSON.stringify(name)}`);
         }
         // The debt panel's name follows the counter every few seconds, and at once when the
         // canvas takes the focus.
@@ -160,13 +68,13 @@ async function embeds(t) {
             if (!first) first = name;
             else later = name;
         }
-        if (first && later && later !== first) ok(`?show=debt: the name counts on (${first.split('\n')[1]}, then ${later.split('\n')[1]})`);
-        else fail(`?show=debt: the name stays ${JSON.stringify(first)}`);
+        check(`?show=debt: the name counts on (${first?.split('\n')[1]}, then ${later?.split('\n')[1]})`, first && later && later !== first,
+            `?show=debt: the name stays ${JSON.stringify(first)}`);
         const names = await page.evaluate(`new Promise((resolve) => { const canvas = ${canvasIn('window')}; let changes = 0;
             new MutationObserver(() => ++changes).observe(canvas, { attributes: true, attributeFilter: ['aria-label'] });
             setTimeout(() => resolve(changes), 11000); })`);
-        if (names >= 2 && names <= 3) ok(`?show=debt: the name is renewed ${names} times in 11 s, not at every tick`);
-        else fail(`?show=debt: the name changed ${names} times in 11 s`);
+        check(`?show=debt: the name is renewed ${names} times in 11 s, not at every tick`, names >= 2 && names <= 3,
+            `?show=debt: the name changed ${names} times in 11 s`);
         // (Clicked: the canvas takes the focus, and the test reads the name and the counter in
         // the same moment, after the page's own handler.)
         await page.evaluate(`(() => { const canvas = ${canvasIn('window')}; canvas.addEventListener('focus', () => {
@@ -176,22 +84,22 @@ async function embeds(t) {
             await page.send('Input.dispatchMouseEvent', { type, x: px, y: py, button: 'left', clickCount: 1 });
         }
         const [named, counter] = (await page.evaluate('window.klokTestFocus')) || ['(no focus)', '?'];
-        if (named.endsWith('\n' + counter)) ok(`?show=debt: clicked, the canvas is named by the counter of that moment (${counter})`);
-        else fail(`?show=debt: clicked, the canvas is named ${JSON.stringify(named)} while the counter reads ${counter}`);
+        check(`?show=debt: clicked, the canvas is named by the counter of that moment (${counter})`, named.endsWith('\n' + counter),
+            `?show=debt: clicked, the canvas is named ${JSON.stringify(named)} while the counter reads ${counter}`);
 
         // --- A name that is no panel, written any way: the whole page, and a console line.
         warnings.length = 0;
         await page.navigate(address('show=nonsense'));
-        await t.expectPage(page, '?show=nonsense: the whole page', ref('defaults', 'main.png'));
+        await expectPage(page, '?show=nonsense: the whole page', ref('defaults', 'main.png'));
         await sleep(300);
         const expected = 'warning: klok94: ?show=nonsense: no such panel (debt, taxpayer, graph, capita, cars, whatif); the whole page is shown';
-        if (warnings.length === 1 && warnings[0] === expected) ok('?show=nonsense: the console says so, once');
-        else fail(`?show=nonsense: the console says ${JSON.stringify(warnings)}`);
+        check('?show=nonsense: the console says so, once', warnings.length === 1 && warnings[0] === expected,
+            `?show=nonsense: the console says ${JSON.stringify(warnings)}`);
         for (const [query, width] of [['show=', 640], ['show=%20Debt%20', 214], ['show=CARS&show=debt', 371]]) {
             await page.navigate(address(query));
             const shown = await page.evaluate(`${canvasIn('window')}.width`);
-            if (shown === width) ok(`?${query}: a canvas ${width} pixels wide`);
-            else fail(`?${query}: a canvas ${shown} pixels wide, not ${width}`);
+            check(`?${query}: a canvas ${width} pixels wide`, shown === width,
+                `?${query}: a canvas ${shown} pixels wide, not ${width}`);
         }
 
         // --- In a frame of another page, beside its text: the largest whole scale that fits
@@ -209,8 +117,8 @@ async function embeds(t) {
             if (await page.evaluate(`(${frame}.klokText || (() => ''))().startsWith(' ')`)) break;
         }
         const focused = await page.evaluate('document.activeElement.id');
-        if (focused === 'field') ok('the embed takes no focus from the page around it');
-        else fail(`the embed took the focus: the page's active element is "${focused}"`);
+        check('the embed takes no focus from the page around it', focused === 'field',
+            `the embed took the focus: the page's active element is "${focused}"`);
         const sizes = [[500, 200, 428, 170], [214, 85, 214, 85], [1000, 200, 428, 170], [900, 400, 856, 340], [150, 100, 150, Math.floor(150 * 85 / 214)]];
         for (const [w, h, expectedWidth, expectedHeight] of sizes) {
             await page.evaluate(`(() => { const f = document.getElementById('panel'); f.width = ${w}; f.height = ${h}; })()`);
@@ -219,12 +127,9 @@ async function embeds(t) {
                 const r = c.getBoundingClientRect(); const style = getComputedStyle(c);
                 return [r.width, r.height, r.left, r.top, getComputedStyle(c.ownerDocument.body).backgroundColor, style.imageRendering]; })()`);
             const centred = Math.abs(left - (w - width) / 2) <= 1 && Math.abs(top - (h - height) / 2) <= 1;
-            if (Math.abs(width - expectedWidth) < 0.01 && Math.abs(height - expectedHeight) < 0.01 && centred &&
-                background === 'rgb(0, 0, 0)' && ['pixelated', 'crisp-edges'].includes(rendering)) {
-                ok(`a ${w}x${h} frame shows the debt panel at ${width}x${height}, centred on black, ${rendering}`);
-            } else {
-                fail(`a ${w}x${h} frame shows the debt panel at ${width}x${height} at ${left},${top} on ${background}, ${rendering}`);
-            }
+            check(`a ${w}x${h} frame shows the debt panel at ${width}x${height}, centred on black, ${rendering}`, Math.abs(width - expectedWidth) < 0.01 && Math.abs(height - expectedHeight) < 0.01 && centred &&
+                background === 'rgb(0, 0, 0)' && ['pixelated', 'crisp-edges'].includes(rendering),
+                `a ${w}x${h} frame shows the debt panel at ${width}x${height} at ${left},${top} on ${background}, ${rendering}`);
         }
         await page.evaluate("(() => { const f = document.getElementById('panel'); f.width = 500; f.height = 200; })()");
         await expectReference('the debt panel in a frame', frame, ref('defaults', 'main.png'), panels[0].rects);
@@ -238,8 +143,8 @@ async function embeds(t) {
         await rig.typeKeys(page, 'f');
         await expectReference('F typed into the debt panel: the facts through it', frame, ref('defaults', 'facts.png'), panels[0].rects);
         const facts = await page.evaluate(`${frame}.klokText().split('\\n')[0]`);
-        if (facts.startsWith('Some Interesting Facts')) ok('F typed into the panel opened the facts of the whole program');
-        else fail(`after F in the panel the page's first row reads "${facts}"`);
+        check('F typed into the panel opened the facts of the whole program', facts.startsWith('Some Interesting Facts'),
+            `after F in the panel the page's first row reads "${facts}"`);
         await rig.typeKeys(page, '\r');
         await expectReference('Enter: the debt panel again', frame, ref('defaults', 'main.png'), panels[0].rects);
         // Without ?keys an embed shows its panel whatever is typed into it; tabbed to, it shows a
@@ -249,16 +154,16 @@ async function embeds(t) {
         await rig.typeKeys(page, 'f');
         await sleep(1000);
         const stillMain = await page.evaluate(`${capita}.klokText().split('\\n')[29]`);
-        if (stillMain.startsWith('Press [M]enu')) ok('F typed into an embed without ?keys leaves its panel as it is');
-        else fail(`F typed into an embed without ?keys: its page's last row reads "${stillMain}"`);
+        check('F typed into an embed without ?keys leaves its panel as it is', stillMain.startsWith('Press [M]enu'),
+            `F typed into an embed without ?keys: its page's last row reads "${stillMain}"`);
         await page.evaluate("document.getElementById('field').focus()");
         const tabKey = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 };
         await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...tabKey });
         await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...tabKey });
         const ring = await page.evaluate(`(() => { const c = ${canvasIn(frame)}; const s = getComputedStyle(c);
             return [c.ownerDocument.activeElement === c, c.matches(':focus-visible'), s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor]; })()`);
-        if (ring[0] && ring[1] && ring[2] === 'solid' && ring[3] >= 2) ok(`Tab reaches the embed, which shows a focus ring (${ring[2]} ${ring[3]}px ${ring[4]})`);
-        else fail(`after Tab to the embed: focused ${ring[0]}, focus-visible ${ring[1]}, outline ${ring.slice(2).join(' ')}`);
+        check(`Tab reaches the embed, which shows a focus ring (${ring[2]} ${ring[3]}px ${ring[4]})`, ring[0] && ring[1] && ring[2] === 'solid' && ring[3] >= 2,
+            `after Tab to the embed: focused ${ring[0]}, focus-visible ${ring[1]}, outline ${ring.slice(2).join(' ')}`);
         // F11: a frame that may not go full screen (as a frame from another site may not, unless
         // allowed) leaves the key to the browser; one that may makes its panel full screen.
         const f11 = async (frameId) => {
@@ -273,11 +178,11 @@ async function embeds(t) {
             return page.evaluate(`[${w}.klokTestF11, ${w}.document.fullscreenElement !== null]`);
         };
         const [kept, fullScreen] = await f11('panel');
-        if (kept === false && !fullScreen) ok('F11 in a frame that may not go full screen is left to the browser');
-        else fail(`F11 in a frame without allow="fullscreen": taken ${kept}, full screen ${fullScreen}`);
+        check('F11 in a frame that may not go full screen is left to the browser', kept === false && !fullScreen,
+            `F11 in a frame without allow="fullscreen": taken ${kept}, full screen ${fullScreen}`);
         const [taken, allowed] = await f11('full');
-        if (taken === true && allowed) ok('F11 in a frame that allows it makes the panel full screen');
-        else fail(`F11 in a frame with allow="fullscreen": taken ${taken}, full screen ${allowed}`);
+        check('F11 in a frame that allows it makes the panel full screen', taken === true && allowed,
+            `F11 in a frame with allow="fullscreen": taken ${taken}, full screen ${allowed}`);
         await page.evaluate("document.getElementById('full').contentDocument.exitFullscreen().catch(() => {})");
 
         // --- Scrolled out of view, the embed rests: no put from its program while it cannot be
@@ -296,8 +201,8 @@ async function embeds(t) {
         const [rested, putsBefore] = await page.evaluate(`[${frame}.klokView.resting, ${frame}.klokTestPuts]`);
         await sleep(4000);
         const [restedOn, putsAfter] = await page.evaluate(`[${frame}.klokView.resting, ${frame}.klokTestPuts]`);
-        if (rested && restedOn && putsAfter === putsBefore) ok('scrolled out of view, the embed rests: no put in 4 s');
-        else fail(`scrolled out of view: resting ${rested}/${restedOn}, ${putsAfter - putsBefore} puts in 4 s`);
+        check('scrolled out of view, the embed rests: no put in 4 s', rested && restedOn && putsAfter === putsBefore,
+            `scrolled out of view: resting ${rested}/${restedOn}, ${putsAfter - putsBefore} puts in 4 s`);
         // While it rests the counter stands still; 0.4 s after it shows again, it reads what the
         // counter's pace from before says it should read by now.
         const [d2, t2] = await counterNow();
@@ -306,12 +211,9 @@ async function embeds(t) {
         const [d3, t3] = await counterNow();
         const byPace = d1 + perMs * (t3 - t1), slack = perMs * 600;
         const stood = d2 - d1 < perMs * (t2 - t1) / 2;
-        if (perMs > 0 && stood && Math.abs(d3 - byPace) <= slack) {
-            ok(`scrolled back, the embed shows the counter of that moment at once (${d3}, ${Math.round(d3 - byPace)} from the pace)`);
-        } else {
-            fail(`scrolled back: the counter reads ${d3}, ${byPace.toFixed(0)} expected by its pace (at rest it read ${d2}, ` +
+        check(`scrolled back, the embed shows the counter of that moment at once (${d3}, ${Math.round(d3 - byPace)} from the pace)`, perMs > 0 && stood && Math.abs(d3 - byPace) <= slack,
+            `scrolled back: the counter reads ${d3}, ${byPace.toFixed(0)} expected by its pace (at rest it read ${d2}, ` +
                 `${d1} before)`);
-        }
 
         // --- A touch screen: no row of keys in an embed unless ?touch asks for it, and then
         // under the panel.
@@ -322,17 +224,15 @@ async function embeds(t) {
                 document.getElementById('touch').classList.contains('shown'),
                 document.getElementById('page').getBoundingClientRect().bottom, document.getElementById('touch').getBoundingClientRect().top]`);
             const placed = !rowShown || pageBottom <= rowTop;
-            if (coarse && rowShown === shown && placed) ok(`a touch screen, ?${query}: ${shown ? 'the row of keys under the page' : 'no row of keys'}`);
-            else fail(`a touch screen (${coarse}), ?${query}: the row of keys shown ${rowShown}, page to ${pageBottom}, row from ${rowTop}`);
+            check(`a touch screen, ?${query}: ${shown ? 'the row of keys under the page' : 'no row of keys'}`, coarse && rowShown === shown && placed,
+                `a touch screen (${coarse}), ?${query}: the row of keys shown ${rowShown}, page to ${pageBottom}, row from ${rowTop}`);
         }
         await page.send('Emulation.setTouchEmulationEnabled', { enabled: false });
 
         // --- The single file from the disk embeds too.
-        await page.navigate(`file://${t.site}/klok94.html?start=${encodeURIComponent(start)}&show=whatif`);
+        await page.navigate(`file://${site}/klok94.html?start=${encodeURIComponent(start)}&show=whatif`);
         await expectReference('klok94.html?show=whatif from file://', 'window', ref('defaults', 'main.png'), panels[5].rects);
     } finally {
         page.close();
     }
-}
-
-module.exports = Object.assign(embeds, { panels, differingFromReference, differingFromRunningPage });
+});

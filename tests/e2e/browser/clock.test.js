@@ -4,21 +4,13 @@
 // override). The page starts two seconds early and counts into the moment; in that second its
 // figures and date must be those `klok94 --print --at` writes for the same local moment (the
 // debt counted on from it by less than a second).
-// Usage: node browser_clock.js SITE KLOK94 SCRATCH
 'use strict';
 
-const path = require('path');
 const { execFileSync } = require('child_process');
-const rig = require('./browser_rig.js');
+const { browserTest, settings, sleep, timeout } = require('../browser_rig.js');
 
-const [site, bin, scratch] = process.argv.slice(2).map((p) => path.resolve(p));
-const timeout = 20000;
+const { bin } = settings();
 const leadMs = 2000;  // how long before the moment the page's clock starts
-
-let failures = 0;
-const ok = (what) => console.log(`ok   ${what}`);
-const fail = (what) => { console.log(`FAIL ${what}`); failures++; };
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // [time zone, local moment as --at takes it]
 const moments = [
@@ -78,51 +70,32 @@ async function textAt(page, at) {
     return null;
 }
 
-async function main() {
-    const server = await rig.startServer({ '/': site });
-    const chromium = await rig.startChromium(scratch);
-    try {
-        for (const [zone, at] of moments) {
-            const moment = `${at} in ${zone}`;
-            const page = await chromium.newPage();
-            await page.send('Emulation.setTimezoneOverride', { timezoneId: zone });
-            await page.send('Page.enable');
-            await page.send('Page.addScriptToEvaluateOnNewDocument', { source: shiftedDate(at) });
-            await page.navigate(`${server.origin}/index.html`);
-            const rows = await textAt(page, at);
-            page.close();
-            if (!rows) {
-                fail(`${moment}: the page's main screen was not shown in that second`);
-                continue;
-            }
-            const expected = printed(at);
-            const before = printed(secondBefore(at));
-            const debt = number((/\$[\d,]+/.exec(rows[5]) || ['NaN'])[0]);
-            const perSecond = number(expected.debt) - number(before.debt);
-            const shown = {
-                date: (/What-if\? Date = (\S+)/.exec(rows[26]) || [])[1],
-                'per taxpayer': (/\$[\d,]+/.exec(rows[11]) || [])[0],
-                'per head': (/per Capita = (\$[\d,]+)/.exec(rows[24]) || [])[1],
-            };
-            const same = Object.keys(shown).filter((key) => shown[key] !== expected[key]);
-            // Within the second that --print --at begins.
-            const debtRight = debt >= number(expected.debt) && debt <= number(expected.debt) + perSecond * 1.2;
-            if (same.length === 0 && debtRight) {
-                ok(`${moment}: the page shows --print --at's date ${expected.date}, debt ${rows[5].trim().split(/\s+/)[1]} ` +
-                   `(printed ${expected.debt}), per taxpayer ${shown['per taxpayer']}, per head ${shown['per head']}`);
-            } else {
-                fail(`${moment}: the page shows ${JSON.stringify(shown)} and a debt of ${debt}, --print --at ${JSON.stringify(expected)}`);
-            }
-        }
-    } finally {
-        await chromium.close();
-        await server.close();
+browserTest('the page\'s clock far from today', async ({ chromium, server, check }) => {
+    for (const [zone, at] of moments) {
+        const moment = `${at} in ${zone}`;
+        const page = await chromium.newPage();
+        await page.send('Emulation.setTimezoneOverride', { timezoneId: zone });
+        await page.send('Page.enable');
+        await page.send('Page.addScriptToEvaluateOnNewDocument', { source: shiftedDate(at) });
+        await page.navigate(`${server.origin}/index.html`);
+        const rows = await textAt(page, at);
+        page.close();
+        if (!check(`${moment}: the page's main screen is shown in that second`, rows !== null,
+            `${moment}: the page's main screen was not shown in that second`)) continue;
+        const expected = printed(at);
+        const before = printed(secondBefore(at));
+        const debt = number((/\$[\d,]+/.exec(rows[5]) || ['NaN'])[0]);
+        const perSecond = number(expected.debt) - number(before.debt);
+        const shown = {
+            date: (/What-if\? Date = (\S+)/.exec(rows[26]) || [])[1],
+            'per taxpayer': (/\$[\d,]+/.exec(rows[11]) || [])[0],
+            'per head': (/per Capita = (\$[\d,]+)/.exec(rows[24]) || [])[1],
+        };
+        const same = Object.keys(shown).filter((key) => shown[key] !== expected[key]);
+        // Within the second that --print --at begins.
+        const debtRight = debt >= number(expected.debt) && debt <= number(expected.debt) + perSecond * 1.2;
+        check(`${moment}: the page shows --print --at's date ${expected.date}, debt ${rows[5].trim().split(/\s+/)[1]} ` +
+               `(printed ${expected.debt}), per taxpayer ${shown['per taxpayer']}, per head ${shown['per head']}`, same.length === 0 && debtRight,
+            `${moment}: the page shows ${JSON.stringify(shown)} and a debt of ${debt}, --print --at ${JSON.stringify(expected)}`);
     }
-}
-
-main().then(() => {
-    process.exit(failures ? 1 : 0);
-}, (error) => {
-    console.log(`FAIL ${error.stack || error}`);
-    process.exit(1);
 });

@@ -4,23 +4,20 @@
 // while any of its panels is in view, rests while none is, and shows the counter of the moment
 // at once when one comes back. The frame that runs it removed, the others carry on with one
 // program of their own; an embed that takes keys runs its own.
-// Run from browser_test.js, whose helpers it takes (the panels' checks are browser_embed.js's).
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const { panels, differingFromReference, differingFromRunningPage } = require('./browser_embed.js');
+const { browserTest } = require('../browser_rig.js');
+const { panels, boxOf, differingFromReference, differingFromRunningPage } = require('./panel_pixels.js');
 
 const leaderIndex = 0;  // the first frame loads first, and runs the program
 const shownPanels = [...panels, panels[0], ...panels.slice(1, 4)];
 
-module.exports = async function sharedPanels(t) {
-    const { chromium, server, ok, fail, sleep, timeout, masks, ref, start, scratch } = t;
+browserTest('ten panels of one page', async ({ chromium, server, check, sleep, timeout, masks, ref, start, scratch }) => {
     const address = (query) => `/index.html?start=${encodeURIComponent(start)}&${query}`;
     // A frame by its number, or by its id.
     const frame = (i) => `document.getElementById('${typeof i === 'number' ? `f${i}` : i}').contentWindow`;
-    const boxOf = (rects) => ({ width: Math.max(...rects.map((r) => r[2])) - Math.min(...rects.map((r) => r[0])) + 1,
-        height: Math.max(...rects.map((r) => r[3])) - Math.min(...rects.map((r) => r[1])) + 1 });
     // The first frame above the fold, the other nine 1500 px below it (the window is 1000 high),
     // the frame that takes keys last, and room to scroll all of them away.
     const frames = shownPanels.map((panel, i) => {
@@ -66,27 +63,23 @@ module.exports = async function sharedPanels(t) {
             for (const deadline = Date.now() + timeout; Date.now() < deadline && !says.test(name); await sleep(200)) {
                 name = await page.evaluate(`${frame(i)}.document.getElementById('page').getAttribute('aria-label')`);
             }
-            if (differing === 0 && worst === 0 && says.test(name)) {
-                ok(`${what}, frame ${i} (${panel.name}): the snapshot's rectangle, the running page's at three instants, named as its panel`);
-            } else {
-                fail(`${what}, frame ${i} (${panel.name}): ${differing} pixels differ from the snapshot, ${worst} from the running page, named ${JSON.stringify(name)}`);
-            }
+            check(`${what}, frame ${i} (${panel.name}): the snapshot's rectangle, the running page's at three instants, named as its panel`,
+                differing === 0 && worst === 0 && says.test(name),
+                `${what}, frame ${i} (${panel.name}): ${differing} pixels differ from the snapshot, ${worst} from the running page, named ${JSON.stringify(name)}`);
         }
     };
     try {
         await page.navigate(`${server.origin}/embed/ten-panels.html`);
-        if (!(await running([...all, 'keyed']))) fail('ten panels: not every frame shows the main screen');
+        check('ten panels: every frame shows the main screen', await running([...all, 'keyed']));
         const shared = await roles(all);
         const leaders = shared.filter(([leads]) => leads).length;
         const fetched = shared.filter(([, , wasm]) => wasm).length;
-        if (shared[leaderIndex][0] && leaders === 1 && shared.every(([leads, led]) => leads !== led) && fetched === 1) {
-            ok('ten panels of one page: one frame runs the program and fetched its WebAssembly, the other nine show its page');
-        } else {
-            fail(`ten panels of one page: ${leaders} frames lead, ${fetched} fetched the WebAssembly (${JSON.stringify(shared)})`);
-        }
+        check('ten panels of one page: one frame runs the program and fetched its WebAssembly, the other nine show its page',
+            shared[leaderIndex][0] && leaders === 1 && shared.every(([leads, led]) => leads !== led) && fetched === 1,
+            `ten panels of one page: ${leaders} frames lead, ${fetched} fetched the WebAssembly (${JSON.stringify(shared)})`);
         const [[keyedLeads, keyedLed, keyedWasm]] = await roles(['keyed']);
-        if (!keyedLeads && !keyedLed && keyedWasm) ok('an embed of the same page that takes keys runs a program of its own');
-        else fail(`the embed that takes keys: leads ${keyedLeads}, led ${keyedLed}, fetched the WebAssembly ${keyedWasm}`);
+        check('an embed of the same page that takes keys runs a program of its own', !keyedLeads && !keyedLed && keyedWasm,
+            `the embed that takes keys: leads ${keyedLeads}, led ${keyedLed}, fetched the WebAssembly ${keyedWasm}`);
         await expectPanels('ten panels', all);
 
         // The program's frame scrolled away, its followers in view: it goes on.
@@ -97,8 +90,8 @@ module.exports = async function sharedPanels(t) {
         const [d1, t1] = await counterOf(1);
         const perMs = (d1 - d0) / (t1 - t0);
         const leaderResting = await page.evaluate(`${frame(leaderIndex)}.klokView.resting`);
-        if (perMs > 0 && !leaderResting) ok('the frame that runs the program out of view, the panels in view go on counting');
-        else fail(`the frame that runs the program out of view: the panels in view count ${perMs} a ms, resting ${leaderResting}`);
+        check('the frame that runs the program out of view, the panels in view go on counting', perMs > 0 && !leaderResting,
+            `the frame that runs the program out of view: the panels in view count ${perMs} a ms, resting ${leaderResting}`);
         // All of them away: no put for 3 s; one back, the counter of that moment at once.
         await page.evaluate(`(() => { const w = ${frame(1)}; w.klokTestPuts = 0; const put = w.Module.klokPutRect;
             w.Module.klokPutRect = (...area) => { ++w.klokTestPuts; return put(...area); }; })()`);
@@ -107,28 +100,26 @@ module.exports = async function sharedPanels(t) {
         const putsBefore = await page.evaluate(`${frame(1)}.klokTestPuts`);
         await sleep(3000);
         const [restingNow, putsAfter] = await page.evaluate(`[${frame(leaderIndex)}.klokView.resting, ${frame(1)}.klokTestPuts]`);
-        if (restingNow && putsAfter === putsBefore) ok('every panel out of view: the program rests, no put in 3 s');
-        else fail(`every panel out of view: resting ${restingNow}, ${putsAfter - putsBefore} puts in 3 s`);
+        check('every panel out of view: the program rests, no put in 3 s', restingNow && putsAfter === putsBefore,
+            `every panel out of view: resting ${restingNow}, ${putsAfter - putsBefore} puts in 3 s`);
         await page.evaluate('window.scrollTo(0, 1500)');
         await sleep(400);
         const [d3, t3] = await counterOf(1);
         const byPace = d1 + perMs * (t3 - t1);
-        if (Math.abs(d3 - byPace) <= perMs * 600) ok(`one panel back in view: the counter of that moment at once (${Math.round(d3 - byPace)} from the pace)`);
-        else fail(`one panel back in view: the counter reads ${d3}, ${byPace.toFixed(0)} by its pace`);
+        check(`one panel back in view: the counter of that moment at once (${Math.round(d3 - byPace)} from the pace)`,
+            perMs > 0 && Math.abs(d3 - byPace) <= perMs * 600, `one panel back in view: the counter reads ${d3}, ${byPace.toFixed(0)} by its pace`);
 
         // The program's frame removed: the others load afresh, one of them runs the program.
         await page.evaluate(`document.getElementById('f${leaderIndex}').remove()`);
         const rest = all.filter((i) => i !== leaderIndex);
         await sleep(500);
-        if (!(await running(rest))) fail('the program\'s frame removed: the other frames do not show the main screen again');
+        check('the program\'s frame removed: the other frames show the main screen again', await running(rest));
         const after = await roles(rest);
-        if (after.filter(([leads]) => leads).length === 1 && after.every(([leads, led]) => leads !== led)) {
-            ok('the program\'s frame removed: one of the nine runs it now, the others show its page');
-        } else {
-            fail(`the program's frame removed: ${JSON.stringify(after)}`);
-        }
+        check('the program\'s frame removed: one of the nine runs it now, the others show its page',
+            after.filter(([leads]) => leads).length === 1 && after.every(([leads, led]) => leads !== led),
+            `the program's frame removed: ${JSON.stringify(after)}`);
         await expectPanels('the program\'s frame removed', rest.slice(0, 3));
     } finally {
         page.close();
     }
-};
+}, { minutes: 8 });

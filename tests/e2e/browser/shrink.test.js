@@ -7,6 +7,7 @@
 'use strict';
 
 const fs = require('fs');
+const { browserTest, referenceCanvas } = require('../browser_rig.js');
 
 const tolerance = 2;  // of 255, per channel: the page rounds, the reference does not
 
@@ -15,16 +16,8 @@ const tolerance = 2;  // of 255, per channel: the page rounds, the reference doe
 // left out wherever a canvas pixel covers any of them. A string when the canvas is not shown
 // one canvas pixel a device pixel.
 async function differingShrunk(page, frame, reference, box, rects, masks) {
-    const url = 'data:image/png;base64,' + fs.readFileSync(reference).toString('base64');
     return page.evaluate(`(async () => {
-        const image = new Image();
-        image.src = ${JSON.stringify(url)};
-        await image.decode();
-        const scratch = document.createElement('canvas');
-        scratch.width = 640; scratch.height = 480;
-        const scratchContext = scratch.getContext('2d');
-        scratchContext.drawImage(image, 0, 0);
-        const page = scratchContext.getImageData(0, 0, 640, 480).data;
+        const page = (${referenceCanvas(reference)}).getImageData(0, 0, 640, 480).data;
         const box = ${JSON.stringify(box)}, rects = ${JSON.stringify(rects)}, masks = ${JSON.stringify(masks)};
         const w = ${frame};
         const canvas = w.document.getElementById('page');
@@ -61,7 +54,7 @@ async function differingShrunk(page, frame, reference, box, rects, masks) {
     })()`);
 }
 
-module.exports = async function shrunk({ chromium, server, address, ref, masks, timeout, ok, fail, sleep, expectPage }) {
+browserTest('the page shrunk below its size', async ({ chromium, server, address, ref, masks, timeout, check, sleep, expectPage }) => {
     const page = await chromium.newPage();
     const expectShrunk = async (moment, frame, box, rects) => {
         let result = null;
@@ -69,11 +62,8 @@ module.exports = async function shrunk({ chromium, server, address, ref, masks, 
             result = await differingShrunk(page, frame, ref('defaults', 'main.png'), box, rects, masks);
             if (typeof result === 'object' && result.differing === 0) break;
         }
-        if (typeof result === 'object' && result.differing === 0 && result.compared > 0) {
-            ok(`${moment}: the canvas, ${result.size} device pixels, equals the snapshot area-sampled (${result.compared} pixels compared)`);
-        } else {
-            fail(`${moment}: ${typeof result === 'object' ? `${result.differing} of ${result.compared} pixels differ from the snapshot area-sampled to ${result.size}` : result}`);
-        }
+        check(`${moment}: the canvas, ${result?.size} device pixels, equals the snapshot area-sampled (${result?.compared} pixels compared)`, typeof result === 'object' && result.differing === 0 && result.compared > 0,
+            `${moment}: ${typeof result === 'object' ? `${result.differing} of ${result.compared} pixels differ from the snapshot area-sampled to ${result.size}` : result}`);
     };
     try {
         const whole = { x: 0, y: 0, width: 640, height: 480 };
@@ -99,4 +89,4 @@ module.exports = async function shrunk({ chromium, server, address, ref, masks, 
         await page.send('Emulation.clearDeviceMetricsOverride').catch(() => {});
         page.close();
     }
-};
+});

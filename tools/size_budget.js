@@ -2,7 +2,7 @@
 // worker keeps, and the worker itself), each text file as its .br and its .gz, the icons as they
 // are. Prints the sizes; fails when the page is over budget, or when a .br or .gz beside a file is
 // missing or does not hold the file.
-// Usage: node web/size_budget.js SITE [--report]   (--report: print the sizes, judge nothing)
+// Usage: node tools/size_budget.js SITE [--report]   (--report: print the sizes, judge nothing)
 'use strict';
 
 const fs = require('fs');
@@ -14,7 +14,7 @@ const [site, option] = process.argv.slice(2);
 const reportOnly = option === '--report';
 const kB = (bytes) => (bytes / 1000).toFixed(1).padStart(7);
 
-let problems = [];
+const problems = [];
 
 // The files of the page, as the service worker names them.
 function pageFiles() {

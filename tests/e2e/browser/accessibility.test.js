@@ -8,23 +8,12 @@
 // and is reached and pressed with the keyboard, with a visible focus; the browser's find finds
 // the text; the page keeps whole scales at a browser zoom of 200 %; and without JavaScript,
 // without WebAssembly or opened from the disk, the page says why it cannot run. What is said
-// when, and the pause: browser_announcements.js.
-// axe-core comes from npm (tests/e2e/package.json), installed by scripts/install-deps.sh
-// test; it is put into the page by the test alone, never served with it.
+// when, and the pause: announcements.test.js.
 'use strict';
 
 const fs = require('fs');
-const path = require('path');
-
-const axeTags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
-
-function axeSource() {
-    try {
-        return fs.readFileSync(require.resolve('axe-core/axe.min.js', { paths: [__dirname] }), 'utf8');
-    } catch (error) {
-        return null;
-    }
-}
+const { browserTest, typeKeys } = require('../browser_rig.js');
+const { axeCheck } = require('../browser_axe.js');
 
 // The texts of a read-back row as the page's text gives them: the runs of characters between
 // picture cells and wider gaps.
@@ -59,35 +48,25 @@ async function accessibilityTree(page) {
     return tree;
 }
 
-async function accessibility(page, { address, ref, ok, fail, expectText, sleep, server, scratch }) {
-    const source = axeSource();
-    if (!source) {
-        fail('axe-core is not installed in tests/e2e/node_modules: run scripts/install-deps.sh test');
-        return;
-    }
+browserTest('the page for people who cannot see it', async ({ page, server, address: addressOf, ref, check, expectText, sleep }) => {
+    const address = addressOf(server.origin);
+    const axe = axeCheck(page, check);
     await page.navigate(address.replace('?', '?touch&'));
     const rowsNow = async () => [''].concat((await page.evaluate('klokText()')).split('\n'));
-    const axe = async (moment) => {
-        if (!(await page.evaluate('typeof axe !== "undefined"'))) await page.evaluate(source);
-        const violations = await page.evaluate(`axe.run(document, { runOnly: { type: 'tag', values: ${JSON.stringify(axeTags)} } })
-            .then((r) => r.violations.map((v) => v.id + ' (' + v.nodes.map((n) => n.target.join(' ')).join(', ') + ')'))`);
-        if (violations.length === 0) ok(`${moment}: axe finds no violation`);
-        else fail(`${moment}: axe finds ${violations.join('; ')}`);
-    };
     // The screen's text in the tree once it shows `heading` and, where given, its read-back rows.
     const expectTree = async (moment, heading, rows = null) => {
         let tree = null;
         let missing = [];
-        for (const deadline = Date.now() + 20000; Date.now() < deadline; await sleep(200)) {
+        let wanted = [];
+        let found = false;
+        for (const deadline = Date.now() + 20000; Date.now() < deadline && !found; await sleep(200)) {
             tree = await accessibilityTree(page);
-            const wanted = (rows || []).flatMap(runsOf).filter((text) => text !== heading);
+            wanted = (rows || []).flatMap(runsOf).filter((text) => text !== heading);
             missing = wanted.filter((text) => !tree.texts.has(text));
-            if (tree.headings.length === 1 && tree.headings[0] === heading && missing.length === 0) {
-                ok(`${moment}: the accessibility tree has "${heading}" as its heading` + (rows ? ` and the ${wanted.length} texts of its rows` : ''));
-                return tree;
-            }
+            found = tree.headings.length === 1 && tree.headings[0] === heading && missing.length === 0;
         }
-        fail(`${moment}: the tree's headings ${JSON.stringify(tree.headings)}, the texts missing ${JSON.stringify(missing)}`);
+        check(`${moment}: the accessibility tree has "${heading}" as its heading` + (rows ? ` and the ${wanted.length} texts of its rows` : ''), found,
+            `${moment}: the tree's headings ${JSON.stringify(tree.headings)}, the texts missing ${JSON.stringify(missing)}`);
         return tree;
     };
     const screenRows = (rows, from, to) => rows.slice(from, to + 1);
@@ -96,22 +75,21 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     const expectOrder = async (moment, expected) => {
         let paragraphs = [];
         let at = [];
-        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(200)) {
+        let inOrder = false;
+        for (const deadline = Date.now() + 5000; Date.now() < deadline && !inOrder; await sleep(200)) {
             paragraphs = await page.evaluate(`Array.from(document.querySelectorAll('#screen-lines > *')).map((n) =>
                 n.tagName === 'TABLE' ? 'TABLE ' + n.caption.textContent : n.childNodes.length === 1 && n.firstChild.nodeType === 3 ? n.textContent : '(not one text) ' + n.textContent)`);
             const oneBlank = (text) => text.replace(/ +/g, ' ');
             at = expected.map((text) => paragraphs.findIndex((p) => oneBlank(p).startsWith(oneBlank(text))));
-            if (!at.includes(-1) && at.every((i, n) => n === 0 || i > at[n - 1])) {
-                ok(`${moment}: the text reads in order, a paragraph each: ${at.map((i) => paragraphs[i].slice(0, 30)).join(' / ')}`);
-                return;
-            }
+            inOrder = !at.includes(-1) && at.every((i, n) => n === 0 || i > at[n - 1]);
         }
-        fail(`${moment}: the paragraphs ${JSON.stringify(paragraphs)} against ${JSON.stringify(expected)}`);
+        check(`${moment}: the text reads in order, a paragraph each` + (inOrder ? `: ${at.map((i) => paragraphs[i].slice(0, 30)).join(' / ')}` : ''),
+            inOrder, `${moment}: the paragraphs ${JSON.stringify(paragraphs)} against ${JSON.stringify(expected)}`);
     };
     const mainOrder = (rows) => ['Debt Increase in Real Time: $4,445,8', `Debt Burden per Taxpayer: ${runsOf(rows[12])[0]}`,
         'TABLE Debt in $Trillions of Dollars', runsOf(rows[25]).find((t) => t.startsWith('Debt Burden per Capita')),
         'Debt Increase in Automobile Equivalents', runsOf(rows[27])[0], 'Press [M]enu'];
-    const type = async (keys) => require('./browser_rig.js').typeKeys(page, keys);
+    const type = async (keys) => typeKeys(page, keys);
     // True once a live region of the tree says `text`.
     const news = async (text) => {
         for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(100)) {
@@ -127,33 +105,26 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await axe('the main screen');
     await expectOrder('the main screen, panel by panel', mainOrder(await rowsNow()));
     const debtTable = mainTree.tables.find((table) => table.name.startsWith('Debt in $Trillions of Dollars'));
-    if (debtTable) ok(`the debt graph is a table in the tree: "${debtTable.name}"`);
-    else fail(`no table of the debt graph in the tree: ${JSON.stringify(mainTree.tables)}`);
+    check(`the debt graph is a table in the tree: "${debtTable?.name}"`, debtTable,
+        `no table of the debt graph in the tree: ${JSON.stringify(mainTree.tables)}`);
     const region = await page.evaluate(`(() => { const c = document.activeElement;
         return [c.id, c.getAttribute('role'), c.getAttribute('aria-label'), document.getElementById(c.getAttribute('aria-describedby')).textContent]; })()`);
-    if (region[0] === 'page' && region[1] === 'application' && region[2] && region[3].includes('M Menu')) {
-        ok(`the clock has the focus as an application region "${region[2]}", its keys described: "${region[3]}"`);
-    } else {
-        fail(`at the start the focus is on ${JSON.stringify(region)}`);
-    }
+    check(`the clock has the focus as an application region "${region[2]}", its keys described: "${region[3]}"`, region[0] === 'page' && region[1] === 'application' && region[2] && region[3].includes('M Menu'),
+        `at the start the focus is on ${JSON.stringify(region)}`);
     const help = "Press Tab to reach the clock's keys.";
-    if (mainTree.texts.has(help)) ok(`the page says how to reach the keys: "${help}"`);
-    else fail('no text of the page says how to reach the keys');
+    check(`the page says how to reach the keys: "${help}"`, mainTree.texts.has(help),
+        'no text of the page says how to reach the keys');
     const tree = await accessibilityTree(page);
     const counter = runsOf((await rowsNow())[6])[0];
-    if ([...tree.texts].some((text) => text.startsWith('Debt Increase in Real Time: $4,445,8'))) {
-        ok(`the accessibility tree holds the counter with its label: "${[...tree.texts].find((text) => text.startsWith('Debt Increase in Real Time'))}" (the read-back: ${counter})`);
-    } else {
-        fail(`the tree's texts ${JSON.stringify([...tree.texts])}; the read-back's counter was ${counter}`);
-    }
-    await require('./browser_announcements.js')(page, { server, scratch, address, ok, fail, sleep, axe });
+    check(`the accessibility tree holds the counter with its label: "${[...tree.texts].find((text) => text.startsWith('Debt Increase in Real Time'))}" (the read-back: ${counter})`, [...tree.texts].some((text) => text.startsWith('Debt Increase in Real Time: $4,445,8')),
+        `the tree's texts ${JSON.stringify([...tree.texts])}; the read-back's counter was ${counter}`);
     await page.navigate(address.replace('?', '?touch&'));
     await expectText(page, 'the main screen again', (rows) => rows[30].startsWith('Press [M]enu'));
     const names = ['Menu, H', 'Menu, M', 'Debt graph, D', 'Facts, F', 'Change the date, C', 'Quit, Q', 'Enter', 'Esc', 'Keys for the date',
         'Say the figures, Alt+A', 'Pause, Alt+P'];
     const unnamed = names.filter((name) => !mainTree.buttons.includes(name));
-    if (unnamed.length === 0) ok(`the row of keys has its names: ${mainTree.buttons.join(' | ')}`);
-    else fail(`the row of keys lacks ${JSON.stringify(unnamed)}: ${JSON.stringify(mainTree.buttons)}`);
+    check(`the row of keys has its names: ${mainTree.buttons.join(' | ')}`, unnamed.length === 0,
+        `the row of keys lacks ${JSON.stringify(unnamed)}: ${JSON.stringify(mainTree.buttons)}`);
 
     // --- The keyboard reaches the row of keys (Tab), shows where it is, and presses a key
     // (Enter): the menu opens, with MENU its heading.
@@ -161,11 +132,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9 });
     const focused = await page.evaluate(`(() => { const e = document.activeElement; const s = getComputedStyle(e);
         return [e.getAttribute('aria-label'), e.matches(':focus-visible'), s.outlineStyle, s.outlineWidth]; })()`);
-    if (focused[0] === 'Menu, H' && focused[1] && focused[2] !== 'none' && parseFloat(focused[3]) >= 2) {
-        ok(`Tab reaches the row of keys: "${focused[0]}", with a visible focus (${focused[2]} ${focused[3]})`);
-    } else {
-        fail(`after Tab the focus is on ${JSON.stringify(focused)}`);
-    }
+    check(`Tab reaches the row of keys: "${focused[0]}", with a visible focus (${focused[2]} ${focused[3]})`, focused[0] === 'Menu, H' && focused[1] && focused[2] !== 'none' && parseFloat(focused[3]) >= 2,
+        `after Tab the focus is on ${JSON.stringify(focused)}`);
     await type('\r');
     await expectText(page, 'Enter on the focused key opens the menu', (rows) => rows.some((row) => row.includes('MENU')));
     await page.evaluate('document.activeElement.blur()');  // the keys that follow are the program's
@@ -181,13 +149,13 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     const factsTree = await expectTree('the facts', 'Some Interesting Facts about the National Debt.', [''].concat(facts).slice(1, 31));
     await expectOrder('the facts', facts.slice(1, 30).flatMap(runsOf));
     // A figure and its words, four blanks apart, are one line.
-    if (factsTree.texts.has('$ 6 Billion per Week')) ok('a figure and its words are one line: "$ 6 Billion per Week"');
-    else fail(`the facts' week line is not one text: ${JSON.stringify([...factsTree.texts].filter((t) => t.includes('Week') || t === '$ 6'))}`);
+    check('a figure and its words are one line: "$ 6 Billion per Week"', factsTree.texts.has('$ 6 Billion per Week'),
+        `the facts' week line is not one text: ${JSON.stringify([...factsTree.texts].filter((t) => t.includes('Week') || t === '$ 6'))}`);
     await axe('the facts');
-    if (await news('Some Interesting Facts about the National Debt. Press Enter?')) ok("the facts' title and prompt are said");
-    else fail(`the facts' title and prompt are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
-    if (await page.evaluate(`window.find('Billion per Month')`)) ok("the browser's find finds the facts' text");
-    else fail("the browser's find does not find the facts' text");
+    check("the facts' title and prompt are said", await news('Some Interesting Facts about the National Debt. Press Enter?'),
+        `the facts' title and prompt are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    check("the browser's find finds the facts' text", await page.evaluate(`window.find('Billion per Month')`),
+        "the browser's find does not find the facts' text");
 
     // --- Both graphs, an article, the what-if prompts.
     await type('\r');
@@ -200,8 +168,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await expectText(page, 'G: the GDP graph', (rows) => rows[17].includes('Debt as % of GDP'));
     const gdpTree = await expectTree('the GDP graph', 'U.S. NATIONAL DEBT - 1994');
     const gdpTable = gdpTree.tables.find((table) => table.name.startsWith('Debt as % of GDP'));
-    if (gdpTable && !gdpTree.tables.some((table) => table.name.startsWith('Debt in'))) ok(`G: the graph panel's table is the GDP graph's: "${gdpTable.name}"`);
-    else fail(`G: the tree's tables ${JSON.stringify(gdpTree.tables)}`);
+    check(`G: the graph panel's table is the GDP graph's: "${gdpTable?.name}"`, gdpTable && !gdpTree.tables.some((table) => table.name.startsWith('Debt in')),
+        `G: the tree's tables ${JSON.stringify(gdpTree.tables)}`);
     await axe('the GDP graph');
     await type('p');
     await expectText(page, 'P: the pork-barrel article', (rows) => rows[2].includes('PORK STILL ON THE MENU'));
@@ -209,8 +177,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
         (await rowsNow()).slice(4, 29).map((row) => row.slice(19, 63)));
     // The box is read alone: none of the main screen's pieces around it.
     const around = ['Debt Increase', 'valents', 'hange Date,[Q]uit', 'FY 80 82 84 86 88'].filter((text) => articleTree.texts.has(text));
-    if (around.length === 0) ok('the article is read without the pieces of the main screen around it');
-    else fail(`the article is read with ${JSON.stringify(around)}`);
+    check('the article is read without the pieces of the main screen around it', around.length === 0,
+        `the article is read with ${JSON.stringify(around)}`);
     await axe('the article');
     await type('f');
     await expectText(page, 'F: its second page', (rows) => rows[2].includes("year's bills:"));
@@ -222,8 +190,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await expectText(page, 'Esc: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     await sleep(500);
     await type('c');
-    if (await news('Change the year, e.g. 98?')) ok('C: the year prompt is said in a live region');
-    else fail(`C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    check('C: the year prompt is said in a live region', await news('Change the year, e.g. 98?'),
+        `C: no live region says the year prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await axe('the what-if prompt');
     const promptRows = await rowsNow();
     // (The what-if box is cleared for the prompts: no burden per head while they last.)
@@ -231,8 +199,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
         'Debt Burden per Taxpayer: $39,521', 'TABLE Debt in $Trillions of Dollars', 'Debt Increase in Automobile Equivalents',
         'Date is 01-15-1994', 'Change the year, e.g. 98?', runsOf(promptRows[27])[0], 'Press [M]enu']);
     await type('98\r');
-    if (await news('Change the month, e.g. 09?')) ok('the month prompt is said next');
-    else fail(`no live region says the month prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    check('the month prompt is said next', await news('Change the month, e.g. 09?'),
+        `no live region says the month prompt: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     // The new date's figures are said at once.
     await type('9\r1\r');
     await expectText(page, 'the what-if date is 09-01-1998', (rows) => rows[27].includes('What-if? Date = 09-01-1998'));
@@ -240,17 +208,17 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     for (const deadline = Date.now() + 3000; Date.now() < deadline && !figure.includes('$8,'); await sleep(100)) {
         figure = await page.evaluate(`document.getElementById('screen-figures').textContent`);
     }
-    if (figure.includes('National debt $8,')) ok(`the new date's figures are said at once: "${figure}"`);
-    else fail(`after the new date the live region says "${figure}"`);
+    check(`the new date's figures are said at once: "${figure}"`, figure.includes('National debt $8,'),
+        `after the new date the live region says "${figure}"`);
     await type('r');
-    if (await news('Press any key to continue.')) ok("R: the regarding notice's word on its keys is said");
-    else fail(`R: the notice's keys are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
+    check("R: the regarding notice's word on its keys is said", await news('Press any key to continue.'),
+        `R: the notice's keys are not said: ${JSON.stringify((await accessibilityTree(page)).live)}`);
     await type('x');
     await expectText(page, 'a key: the main screen', (rows) => rows[30].startsWith('Press [M]enu'));
     await sleep(500);
     const newsAfter = await page.evaluate("document.getElementById('screen-news').textContent");
-    if (!newsAfter.includes('Press any key')) ok(`the notice's word on its keys is withdrawn once it is gone ("${newsAfter}")`);
-    else fail(`back on the main screen the live region still says "${newsAfter}"`);
+    check(`the notice's word on its keys is withdrawn once it is gone ("${newsAfter}")`, !newsAfter.includes('Press any key'),
+        `back on the main screen the live region still says "${newsAfter}"`);
 
     // --- Escape at a what-if question: the date as it was, the prompt gone and unsaid.
     for (const keys of ['c', '\r']) {
@@ -262,8 +230,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     }
     await sleep(500);
     const newsAfterEscape = await page.evaluate("document.getElementById('screen-news').textContent");
-    if (!newsAfterEscape.includes('Change the')) ok('after Escape no live region keeps the prompt');
-    else fail(`after Escape the live region says "${newsAfterEscape}"`);
+    check('after Escape no live region keeps the prompt', !newsAfterEscape.includes('Change the'),
+        `after Escape the live region says "${newsAfterEscape}"`);
 
     // --- A browser zoom of 200 %: twice the device pixels to a CSS pixel, the window as it was
     // (1300x1000 device pixels); the page at a whole scale of device pixels.
@@ -275,8 +243,8 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     }
     const zoomed = await page.evaluate(`(() => { const r = document.getElementById('page').getBoundingClientRect();
         return [r.width * devicePixelRatio, r.height * devicePixelRatio]; })()`);
-    if (zoomed[0] % 640 === 0 && zoomed[1] === zoomed[0] * 3 / 4) ok(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels, a whole scale`);
-    else fail(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels`);
+    check(`at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels, a whole scale`, zoomed[0] % 640 === 0 && zoomed[1] === zoomed[0] * 3 / 4,
+        `at a zoom of 200 % the page shows at ${zoomed[0]}x${zoomed[1]} device pixels`);
     await axe('the main screen at a zoom of 200 %');
     await page.send('Emulation.clearDeviceMetricsOverride');
 
@@ -288,26 +256,14 @@ async function accessibility(page, { address, ref, ok, fail, expectText, sleep, 
     await page.navigate(address);
     const noScript = await noticeShown('noscript > p');
     await page.send('Emulation.setScriptExecutionDisabled', { value: false });
-    if (noScript && noScript.includes('needs JavaScript')) ok(`without JavaScript the page says: "${noScript.trim()}"`);
-    else fail(`without JavaScript the page shows ${JSON.stringify(noScript)}`);
+    check(`without JavaScript the page says: "${noScript?.trim()}"`, noScript && noScript.includes('needs JavaScript'),
+        `without JavaScript the page shows ${JSON.stringify(noScript)}`);
     const { identifier } = await page.send('Page.addScriptToEvaluateOnNewDocument', { source: 'delete window.WebAssembly;' });
     await page.navigate(address);
     await sleep(500);
     const noWasm = await noticeShown('#page-note');
     await page.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
-    if (noWasm && noWasm.includes('no WebAssembly')) ok(`without WebAssembly the page says: "${noWasm}"`);
-    else fail(`without WebAssembly the page shows ${JSON.stringify(noWasm)}`);
+    check(`without WebAssembly the page says: "${noWasm}"`, noWasm && noWasm.includes('no WebAssembly'),
+        `without WebAssembly the page shows ${JSON.stringify(noWasm)}`);
     await axe('the page without WebAssembly');
-}
-
-// The served page's index.html opened from the disk: it says to open klok94.html instead.
-async function openedFromTheDisk(page, { site, ok, fail, sleep }) {
-    await page.navigate(`file://${site}/index.html`);
-    await sleep(500);
-    const said = await page.evaluate(`(() => { const n = document.getElementById('page-note'); const r = n.getBoundingClientRect();
-        return r.height > 0 ? n.textContent : ''; })()`);
-    if (said.includes('klok94.html')) ok(`index.html opened from the disk says: "${said}"`);
-    else fail(`index.html opened from the disk shows ${JSON.stringify(said)}`);
-}
-
-module.exports = { accessibility, openedFromTheDisk };
+});
