@@ -29,8 +29,7 @@ void printYearLine(Screen& screen) {
 
 std::string valueOf(const Bar& bar, int pixelsPerUnit, int decimals) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.*f", decimals,
-                  static_cast<double>(barBottom + 1 - bar.top) / pixelsPerUnit);
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(zeroY - bar.top) / pixelsPerUnit);
     return text;
 }
 
