@@ -49,18 +49,18 @@ constexpr std::array<int, axisSteps - 1> gridLineYs = [] {
 // its line, and as the images are 8 pixels to a digit, standing as far left of `lastDigitEnd`
 // as its digits reach, so that the last digits of all of them end at that x.
 constexpr std::array<AxisLabel, axisSteps> axisLabels(int valuePerStep, int lastDigitEnd) {
-    std::array<AxisLabel, axisSteps> labels{};
+    std::array<AxisLabel, axisSteps> axis{};
     for (int step = axisSteps; step >= 1; --step) {
         int number = step * valuePerStep;
         int digits = 0;
         for (int rest = number; rest > 0; rest /= 10) ++digits;
-        labels[axisSteps - step] = {number, lastDigitEnd + 1 - 8 * digits, stepY(step) - 7};
+        axis[axisSteps - step] = {number, lastDigitEnd + 1 - 8 * digits, stepY(step) - 7};
     }
-    return labels;
+    return axis;
 }
 
 // Each label put with PutAction::or_, so only its digits change what lies under it.
-void putAxisLabels(Screen& screen, const NumberLabelImages& images, std::span<const AxisLabel> labels);
+void putAxisLabels(Screen& screen, const NumberLabelImages& numberLabels, std::span<const AxisLabel> axis);
 // The nine lines from x = 20 to x = 249 in the current colour.
 void drawGridLines(Screen& screen);
 // In table order: later bars paint over earlier ones and hide the grid lines they cross.

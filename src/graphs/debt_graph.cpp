@@ -60,10 +60,10 @@ void drawTitle(Screen& screen) {
 
 }  // namespace
 
-void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+void DebtGraph::draw(Screen& screen, const NumberLabelImages& numberLabels) {
     MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
-    BarGraph::putAxisLabels(screen, labels, debtAxisLabels);
+    BarGraph::putAxisLabels(screen, numberLabels, debtAxisLabels);
     drawLegend(screen);
     BarGraph::printYearLine(screen);
     drawFrameAndGrid(screen);

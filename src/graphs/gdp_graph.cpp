@@ -39,13 +39,13 @@ void drawFrame(Screen& screen) {
 
 }  // namespace
 
-void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+void GdpGraph::draw(Screen& screen, const NumberLabelImages& numberLabels) {
     MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
     drawFrame(screen);
     // After the frame: the blank right-hand part of the wider images reaches over the frame's
     // left edge and, being black, changes nothing there.
-    BarGraph::putAxisLabels(screen, labels, gdpAxisLabels);
+    BarGraph::putAxisLabels(screen, numberLabels, gdpAxisLabels);
     BarGraph::printYearLine(screen);
     // The lines begin 4 pixels left of the frame, inside the cell of each label's last digit,
     // in the digits' own colour.
