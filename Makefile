@@ -1,5 +1,6 @@
-# klok94: `make run` builds and starts the clock, `make test` builds and runs every test
-# (GCC and Clang, each a normal and a sanitizer build). Both install the Debian packages that are missing.
+# klok94: `make run` builds and starts the clock, `make check` runs the quick check (one build,
+# the unit and scenario tests), `make test` builds and runs every test (GCC and Clang, each a
+# normal and a sanitizer build). They install the Debian packages that are missing.
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 BUILD ?= build
@@ -10,13 +11,16 @@ WEB ?= build-web
 TEST_FLAGS = -DKLOK_WERROR=ON
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' | grep -v -e '^src/pixels/font_glyphs.cpp$$' -e '^src/pictures/globe_image.cpp$$' -e '^src/window/window_icon.cpp$$')
 
-.PHONY: all deps test-deps build compile run test test-normal test-asan test-clang test-clang-asan bench fuzz web \
+.PHONY: all deps check-deps test-deps build compile run check test test-normal test-asan test-clang test-clang-asan bench fuzz web \
         clean install install-built uninstall deb format format-check
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh build
+
+check-deps:
+	@bash scripts/install-deps.sh check
 
 test-deps:
 	@bash scripts/install-deps.sh test
@@ -30,6 +34,13 @@ compile:
 
 run: build
 	./$(BUILD)/klok94 $(ARGS)
+
+# The quick check while working: one build (GCC, no sanitizers, no benchmarks), the unit and
+# scenario tests and the layer test; no end-to-end, browser or package test.
+check: check-deps
+	cmake -S . -B $(BUILD)-check -DCMAKE_BUILD_TYPE=Release -DKLOK_BENCH=OFF -DKLOK_PACKAGE_TEST=OFF -DKLOK_BROWSER_TEST=OFF $(TEST_FLAGS) >/dev/null
+	cmake --build $(BUILD)-check -j $(JOBS) --target klok_tests klok_scenarios
+	cd $(BUILD)-check && ctest --output-on-failure -j $(JOBS) -L 'unit|scenario|layers'
 
 test: test-deps format-check test-normal test-asan test-clang test-clang-asan
 	@bash scripts/test-summary.sh "GCC=$(BUILD)-test" "GCC with sanitizers=$(ASAN_BUILD)" "Clang=$(CLANG_BUILD)" \
@@ -127,5 +138,5 @@ deb:
 # Every build folder the targets above and the scripts make (bench/soak.sh makes the soak's,
 # fuzz/run.sh build-fuzz).
 clean:
-	rm -rf $(BUILD) $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) $(CLANG_BUILD)-asan build-fuzz \
+	rm -rf $(BUILD) $(BUILD)-check $(BUILD)-test $(BUILD)-bench $(BUILD)-deb $(ASAN_BUILD) $(CLANG_BUILD) $(CLANG_BUILD)-asan build-fuzz \
 	       build-soak build-soak-asan $(WEB) $(WEB)-cmake

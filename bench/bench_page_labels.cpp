@@ -42,8 +42,8 @@ int main() {
     MainScreen::start(program);
     Page& page = services.page;
     std::size_t found = 0;
-    double whole = bestMicroseconds([&] { found = findLabels(page).size(); });
-    double row = bestMicroseconds([&] { found += findLabels(page, {48, 80 - 32, 300, 95 + 32}).size(); });
+    double whole = bestMicroseconds([&] { found = findPageLabels(page).size(); });
+    double row = bestMicroseconds([&] { found += findPageLabels(page, {48, 80 - 32, 300, 95 + 32}).size(); });
     double text = bestMicroseconds([&] { found += readText(page).size(); });
     // A tick: both counters written anew, as the main screen writes them.
     KeptPageText kept;

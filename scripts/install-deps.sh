@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests or running the clock need, and only those
-# that are missing. Usage: install-deps.sh build|test|fuzz|deb|format|web|bench
+# that are missing. Usage: install-deps.sh build|check|test|fuzz|deb|format|web|bench
 set -euo pipefail
 what=${1:-build}
 packages=(g++ cmake make pkg-config libsdl2-dev libx11-dev libpng-dev zlib1g-dev libncurses-dev libgif-dev)
@@ -45,6 +45,10 @@ if [ "$what" = test ]; then
   # What the unpacked nginx and its brotli module run on.
   packages+=(libpcre2-8-0 libssl3 zlib1g libcrypt1 libbrotli1)
   command -v npm >/dev/null || packages+=(npm)
+fi
+if [ "$what" = check ]; then
+  # make check: the unit and scenario tests (GoogleTest) and the layer test (python3).
+  packages+=(libgtest-dev googletest python3)
 fi
 if [ "$what" = bench ]; then
   # make bench: instructions counted by valgrind's callgrind, the window on a virtual X server

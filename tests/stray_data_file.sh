@@ -1,15 +1,30 @@
 #!/usr/bin/env bash
-# The whole suite run from a folder that holds a data file of other figures, as a stray
-# KLOKFY93.DAT in the build folder would be: every test keeps to its own scratch folder, so
-# none may see it. Usage: stray_data_file.sh KLOK_TESTS_BINARY
+# The folder the unit and scenario tests run from holds a data file of other figures, as a
+# stray KLOKFY93.DAT in the build folder would: every test keeps to its own scratch folder, so
+# none may read it, change it or leave anything beside it. ctest runs `plant` before the first
+# of those tests and `check` after the last (a fixture).
+# Usage: stray_data_file.sh plant|check FOLDER   (FOLDER: a build's stray-data-file/)
 set -euo pipefail
-tests=$1
-folder=$(mktemp -d "${TMPDIR:-/tmp}/klok-stray-XXXXXX")
-trap 'rm -rf "$folder"' EXIT
-printf '1,2,3\n' >"$folder/KLOKFY93.DAT"
-cd "$folder"
-# The soak is a benchmark-sized run of its own; the rest is the whole suite.
-"$tests" --gtest_brief=1 --gtest_filter='-Soak*'
-# and the suite left the folder as it found it
-[ "$(ls -A "$folder")" = KLOKFY93.DAT ] || { echo "the suite left files behind: $(ls -A "$folder")" >&2; exit 1; }
-[ "$(cat "$folder/KLOKFY93.DAT")" = 1,2,3 ] || { echo "the suite changed the data file" >&2; exit 1; }
+if [ $# -ne 2 ] || [ "$(basename -- "$2")" != stray-data-file ]; then
+    echo "usage: stray_data_file.sh plant|check BUILD/stray-data-file" >&2
+    exit 2
+fi
+action=$1
+folder=$2
+case $action in
+    plant)
+        rm -rf -- "$folder"
+        mkdir -p -- "$folder"
+        printf '1,2,3\n' >"$folder/KLOKFY93.DAT"
+        ;;
+    check)
+        left=$(ls -A -- "$folder")
+        [ "$left" = KLOKFY93.DAT ] || { echo "the tests left the folder holding: $left" >&2; exit 1; }
+        [ "$(cat -- "$folder/KLOKFY93.DAT")" = 1,2,3 ] || { echo "the tests changed the data file" >&2; exit 1; }
+        echo "the stray data file is as it was, alone in $folder"
+        ;;
+    *)
+        echo "usage: stray_data_file.sh plant|check BUILD/stray-data-file" >&2
+        exit 2
+        ;;
+esac

@@ -12,17 +12,12 @@
 
 #include "app/options.h"
 #include "app/print_figures.h"
-#include "values/civil_date.h"
+#include "posix/held_signals.h"
 #include "posix/system_time.h"
 
 namespace klok {
 
 namespace {
-
-// Hundredths since 1970-01-01 00:00 of a local date and time of day.
-long long absoluteHundredths(LocalTime time) {
-    return static_cast<long long>(daysFromCivil(time.date)) * LocalTime::hundredthsPerDay + time.hundredths;
-}
 
 volatile sig_atomic_t endRequested = 0;
 
@@ -31,52 +26,55 @@ void requestEnd(int) { endRequested = 1; }
 // The signals that end the lines quietly, with status 0.
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
+// requestEnd for the ending signals; the set of those it handles. A signal that whoever started
+// the process ignores stays ignored (nohup's SIGHUP, a background job's SIGINT); a closed pipe
+// still ends the lines through EPIPE.
+sigset_t handleEndingSignals() {
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (int signal : endingSignals) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        if (before.sa_handler == SIG_IGN && signal != SIGPIPE) continue;
+        struct sigaction action {};
+        action.sa_handler = requestEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: the write or the sleep it interrupts returns
+        sigaction(signal, &action, nullptr);
+        sigaddset(&handled, signal);
+    }
+    return handled;
+}
+
 // Standard output and the ending signals. The signals are held off while the figures are
-// worked out and let in while the process sleeps (ppoll lets them in and sleeps in one step, so
-// none can come between the check and the sleep) and while it writes (a reader that stops
+// worked out and let in while the process sleeps and while it writes (a reader that stops
 // reading cannot hold a signal off).
 class LineOutput {
 public:
-    LineOutput() {
-        sigemptyset(&held_);
-        for (int signal : endingSignals) {
-            struct sigaction before {};
-            sigaction(signal, nullptr, &before);
-            // A signal that whoever started the process ignores stays ignored (nohup's SIGHUP,
-            // a background job's SIGINT); a closed pipe still ends the lines through EPIPE.
-            if (before.sa_handler == SIG_IGN && signal != SIGPIPE) continue;
-            struct sigaction action {};
-            action.sa_handler = requestEnd;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = 0;  // no SA_RESTART: the write or the sleep it interrupts returns
-            sigaction(signal, &action, nullptr);
-            sigaddset(&held_, signal);
-        }
-        sigprocmask(SIG_BLOCK, &held_, &open_);
-        for (int signal : endingSignals) sigdelset(&open_, signal);
-    }
+    LineOutput() : held_(handleEndingSignals()) {}
 
     enum class Outcome { written, ended, failed };
 
     // The whole line at once, or what ended it.
     Outcome write(const std::string& line) {
-        sigprocmask(SIG_SETMASK, &open_, nullptr);
         std::size_t done = 0;
         int error = 0;
-        while (done < line.size() && !endRequested) {
-            ssize_t count = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
-            if (count > 0) {
-                done += static_cast<std::size_t>(count);
-            } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                // standard output shared with a program that made it non-blocking: wait for room
-                pollfd out{STDOUT_FILENO, POLLOUT, 0};
-                poll(&out, 1, -1);
-            } else if (count < 0 && errno != EINTR) {
-                error = errno;
-                break;
+        {
+            HeldSignals::LetIn letIn(held_);
+            while (done < line.size() && !endRequested) {
+                ssize_t count = ::write(STDOUT_FILENO, line.data() + done, line.size() - done);
+                if (count > 0) {
+                    done += static_cast<std::size_t>(count);
+                } else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    // standard output shared with a program that made it non-blocking: wait for room
+                    pollfd out{STDOUT_FILENO, POLLOUT, 0};
+                    poll(&out, 1, -1);
+                } else if (count < 0 && errno != EINTR) {
+                    error = errno;
+                    break;
+                }
             }
         }
-        sigprocmask(SIG_BLOCK, &held_, nullptr);
         if (endRequested || error == EPIPE) return Outcome::ended;
         if (error == 0) return Outcome::written;
         std::cerr << "klok94: cannot write the figures: " << std::strerror(error) << "\n";
@@ -90,13 +88,12 @@ public:
         // No events asked for: only an error or a hang-up of standard output wakes the sleep.
         pollfd out{STDOUT_FILENO, 0, 0};
         timespec timeout{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-        int ready = ppoll(&out, 1, &timeout, &open_);
+        int ready = ppoll(&out, 1, &timeout, held_.sleepMask());
         return !endRequested && !(ready > 0 && out.revents != 0);
     }
 
 private:
-    sigset_t held_;
-    sigset_t open_;  // the mask the process was started with, less the ending signals
+    HeldSignals held_;
 };
 
 // The universal moment of the next line after `now`.
@@ -124,7 +121,7 @@ LocalTime FollowSchedule::lineAt(LocalTime now, int seconds) {
 }
 
 long long FollowSchedule::hundredthsBetween(LocalTime from, LocalTime to) {
-    return absoluteHundredths(to) - absoluteHundredths(from);
+    return to.hundredthsSince1970() - from.hundredthsSince1970();
 }
 
 int followFigures(const Options& options) {

@@ -7,10 +7,11 @@
 
 namespace klok::BarGraph {
 
-void putAxisLabels(Screen& screen, const NumberLabelImages& images, std::span<const AxisLabel> labels) {
-    for (const AxisLabel& label : labels)
-        ErrorPolicy::attempt(
-            [&] { screen.put(label.x, label.y, NumberLabels::image(images, label.number), PutAction::or_); });
+void putAxisLabels(Screen& screen, const NumberLabelImages& numberLabels, std::span<const AxisLabel> axis) {
+    for (const AxisLabel& label : axis)
+        ErrorPolicy::attempt([&] {
+            screen.put(label.x, label.y, NumberLabels::image(numberLabels, label.number), PutAction::or_);
+        });
 }
 
 void drawGridLines(Screen& screen) {
@@ -29,8 +30,7 @@ void printYearLine(Screen& screen) {
 
 std::string valueOf(const Bar& bar, int pixelsPerUnit, int decimals) {
     char text[16];
-    std::snprintf(text, sizeof text, "%.*f", decimals,
-                  static_cast<double>(barBottom + 1 - bar.top) / pixelsPerUnit);
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(zeroY - bar.top) / pixelsPerUnit);
     return text;
 }
 

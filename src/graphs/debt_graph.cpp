@@ -28,20 +28,10 @@ constexpr std::array<BarGraph::Bar, 24> debtBars = {{
     {1996, 220, 310, conservative}, {1997, 232, 296, conservative}, {1998, 243, 277, conservative},
 }};
 
-// The axis numbers, each 7 pixels above the grid line it names. The 10 stands 8 pixels
-// further left so that its last digit ends where the single digits end (x = 15).
-constexpr std::array<BarGraph::AxisLabel, 10> debtAxisLabels = {{
-    {10, 0, 221},
-    {9, 8, 241},
-    {8, 8, 261},
-    {7, 8, 281},
-    {6, 8, 301},
-    {5, 8, 321},
-    {4, 8, 341},
-    {3, 8, 361},
-    {2, 8, 381},
-    {1, 8, 401},
-}};
+// A trillion a step, 1 to 10; the 10 stands 8 pixels further left so that its last digit ends
+// where the single digits end (x = 15).
+constexpr int trillionsPerStep = 1;
+constexpr auto debtAxisLabels = BarGraph::axisLabels(trillionsPerStep, 15);
 
 // Each small box stands in the two text cells left of its words.
 void drawLegend(Screen& screen) {
@@ -70,10 +60,10 @@ void drawTitle(Screen& screen) {
 
 }  // namespace
 
-void DebtGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+void DebtGraph::draw(Screen& screen, const NumberLabelImages& numberLabels) {
     MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
-    BarGraph::putAxisLabels(screen, labels, debtAxisLabels);
+    BarGraph::putAxisLabels(screen, numberLabels, debtAxisLabels);
     drawLegend(screen);
     BarGraph::printYearLine(screen);
     drawFrameAndGrid(screen);
@@ -94,7 +84,7 @@ GraphTable DebtGraph::table() {
         for (const BarGraph::Bar& bar : debtBars) {
             if (bar.fiscalYear != year) continue;
             std::size_t column = bar.color == actual ? 1 : bar.color == conservative ? 2 : 3;
-            row[column] = BarGraph::valueOf(bar, 20, 2);
+            row[column] = BarGraph::valueOf(bar, BarGraph::stepPixels / trillionsPerStep, 2);
         }
         table.rows.push_back(row);
     }

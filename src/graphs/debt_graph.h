@@ -9,7 +9,7 @@
 namespace klok {
 
 struct DebtGraph {
-    static void draw(Screen& screen, const NumberLabelImages& labels);
+    static void draw(Screen& screen, const NumberLabelImages& numberLabels);
     // The figures of the bars it draws, a fiscal year a row.
     static GraphTable table();
 };

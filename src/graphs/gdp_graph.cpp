@@ -25,20 +25,10 @@ constexpr std::array<BarGraph::Bar, 19> gdpBars = {{
     {1998, 243, 265, projected},
 }};
 
-// The axis percentages, each 7 pixels above the grid line it names; every label's digits end
-// at x = 23, one pixel left of the frame.
-constexpr std::array<BarGraph::AxisLabel, 10> gdpAxisLabels = {{
-    {100, 0, 221},
-    {90, 8, 241},
-    {80, 8, 261},
-    {70, 8, 281},
-    {60, 8, 301},
-    {50, 8, 321},
-    {40, 8, 341},
-    {30, 8, 361},
-    {20, 8, 381},
-    {10, 8, 401},
-}};
+// Ten percentage points a step, 10 to 100; every label's digits end at x = 23, one pixel left
+// of the frame.
+constexpr int pointsPerStep = 10;
+constexpr auto gdpAxisLabels = BarGraph::axisLabels(pointsPerStep, 23);
 
 // The frame starts at x = 24, four pixels right of the debt graph's, to make room for the
 // two-digit labels.
@@ -49,13 +39,13 @@ void drawFrame(Screen& screen) {
 
 }  // namespace
 
-void GdpGraph::draw(Screen& screen, const NumberLabelImages& labels) {
+void GdpGraph::draw(Screen& screen, const NumberLabelImages& numberLabels) {
     MainPanels::clearGraphPanel(screen);
     screen.setColor(Color::lightGreen);
     drawFrame(screen);
     // After the frame: the blank right-hand part of the wider images reaches over the frame's
     // left edge and, being black, changes nothing there.
-    BarGraph::putAxisLabels(screen, labels, gdpAxisLabels);
+    BarGraph::putAxisLabels(screen, numberLabels, gdpAxisLabels);
     BarGraph::printYearLine(screen);
     // The lines begin 4 pixels left of the frame, inside the cell of each label's last digit,
     // in the digits' own colour.
@@ -77,7 +67,7 @@ GraphTable GdpGraph::table() {
     // 2 pixels to a percentage point, as the axis labels count them.
     for (const BarGraph::Bar& bar : gdpBars) {
         std::string year = std::to_string(bar.fiscalYear) + (bar.color == projected ? ", projected" : "");
-        table.rows.push_back({year, BarGraph::valueOf(bar, 2, 1)});
+        table.rows.push_back({year, BarGraph::valueOf(bar, BarGraph::stepPixels / pointsPerStep, 1)});
     }
     return table;
 }

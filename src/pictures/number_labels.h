@@ -1,5 +1,6 @@
-// The axis numbers of the two graphs as small captured pictures (1-9, 10, 20, ..., 100), made
-// once at start-up so the graphs can put them at any pixel with PutAction::or_.
+// The number labels: the axis numbers of the two graphs as small captured pictures (1-9, 10,
+// 20, ..., 100), made once at start-up so the graphs can put them at any pixel with
+// PutAction::or_. Read back from the page, their digits are page labels (readback/page_labels.h).
 #pragma once
 
 #include <array>

@@ -60,6 +60,15 @@ public:
     void printLine(Number value);
     // The text of NumberTemplate::format, written as print writes text.
     void printUsing(std::string_view templateText, Number value);
+    // The cursor to row 1-30, column 1-80, then the text (and a line end) from there.
+    void printAt(int row, int column, std::string_view text) {
+        locate(row, column);
+        print(text);
+    }
+    void printLineAt(int row, int column, std::string_view text) {
+        locate(row, column);
+        printLine(text);
+    }
 
     // Lines and boxes, inclusive corners; no colour given: the current colour.
     void drawLine(int x1, int y1, int x2, int y2, std::optional<int> color = {});

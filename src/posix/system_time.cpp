@@ -23,11 +23,6 @@ LocalTime toHundredth(const WallReading& wall) {
 
 long long floorDivision(long long value, long long by) { return value / by - (value % by < 0 ? 1 : 0); }
 
-// Hundredths since 1970-01-01 00:00 of a local date and time of day.
-long long hundredthsOf(const LocalTime& time) {
-    return daysFromCivil(time.date) * static_cast<long long>(LocalTime::hundredthsPerDay) + time.hundredths;
-}
-
 // The setting KLOK94_START="MM-DD-YYYY HH:MM:SS.hh" starts the clock at that date and
 // time instead of the machine's, and it runs on in real time from there: the end-to-end test
 // of the window uses it to show the page a headless script with the same clock line shows.
@@ -90,8 +85,8 @@ SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
         // Kept to the microsecond: a start shifted by whole hundredths of the wall clock would
         // show the next hundredth as soon as the wall clock passed one, at once as often as not.
         WallReading wall = wall_();
-        offsetMicroseconds_ = hundredthsOf(*start) * microsecondsPerHundredth -
-                              (hundredthsOf(toHundredth(wall)) * microsecondsPerHundredth +
+        offsetMicroseconds_ = start->hundredthsSince1970() * microsecondsPerHundredth -
+                              (toHundredth(wall).hundredthsSince1970() * microsecondsPerHundredth +
                                wall.microseconds % microsecondsPerHundredth);
     }
 }
@@ -102,7 +97,7 @@ ZonedTime SystemTime::zonedNow() const {
     WallReading wall = wall_();
     long long into = wall.microseconds % microsecondsPerHundredth + offsetMicroseconds_;
     LocalTime local = toHundredth(wall).plus(floorDivision(into, microsecondsPerHundredth));
-    return {local, hundredthsOf(local) - wall.utcOffsetSeconds * 100LL};
+    return {local, local.hundredthsSince1970() - wall.utcOffsetSeconds * 100LL};
 }
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {

@@ -16,11 +16,6 @@ namespace {
 constexpr const char* commandLine =
     "Press [M]enu,[D]ebt,[G]DP,[T]oggle,[F]acts,[P]ork,[S]&L,[C]hange Date,[Q]uit";
 
-void textAt(Screen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.printLine(text);
-}
-
 // The car grid starts afresh: at every start, after the menu and after the homes scene.
 void resetCarGrid(Program& program, float now) {
     program.cars.carY = 68;
@@ -47,7 +42,7 @@ void start(Program& program) {
 
     screen.setColor(Color::lightGreen);
     program.model.computeFromDate(program.figures, io.clock.today(), io.clock.seconds());
-    textAt(screen, 9, 5, "Debt Burden per Taxpayer");
+    screen.printLineAt(9, 5, "Debt Burden per Taxpayer");
     MainPanels::drawWhatIfPanel(screen, io.clock);
     MainPanels::printCapitaLine(screen, program.model);
     screen.locate(27, 38);
@@ -56,16 +51,16 @@ void start(Program& program) {
     screen.setColor(Color::yellow);
     MainPanels::printCapitaLine(screen, program.model);
 
-    textAt(screen, 22, 38, "Decreasing the Deficit does not");
-    textAt(screen, 23, 38, "      decrease the Debt.");
+    screen.printLineAt(22, 38, "Decreasing the Deficit does not");
+    screen.printLineAt(23, 38, "      decrease the Debt.");
 
     screen.setColor(Color::white);
-    textAt(screen, 1, 26, "U.S. NATIONAL DEBT - 1994");
+    screen.printLineAt(1, 26, "U.S. NATIONAL DEBT - 1994");
     screen.setColor(Color::lightGreen);
     screen.locate(1, 53);
     screen.print("by T.Vane");
-    textAt(screen, 3, 4, "Debt Increase in Real Time");
-    textAt(screen, 3, 35, "Debt Increase in Automobile Equivalents");
+    screen.printLineAt(3, 4, "Debt Increase in Real Time");
+    screen.printLineAt(3, 35, "Debt Increase in Automobile Equivalents");
 
     screen.locate(30, 1);
     screen.setColor(Color::cyan);
@@ -130,7 +125,7 @@ void repaintAfterMenu(Program& program) {
     MainPanels::drawCarPanel(io.screen, program.model);
     MainPanels::drawCounterFrames(io.screen);
     MainPanels::printDebtWithCents(io.screen, program.model);
-    textAt(io.screen, 9, 5, "Debt Burden per Taxpayer");
+    io.screen.printLineAt(9, 5, "Debt Burden per Taxpayer");
     GdpGraph::draw(io.screen, program.numberLabels);
     MainPanels::drawWhatIfPanel(io.screen, io.clock);
     scheduleTick(program, 1);
@@ -145,7 +140,7 @@ void afterHomes(Program& program) {
     resetCarGrid(program, io.clock.seconds());
     MainPanels::drawWhatIfPanel(io.screen, io.clock);
     MainPanels::drawCarPanel(io.screen, program.model);
-    textAt(io.screen, 3, 35, "Debt Increase in Automobile Equivalents");
+    io.screen.printLineAt(3, 35, "Debt Increase in Automobile Equivalents");
 }
 
 // The program did not run for a while inside the wait: the counter would show a debt minutes or

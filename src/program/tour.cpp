@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "values/civil_date.h"
 #include "program/commands.h"
 
 namespace klok {
 
 namespace {
-
-constexpr long long hundredthsADay = 8640000;
 
 long long hundredthsOf(double seconds) { return std::llround(seconds * 100); }
 
@@ -55,10 +52,7 @@ std::optional<double> Tour::secondsFrom(std::string_view text) {
 Tour::Tour(Host& host, double quietSeconds)
     : host_(host), quietHundredths_(hundredthsOf(quietSeconds)), quietSince_(hundredthsNow()) {}
 
-long long Tour::hundredthsNow() const {
-    LocalTime time = host_.now();
-    return daysFromCivil(time.date) * hundredthsADay + time.hundredths;
-}
+long long Tour::hundredthsNow() const { return host_.now().hundredthsSince1970(); }
 
 std::string Tour::next(std::string typed, bool inWait) {
     const long long now = hundredthsNow();

@@ -25,7 +25,7 @@ std::uint32_t KeptPageText::update(const Page& page, const ChangedAreas& changes
         for (int column = 1; column <= Page::columns; ++column) {
             auto at = static_cast<std::size_t>((row - 1) * Page::columns + column - 1);
             if (!changed[at]) continue;
-            const PageLabel* label = labels_.labelAt(row, column);
+            const PageLabel* label = labels_.pageLabelAt(row, column);
             char32_t character =
                 cellCharacter(label, label ? TextCell{} : labels_.rest().cellAt(row, column));
             if (character == cells_[at]) continue;

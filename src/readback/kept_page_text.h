@@ -1,5 +1,5 @@
-// The text a page shows (page_text.h), kept from frame to frame for a host that shows it
-// beside the picture: only the cells the page's changed areas touch (or a number label came to
+// The text a page shows (page_text.h), kept from frame to frame - a cache of the last page's
+// text, with its page labels' - for a host that shows it beside the picture: only the cells the page's changed areas touch (or a number label came to
 // or left) are read again, and only their rows written anew, so that a tick of the counters
 // costs the reading of the counters' changed digits, not of the whole page.
 #pragma once
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "readback/kept_labels.h"
+#include "readback/kept_page_labels.h"
 #include "pixels/page.h"
 
 namespace klok {
@@ -26,7 +26,7 @@ public:
     std::string text() const;
 
 private:
-    KeptLabels labels_;
+    KeptPageLabels labels_;
     std::array<char32_t, Page::rows * Page::columns> cells_{};
     std::array<std::string, Page::rows> rows_;
     bool read_ = false;  // the whole page has been read once

@@ -157,7 +157,7 @@ bool standsAt(const Page& page, const ThinLines& lines, const Digit& digit, int 
 int PageLabel::row() const { return std::clamp((y + 8) / 16 + 1, 1, Page::rows); }
 int PageLabel::column() const { return std::clamp((x + 4) / 8 + 1, 1, Page::columns); }
 
-std::vector<PageLabel> findLabels(const Page& page, PageRect area) {
+std::vector<PageLabel> findPageLabels(const Page& page, PageRect area) {
     std::vector<PageLabel> found;
     area.x1 = std::max(area.x1, 0);
     area.y1 = std::max(area.y1, 0);
@@ -194,12 +194,12 @@ std::vector<PageLabel> findLabels(const Page& page, PageRect area) {
     return found;
 }
 
-std::vector<PageLabel> shownLabels(const Page& page, const std::vector<PageLabel>& found) {
-    return shownLabels(found, [&](int row, int column) { return page.cellAt(row, column).kind; });
+std::vector<PageLabel> shownPageLabels(const Page& page, const std::vector<PageLabel>& found) {
+    return shownPageLabels(found, [&](int row, int column) { return page.cellAt(row, column).kind; });
 }
 
-std::vector<PageLabel> shownLabels(const std::vector<PageLabel>& found,
-                                   const std::function<TextCell::Kind(int row, int column)>& kindOf) {
+std::vector<PageLabel> shownPageLabels(const std::vector<PageLabel>& found,
+                                       const std::function<TextCell::Kind(int row, int column)>& kindOf) {
     // How many labels claim each cell as their nearest (two stands for more).
     std::array<std::uint8_t, Page::rows * Page::columns> claims{};
     auto cellOf = [](const PageLabel& label) {
@@ -216,7 +216,7 @@ std::vector<PageLabel> shownLabels(const std::vector<PageLabel>& found,
     return shown;
 }
 
-std::vector<std::pair<int, int>> labelPixels(const Page& page, const std::vector<PageLabel>& labels) {
+std::vector<std::pair<int, int>> pageLabelPixels(const Page& page, const std::vector<PageLabel>& labels) {
     std::vector<std::pair<int, int>> pixels;
     for (const PageLabel& label : labels) {
         ThinLines lines(page, label.y, label.y + 15, label.x, label.x + 7);
@@ -229,18 +229,18 @@ std::vector<std::pair<int, int>> labelPixels(const Page& page, const std::vector
     return pixels;
 }
 
-void eraseLabels(Page& page, const std::vector<PageLabel>& labels) {
+void erasePageLabels(Page& page, const std::vector<PageLabel>& labels) {
     // The lines are found on the page as it is, before any label leaves it.
-    for (auto [x, y] : labelPixels(page, labels)) page.setPixel(x, y, 0);
+    for (auto [x, y] : pageLabelPixels(page, labels)) page.setPixel(x, y, 0);
 }
 
-const PageLabel* labelAt(const std::vector<PageLabel>& labels, int row, int column) {
+const PageLabel* pageLabelAt(const std::vector<PageLabel>& labels, int row, int column) {
     for (const PageLabel& label : labels)
         if (label.row() == row && label.column() == column) return &label;
     return nullptr;
 }
 
-bool labelTouches(const PageLabel& label, int row, int column) {
+bool pageLabelTouches(const PageLabel& label, int row, int column) {
     int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
     return label.x < x0 + 8 && label.x + 8 > x0 && label.y < y0 + 16 && label.y + 16 > y0;
 }

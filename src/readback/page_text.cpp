@@ -15,10 +15,10 @@ namespace {
 // pixel lies from a row above them to a row below.
 struct LabelledPage {
     explicit LabelledPage(const Page& page, int firstRow = 1, int lastRow = Page::rows)
-        : labels(shownLabels(
-              page, findLabels(page, {0, (firstRow - 2) * 16, Page::width - 1, (lastRow + 1) * 16 - 1}))),
+        : labels(shownPageLabels(
+              page, findPageLabels(page, {0, (firstRow - 2) * 16, Page::width - 1, (lastRow + 1) * 16 - 1}))),
           rest(std::make_unique<Page>(page)) {
-        eraseLabels(*rest, labels);
+        erasePageLabels(*rest, labels);
     }
     std::vector<PageLabel> labels;
     std::unique_ptr<Page> rest;
@@ -27,7 +27,7 @@ struct LabelledPage {
 std::string rowOf(const LabelledPage& page, int row) {
     std::string line;
     for (int column = 1; column <= Page::columns; ++column) {
-        const PageLabel* label = labelAt(page.labels, row, column);
+        const PageLabel* label = pageLabelAt(page.labels, row, column);
         appendUtf8(line, cellCharacter(label, label ? TextCell{} : page.rest->cellAt(row, column)));
     }
     return line;

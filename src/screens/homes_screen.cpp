@@ -15,11 +15,6 @@ namespace {
 constexpr int lineColor = Color::lightBlue;
 constexpr double finalWaitSeconds = 25;
 
-void textAt(Screen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.print(text);
-}
-
 // The miles of homes made whole, through "#,###,###": past its nine positions it shows in
 // the overflow form.
 void printMiles(Screen& screen, const HomeFigures& homes) {
@@ -33,14 +28,14 @@ void printLowerPanel(Screen& screen, const HomeFigures& homes) {
     screen.locate(22, 36);
     screen.print(asDouble(homes.millionHomes));
     screen.printLine("Million homes (at $100,000.00 each)");
-    textAt(screen, 23, 37, "Or a line of homes extending:");
+    screen.printAt(23, 37, "Or a line of homes extending:");
     screen.locate(24, 37);
     printMiles(screen, homes);
     screen.print(" miles, which equals");
     screen.locate(25, 38);
     screen.print(asInteger(homes.timesAroundEarth));
     screen.printLine("times around the earth.");
-    textAt(screen, 26, 37, "At 55 mph, it would take");
+    screen.printAt(26, 37, "At 55 mph, it would take");
     screen.print(asDouble(homes.drivingDays));
     screen.printLine("days");
     screen.locate(27, 37);
@@ -82,7 +77,7 @@ Task<> HomesScreen::show(Services& io, Random& random, const DebtModel& model, H
     Screen& screen = io.screen;
     homes.workOut(model.runningDebt);
 
-    textAt(screen, 3, 35, std::string(39, ' '));  // the car title goes
+    screen.printAt(3, 35, std::string(39, ' '));  // the car title goes
     MainPanels::drawCarPanel(screen, model);
     MainPanels::drawWhatIfPanel(screen, io.clock);
     printLowerPanel(screen, homes);

@@ -11,11 +11,6 @@ constexpr int firstCommandRow = 10, textColumn = 25;
 // act on, so every key works whatever the prompt says.
 constexpr std::string_view promptLine = "Press B,H,P,R,S,T,U,C or Q";
 
-void textAt(Screen& screen, int row, int column, std::string_view text) {
-    screen.locate(row, column);
-    screen.printLine(text);
-}
-
 }  // namespace
 
 Task<std::string> MenuScreen::show(Services& io, std::span<const std::string_view> commandLines) {
@@ -25,10 +20,10 @@ Task<std::string> MenuScreen::show(Services& io, std::span<const std::string_vie
     // main screen left.
     screen.fillBox(170, 100, 460, 340, Color::lightBlue);
     screen.fillBox(176, 106, 454, 334, Color::black);
-    textAt(screen, titleRow, titleColumn, "MENU");
+    screen.printLineAt(titleRow, titleColumn, "MENU");
     int row = firstCommandRow;
-    for (std::string_view line : commandLines) textAt(screen, row++, textColumn, line);
-    textAt(screen, row, textColumn, promptLine);
+    for (std::string_view line : commandLines) screen.printLineAt(row++, textColumn, line);
+    screen.printLineAt(row, textColumn, promptLine);
 
     std::string key = co_await io.waitForKey();
 

@@ -451,13 +451,13 @@ TerminalCell terminalCellOf(const Page& page, int row, int column, BlockSet bloc
 }
 
 CellGrid cellGridOf(const Page& page, const TerminalKind& kind) {
-    std::vector<PageLabel> labels = shownLabels(page, findLabels(page));
+    std::vector<PageLabel> labels = shownPageLabels(page, findPageLabels(page));
     auto rest = std::make_unique<Page>(page);
-    eraseLabels(*rest, labels);
+    erasePageLabels(*rest, labels);
     CellGrid grid;
     for (int row = 1; row <= Page::rows; ++row)
         for (int column = 1; column <= Page::columns; ++column) {
-            const PageLabel* label = labelAt(labels, row, column);
+            const PageLabel* label = pageLabelAt(labels, row, column);
             TerminalCell cell = label ? labelCell(label->character, label->color)
                                       : terminalCellOf(*rest, row, column, kind.blocks);
             grid[(row - 1) * Page::columns + column - 1] = cellForKind(cell, kind);

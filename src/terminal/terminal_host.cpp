@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "posix/held_signals.h"
 #include "terminal/terminal_signals.h"
 
 namespace klok {
@@ -145,11 +146,9 @@ void TerminalHost::idleFor(double seconds) {
         // to the clock's next hundredth in one go, not in polls of a few milliseconds. The
         // signals the host acts on are held back until the sleep lets them in, as for a key.
         long hundredths = std::lround(std::min(seconds, longestSleepSeconds) * 100);
-        sigset_t held = hostSignals(), previous;
-        pthread_sigmask(SIG_BLOCK, &held, &previous);
+        HeldSignals held(hostSignals());
         bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
-        readInput(untilDue(signalled ? 0 : state_.time.millisecondsFor(hundredths)), &previous);
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        readInput(untilDue(signalled ? 0 : state_.time.millisecondsFor(hundredths)), held.sleepMask());
     }
     takeSignals();   // a resize during the wait is drawn at once
     presentImage();  // a page held back by the image's rate
@@ -161,12 +160,12 @@ void TerminalHost::waitForEvent() {
     takeSignals();
     // The signals the host acts on are held back from here to the sleep, which lets them in:
     // one that comes in between still ends the sleep.
-    sigset_t held = hostSignals(), previous;
-    pthread_sigmask(SIG_BLOCK, &held, &previous);
-    bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
-    int timeout = signalled || !state_.keys.empty() || state_.closed ? 0 : -1;
-    readInput(untilDue(timeout), &previous);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    {
+        HeldSignals held(hostSignals());
+        bool signalled = context.closeSignal || context.resized || context.stopRequested || context.continued;
+        int timeout = signalled || !state_.keys.empty() || state_.closed ? 0 : -1;
+        readInput(untilDue(timeout), held.sleepMask());
+    }
     takeSignals();
     presentImage();
 }

@@ -35,7 +35,7 @@
 #include "terminal/terminal_cells.h"
 #include "terminal/terminal_graphics.h"
 #include "terminal/terminal_input.h"
-#include "terminal/terminal_labels.h"
+#include "terminal/terminal_page_labels.h"
 
 namespace klok {
 
@@ -131,7 +131,7 @@ private:
         bool pixelsValid = false;
         const Page* page = nullptr;      // that page: another one is taken in whole
         std::vector<bool> changedCells;  // of the page being taken in, the cells to read again
-        TerminalLabels labels;           // and its number labels
+        TerminalPageLabels labels;       // and its page labels
         CellGrid shown{};                // the cells the terminal shows now
         int unshownFirst = Page::rows;   // the rows of `current` read again since `shown` was
         int unshownLast = -1;            // written: only they can differ from it

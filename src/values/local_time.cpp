@@ -14,4 +14,8 @@ LocalTime LocalTime::plus(long long more) const {
     return {civilFromDays(daysFromCivil(date) + static_cast<long>(days)), static_cast<long>(rest)};
 }
 
+long long LocalTime::hundredthsSince1970() const {
+    return static_cast<long long>(daysFromCivil(date)) * hundredthsPerDay + hundredths;
+}
+
 }  // namespace klok

@@ -16,6 +16,9 @@ struct LocalTime {
     // The local time `hundredths` later (earlier when negative), the date moved across as many
     // midnights as that takes.
     LocalTime plus(long long hundredths) const;
+    // Hundredths since 1970-01-01 00:00 of this date and time of day, read as a count that no
+    // time zone moves: the distance between two local times is the difference of theirs.
+    long long hundredthsSince1970() const;
     bool operator==(const LocalTime&) const = default;
 };
 

@@ -14,7 +14,7 @@ std::string ChangeDateCommand::applyYearRule(std::string_view yearText) {
     return std::string(yearText);
 }
 
-Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
+Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& numberLabels) {
     Screen& screen = io.screen;
     MainPanels::drawWhatIfPanel(screen, io.clock);
 
@@ -43,7 +43,7 @@ Task<> ChangeDateCommand::run(Services& io, const NumberLabelImages& labels) {
     }
     screen.printLine(io.clock.today());
 
-    DebtGraph::draw(screen, labels);
+    DebtGraph::draw(screen, numberLabels);
 }
 
 }  // namespace klok

@@ -12,8 +12,8 @@
 namespace klok {
 
 struct ChangeDateCommand {
-    // `labels` are the axis numbers of the debt graph it draws at the end.
-    static Task<> run(Services& io, const NumberLabelImages& labels);
+    // `numberLabels` are the axis numbers of the debt graph it draws at the end.
+    static Task<> run(Services& io, const NumberLabelImages& numberLabels);
     // The first year the command takes as typed: a year below it counts as 1994.
     static constexpr int firstYearTaken = 94;
     // The year as typed, or "94" when the number it begins with is below 94.

@@ -15,6 +15,7 @@
 
 #include "pixels/code_page_437.h"
 #include "pixels/palette.h"
+#include "posix/held_signals.h"
 #include "window/window_icon.h"
 #include "window/window_keys.h"
 #include "window/window_session_bus.h"
@@ -617,13 +618,7 @@ void leaveGivenWindow(WindowState& s) {
 }
 
 // The close signals SDL turns into its quit event.
-sigset_t closeSignals() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
-}
+constexpr std::initializer_list<int> closeSignals = {SIGINT, SIGTERM};
 
 }  // namespace
 
@@ -757,12 +752,10 @@ void WindowHost::idleFor(double seconds) {
         // A sleep of more than a second holds the close signals back until the sleep lets them
         // in, as the wait for a key does, so that one that comes just before never waits for
         // its end.
-        sigset_t closing = closeSignals(), previous;
-        pthread_sigmask(SIG_BLOCK, &closing, &previous);
+        HeldSignals held(closeSignals);
         takeEvents(s);
         bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
-        if (!ready) sleepForEvents(s, s.time.millisecondsFor(hundredths), &previous);
-        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        if (!ready) sleepForEvents(s, s.time.millisecondsFor(hundredths), held.sleepMask());
     }
     // A resize, an exposure or a change to full screen wants the page drawn again at once.
     if (s.page && s.redrawAll) present(*s.page);
@@ -775,14 +768,14 @@ void WindowHost::waitForEvent() {
     WindowState& s = state_;
     // The close signals are held back from here to the sleep, which lets them in: one that
     // comes in between still ends the sleep, and one that came before is taken in now.
-    sigset_t closing = closeSignals(), previous;
-    pthread_sigmask(SIG_BLOCK, &closing, &previous);
-    takeEvents(s);
-    // In full screen the screen saver is kept away by taking in events now and then.
-    int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
-    bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
-    if (!ready) sleepForEvents(s, timeout, &previous);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    {
+        HeldSignals held(closeSignals);
+        takeEvents(s);
+        // In full screen the screen saver is kept away by taking in events now and then.
+        int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
+        bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
+        if (!ready) sleepForEvents(s, timeout, held.sleepMask());
+    }
     takeEvents(s);
     if (s.page && s.redrawAll) present(*s.page);
     if (s.displayTouched) takeEvents(s);

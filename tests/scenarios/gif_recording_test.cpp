@@ -81,10 +81,7 @@ bool tight(const PageRect& r, const std::array<std::uint8_t, Page::width * Page:
 TEST(GifRecording, FramesOfTheChangesEndingWithTheSnapshot) {
     ScratchFolder folder;
     // Started after the first seconds, so that it covers ticks, cars and a key's screen.
-    ScriptResult result =
-        runScript(folder,
-                  "clock 01-15-1994 12:00:00.00\nwait 2\nrecord film.gif 6.5\nwait 3\nkeys m\nwait 3.5\n"
-                  "snapshot end.png\nwait 1\n");
+    ScriptResult result = runScript(folder, scenarioScript("recording_to_the_menu.txt"));
     ASSERT_EQ(result.exitCode, 0) << result.error;
     Film film;
     ASSERT_TRUE(decode(folder.file("film.gif"), film));
@@ -126,9 +123,7 @@ TEST(GifRecording, AMinuteOfTheMainScreenStaysUnderAMegabyte) {
 
 TEST(GifRecording, TheProgramEndingEndsTheRecordingAndAWriteErrorFailsTheRun) {
     ScratchFolder folder;
-    ScriptResult ended = runScript(folder,
-                                   "clock 01-15-1994 12:00:00.00\nwait 1\nrecord short.gif 30\nwait 2\nkeys "
-                                   "q\nwait 1\nsnapshot last.png\n");
+    ScriptResult ended = runScript(folder, scenarioScript("recording_ended_by_q.txt"));
     ASSERT_EQ(ended.exitCode, 0) << ended.error;
     Film film;
     ASSERT_TRUE(decode(folder.file("short.gif"), film));

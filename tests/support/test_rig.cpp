@@ -161,6 +161,15 @@ ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptTex
     return result;
 }
 
+std::string scenarioScript(const std::string& name) {
+    const std::string path = std::string(KLOK_SCENARIOS) + "/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) ADD_FAILURE() << "cannot read the scenario's script " << path;
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::string textRow(const std::string& text, int row) {
     std::istringstream in(text);
     std::string line;

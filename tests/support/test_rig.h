@@ -94,6 +94,10 @@ struct ScriptResult {
 ScriptResult runScript(const ScratchFolder& folder, const std::string& script,
                        std::optional<double> tourSeconds = std::nullopt);
 
+// The script tests/scenarios/NAME (a scenario's script too long to read inside its test); a
+// failure of the test when it cannot be read.
+std::string scenarioScript(const std::string& name);
+
 // Row 1-30 of a text file written by a `text` line.
 std::string textRow(const std::string& text, int row);
 // `length` characters of a read-back row from column 1-80 (the row is UTF-8, one character

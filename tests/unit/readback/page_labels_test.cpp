@@ -47,11 +47,11 @@ TEST(PageLabels, TheGraphPanelsReadTheirScales) {
     DebtGraph::draw(rig.screen(), rig.program.numberLabels);
     expectScale(rig.page(), debtScale);
     // The ten labels' eleven digits; the year line's digits are text and stay text.
-    EXPECT_EQ(shownLabels(rig.page(), findLabels(rig.page())).size(), 11u);
+    EXPECT_EQ(shownPageLabels(rig.page(), findPageLabels(rig.page())).size(), 11u);
     // The grid lines of the GDP graph run through the last digit of each label, in its colour.
     GdpGraph::draw(rig.screen(), rig.program.numberLabels);
     expectScale(rig.page(), gdpScale);
-    EXPECT_EQ(shownLabels(rig.page(), findLabels(rig.page())).size(), 21u);
+    EXPECT_EQ(shownPageLabels(rig.page(), findPageLabels(rig.page())).size(), 21u);
 }
 
 // Some rows (an embed's panel, one row of the terminal) read as those rows of the whole page,
@@ -152,12 +152,12 @@ TEST(PageLabels, TextStaysTextAndTwoLabelsNeverShareACell) {
     screen.locate(5, 10);
     screen.print("42");
     EXPECT_EQ(rig.at(5, 10, 2), "42");
-    EXPECT_TRUE(shownLabels(rig.page(), findLabels(rig.page())).empty());
+    EXPECT_TRUE(shownPageLabels(rig.page(), findPageLabels(rig.page())).empty());
     // Two digits whose nearest cell is the same: neither is guessed.
     putDigit(rig.page(), '1', 200, 100, 10);
     putDigit(rig.page(), '2', 203, 102, 12);
-    EXPECT_EQ(findLabels(rig.page()).size(), 2u);
-    EXPECT_TRUE(shownLabels(rig.page(), findLabels(rig.page())).empty());
+    EXPECT_EQ(findPageLabels(rig.page()).size(), 2u);
+    EXPECT_TRUE(shownPageLabels(rig.page(), findPageLabels(rig.page())).empty());
     // A label's pixels leave the cells around it: the one it spills into reads blank.
     putDigit(rig.page(), '5', 300, 101, 10);  // x 301-306, y 103-112: nearest to row 7, column 39
     EXPECT_EQ(rig.at(7, 38, 2), " 5");

@@ -1,4 +1,4 @@
-#include "readback/kept_labels.h"
+#include "readback/kept_page_labels.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ bool contains(const std::vector<PageLabel>& list, const PageLabel& label) {
 
 }  // namespace
 
-void KeptLabels::update(const Page& page, const ChangedAreas& changes, std::vector<bool>& changed) {
+void KeptPageLabels::update(const Page& page, const ChangedAreas& changes, std::vector<bool>& changed) {
     if (changes.empty()) return;
     // What the changed cells show may be other now.
     for (const PageRect& area : changes)
@@ -34,9 +34,9 @@ void KeptLabels::update(const Page& page, const ChangedAreas& changes, std::vect
         if (!touches(label)) found.push_back(label);
     for (const PageRect& area : changes)
         for (const PageLabel& label :
-             findLabels(page, {area.x1 - 8, area.y1 - 17, area.x2 + 8, area.y2 + 17}))
+             findPageLabels(page, {area.x1 - 8, area.y1 - 17, area.x2 + 8, area.y2 + 17}))
             if (!contains(found, label)) found.push_back(label);
-    std::vector<PageLabel> shown = shownLabels(found, [&](int row, int column) {
+    std::vector<PageLabel> shown = shownPageLabels(found, [&](int row, int column) {
         auto& kind = kinds_[static_cast<std::size_t>((row - 1) * Page::columns + column - 1)];
         if (kind == unknownKind) kind = static_cast<std::int8_t>(page.cellAt(row, column).kind);
         return static_cast<TextCell::Kind>(kind);
@@ -46,7 +46,7 @@ void KeptLabels::update(const Page& page, const ChangedAreas& changes, std::vect
             if (contains(other, label)) continue;
             for (int row = 1; row <= Page::rows; ++row)
                 for (int column = 1; column <= Page::columns; ++column)
-                    if (labelTouches(label, row, column))
+                    if (pageLabelTouches(label, row, column))
                         changed[(row - 1) * Page::columns + column - 1] = true;
         }
     };
@@ -57,8 +57,8 @@ void KeptLabels::update(const Page& page, const ChangedAreas& changes, std::vect
     shown_ = std::move(shown);
 }
 
-void KeptLabels::updateRest(const Page& page, const ChangedAreas& changes,
-                            const std::vector<PageLabel>& shown) {
+void KeptPageLabels::updateRest(const Page& page, const ChangedAreas& changes,
+                                const std::vector<PageLabel>& shown) {
     // The page without the labels' pixels, brought up to date where it can differ: the changed
     // areas, and the boxes of the labels that went or whose pixels may now be others (the lines
     // they share are found on rows one beyond their box, anywhere along them).
@@ -91,7 +91,7 @@ void KeptLabels::updateRest(const Page& page, const ChangedAreas& changes,
     std::vector<PageLabel> erase;
     for (const PageLabel& label : shown)
         if (!contains(shown_, label) || rowsChanged(label) || overlapsRestored(label)) erase.push_back(label);
-    for (auto [x, y] : labelPixels(page, erase)) rest_->setPixel(x, y, 0);
+    for (auto [x, y] : pageLabelPixels(page, erase)) rest_->setPixel(x, y, 0);
     rest_->dropChanges();
 }
 

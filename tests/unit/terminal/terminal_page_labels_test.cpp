@@ -12,7 +12,7 @@
 #include "readback/page_labels.h"
 #include "graphs/debt_graph.h"
 #include "graphs/gdp_graph.h"
-#include "terminal/terminal_labels.h"
+#include "terminal/terminal_page_labels.h"
 #include "support/test_rig.h"
 
 namespace klok {
@@ -26,7 +26,7 @@ using testing::TestRig;
 // The host's way: the cells the page's changed areas touch, then those the labels mark, read
 // again.
 struct Frames {
-    TerminalLabels labels;
+    TerminalPageLabels labels;
     CellGrid cells{};
     bool first = true;
 
@@ -50,7 +50,7 @@ struct Frames {
     }
 };
 
-TEST(TerminalLabels, FrameByFrameTheCellsAreThoseOfTheWholePage) {
+TEST(TerminalPageLabels, FrameByFrameTheCellsAreThoseOfTheWholePage) {
     TestRig rig;
     rig.buildPictures();
     rig.screen().clear();
@@ -119,12 +119,12 @@ TEST(TerminalLabels, FrameByFrameTheCellsAreThoseOfTheWholePage) {
 // A pixel of a label's colour set around it and put back, at the edges of what decides whether
 // the label stands: in its box, beside it, and on the rows of the lines through it. After each
 // frame the cells are those of the whole page read afresh.
-TEST(TerminalLabels, APixelChangedAroundALabelAndPutBack) {
+TEST(TerminalPageLabels, APixelChangedAroundALabelAndPutBack) {
     TestRig rig;
     rig.buildPictures();
     rig.screen().clear();
     DebtGraph::draw(rig.screen(), rig.program.numberLabels);
-    std::vector<PageLabel> shown = shownLabels(rig.page(), findLabels(rig.page()));
+    std::vector<PageLabel> shown = shownPageLabels(rig.page(), findPageLabels(rig.page()));
     ASSERT_GE(shown.size(), 2u);
     Frames frames;
     frames.present(rig.page());
