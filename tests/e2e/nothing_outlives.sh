@@ -49,7 +49,9 @@ xvfb_start "$scratch" 1280x1024
 
 (cd "$scratch" && exec env KLOK94_TEST_MARK="$mark" PATH="$scratch/bin:$PATH" "$bin" --window) &
 app_pid=$!
-if window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name klok94 2>/dev/null | head -n1) && [ -n "$window" ]; then
+window=$(timeout 20 xdotool search --sync --pid "$app_pid" --name klok94 2>/dev/null || true)
+window=${window%%$'\n'*}  # the first window it found
+if [ -n "$window" ]; then
     echo "ok   the window opens"
 else
     echo "FAIL the window opens"; exit 1

@@ -390,7 +390,7 @@ if command -v openbox >/dev/null 2>&1; then
     # Openbox announces itself on the root window once it manages the screen.
     for _ in $(seq 100); do
         command -v xprop >/dev/null 2>&1 || { sleep 1; break; }
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true) == *'window id'* ]] && break
         sleep 0.1
     done
     start_window "$run"

@@ -57,7 +57,11 @@ check() {  # name expected-geometry notice options...
         sleep 0.1
     done
     if [ "$geometry" = "$expected" ]; then ok "$name: $geometry"; else fail "$name: $geometry, expected $expected"; cat "$scratch/err"; fi
-    if [ -n "$window" ] && xprop -id "$window" _NET_WM_ICON | grep -q 'Icon (64 x 64)'; then
+    # The property read whole before it is searched: grep -q ends at the first match, and under
+    # pipefail xprop's broken pipe (its icons run to thousands of lines) would fail the check.
+    local icons=""
+    [ -n "$window" ] && icons=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null || true)
+    if [[ $icons == *'Icon (64 x 64)'* ]]; then
         ok "$name: the window shows the 64-pixel icon"
     else
         fail "$name: no icon"
