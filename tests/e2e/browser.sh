@@ -62,7 +62,7 @@ mkdir -p "$scratch/browser"
 status=0
 KLOK94_SITE="$build/site" KLOK94_LATER_SITE="$later" KLOK94_REFERENCES="$scratch/references" \
     KLOK94_SCRATCH="$scratch/browser" KLOK94_BIN="$bin" \
-    node --test --test-reporter=spec --test-concurrency=3 "$here"/browser/*.test.js || status=$?
+    node --test --test-concurrency=3 "$here"/browser/*.test.js || status=$?
 if [ $status -ne 0 ]; then
     kept=$(mktemp -d "${TMPDIR:-/tmp}/klok94-browser-XXXXXX")
     cp -r "$scratch/browser" "$scratch/references" "$kept/"

@@ -3,7 +3,7 @@
 // README's table (Content-Type, Cache-Control, Content-Encoding and Vary: Accept-Encoding for
 // the precompressed files) and its body, decoded, against the file; a file without a hash
 // revalidated to a 304; then the page in headless Chromium from that server, counting.
-// Usage: node --test-reporter=spec serve.js NAME ORIGIN SITE SCRATCH (node's test runner: each check a test)
+// Usage: node serve.js NAME ORIGIN SITE SCRATCH (node's test runner: each check a test)
 'use strict';
 
 const fs = require('fs');

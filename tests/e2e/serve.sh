@@ -70,7 +70,7 @@ if [ -n "$nginx" ]; then
     pids+=($!)
     if answering "$port"; then
         [ -n "$brotli_module" ] || echo "note: nginx's brotli module is missing: only the .gz files are checked with nginx"
-        node --test-reporter=spec "$here/serve.js" "nginx $("$nginx" -v 2>&1 | sed 's/.*nginx\///')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
+        node "$here/serve.js" "nginx $("$nginx" -v 2>&1 | sed 's/.*nginx\///')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
     else
         echo "FAIL nginx did not start:"; cat "$scratch/nginx/out.log" "$scratch/nginx/logs/error.log"; status=1
     fi
@@ -89,7 +89,7 @@ if [ -n "$caddy" ]; then
         "$caddy" run --config "$scratch/caddy/Caddyfile" --adapter caddyfile >"$scratch/caddy/out.log" 2>&1 &
     pids+=($!)
     if answering "$port"; then
-        node --test-reporter=spec "$here/serve.js" "Caddy $("$caddy" version | awk '{ print $1 }')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
+        node "$here/serve.js" "Caddy $("$caddy" version | awk '{ print $1 }')" "http://127.0.0.1:$port" "$site" "$scratch" || status=1
     else
         echo "FAIL Caddy did not start:"; cat "$scratch/caddy/out.log"; status=1
     fi
