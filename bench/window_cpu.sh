@@ -19,27 +19,10 @@ counting=${COUNTING_SECONDS:-40}
 cycle=${CYCLE_SECONDS:-90}
 settle=3  # start-up is left out: SDL, X and the first page
 
-source "$(dirname "$0")/lib/process_figures.sh"
-source "$(dirname "$0")/../tests/e2e/lib/xvfb.sh"
+source "$(dirname "$0")/lib/window_bench.sh"
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-    echo "window: skipped (Xvfb is not installed)"
-    exit 0
-fi
 binary=$(realpath "$binary")
-scratch=$(mktemp -d)
-app_pid=""
-# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    xvfb_stop
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-xvfb_start "$scratch" 1920x1080
-export SDL_VIDEODRIVER=x11
+window_bench_start window 1920x1080
 
 # In an empty directory, so that the built-in figures are used, not a data file lying about.
 (cd "$scratch" && KLOK94_START="01-15-1994 12:00:00.00" exec "$binary" --window >"$scratch/out.log" 2>&1) &

@@ -12,24 +12,11 @@ binary=${1:?usage: $0 path/to/klok94 [SECONDS]}
 seconds=${2:-${FLOOR_SECONDS:-15}}
 rounds=${3:-${FLOOR_ROUNDS:-3}}
 settle=3
-source "$(dirname "$0")/lib/process_figures.sh"
-source "$(dirname "$0")/../tests/e2e/lib/xvfb.sh"
+source "$(dirname "$0")/lib/window_bench.sh"
 binary=$(realpath "$binary")
 floor=$(dirname "$binary")/x_floor_client
-if ! command -v Xvfb >/dev/null 2>&1; then echo "window floor: skipped (Xvfb is not installed)"; exit 0; fi
 if [ ! -x "$floor" ]; then echo "window floor: skipped ($floor is not built)"; exit 0; fi
-scratch=$(mktemp -d)
-app_pid=""
-# shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    xvfb_stop
-    wait 2>/dev/null
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-xvfb_start "$scratch" 1920x1080
-export SDL_VIDEODRIVER=x11
+window_bench_start "window floor" 1920x1080
 
 # measure NAME COMMAND...: the CPU of the command and of the X server over SECONDS after SETTLE,
 # in nanoseconds, "app x".
