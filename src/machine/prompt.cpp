@@ -17,11 +17,7 @@ Task<std::optional<std::string>> Prompt::readLine(std::string_view prompt, bool 
     screen.print("? ");
     std::string line;
     for (;;) {
-        std::string key = services_.keyboard.pollInWait();
-        if (key.empty()) {
-            co_await services_.sleep(Wake::forKey());
-            continue;
-        }
+        std::string key = co_await services_.waitForKey();
         if (key.size() != 1) continue;  // a key without a character
         unsigned char c = static_cast<unsigned char>(key[0]);
         if (c == Keys::enter) {

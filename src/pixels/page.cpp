@@ -11,10 +11,6 @@ namespace klok {
 
 namespace {
 
-PageRect unionOf(const PageRect& a, const PageRect& b) {
-    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
-}
-
 // Overlapping, or at most two text cells apart side by side or one above the other (the changed
 // digits of a number on either side of a comma, the rows of a glyph that differ): one rectangle
 // then covers both, and a host sends it in one go, which costs less than the pixels between.

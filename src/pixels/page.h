@@ -135,12 +135,7 @@ private:
         return static_cast<std::uint16_t>(0x8000 | color << 8 | character);
     }
     void markChanged(PageRect area) {
-        if (drawnSinceFill_.empty()) {
-            drawnSinceFill_ = area;
-        } else {
-            drawnSinceFill_ = {std::min(drawnSinceFill_.x1, area.x1), std::min(drawnSinceFill_.y1, area.y1),
-                               std::max(drawnSinceFill_.x2, area.x2), std::max(drawnSinceFill_.y2, area.y2)};
-        }
+        drawnSinceFill_ = drawnSinceFill_.empty() ? area : unionOf(drawnSinceFill_, area);
         // Most marks extend the area drawn just before (a glyph, a span, a put).
         if (!changes_.empty()) {
             const PageRect& last = *(changes_.end() - 1);

@@ -3,6 +3,8 @@
 // (x1, y1) to (x2, y2) covers x2 - x1 + 1 columns and y2 - y1 + 1 rows.
 #pragma once
 
+#include <algorithm>
+
 namespace klok {
 
 struct PagePoint {
@@ -27,5 +29,10 @@ struct PageRect {
     constexpr bool contains(PagePoint p) const { return p.x >= x1 && p.x <= x2 && p.y >= y1 && p.y <= y2; }
     bool operator==(const PageRect&) const = default;
 };
+
+// The smallest rectangle that covers both.
+constexpr PageRect unionOf(const PageRect& a, const PageRect& b) {
+    return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
+}
 
 }  // namespace klok

@@ -1,16 +1,17 @@
 #include "program/run.h"
 
+#include <utility>
+
 namespace klok {
 
 Run::Run(Host& host, Settings settings)
     : host_(host),
-      settings_(std::move(settings)),
-      tour_(settings_.tourSeconds ? std::optional<Tour>(std::in_place, host, *settings_.tourSeconds)
-                                  : std::nullopt),
-      services_(host, settings_.drawing),
+      tour_(settings.tourSeconds ? std::optional<Tour>(std::in_place, host, *settings.tourSeconds)
+                                 : std::nullopt),
+      services_(host, settings.drawing),
       program_(services_),
-      task_(Startup::run(program_, settings_.firstReading)) {
-    program_.dataFile = settings_.dataFile;
+      task_(Startup::run(program_, std::move(settings.firstReading))) {
+    program_.dataFile = std::move(settings.dataFile);
     if (tour_) services_.keyboard.setSource(&*tour_);
 }
 

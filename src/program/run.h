@@ -50,7 +50,6 @@ private:
     void endIfDone();
 
     Host& host_;
-    Settings settings_;
     std::optional<Tour> tour_;
     Services services_;
     Program program_;

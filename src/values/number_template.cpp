@@ -125,6 +125,12 @@ Field findField(std::string_view t) {
     return f;
 }
 
+// The characters `integers` integer places take: the digits, and with grouping a comma before
+// each group of three after the first.
+int integerWidth(int integers, bool grouped) {
+    return integers + (grouped && integers > 0 ? (integers - 1) / 3 : 0);
+}
+
 // The `count` integer places of `d` (count is d.point, or 0 below 1) appended to `out`, with a
 // comma before each group of three counted from the point when grouping is on.
 void appendInteger(std::string& out, const Digits& d, int count, bool grouped) {
@@ -139,7 +145,7 @@ void appendInteger(std::string& out, const Digits& d, int count, bool grouped) {
 // gets a "0" before the point when there is room for it.
 void layout(std::string& out, bool negative, const Digits& d, int integers, const Field& f, bool grouped,
             bool pad) {
-    int width = integers + (grouped && integers > 0 ? (integers - 1) / 3 : 0);
+    int width = integerWidth(integers, grouped);
     int sign = negative ? 1 : 0;
     bool zeroBeforePoint = integers == 0 && width + sign < f.positions;
     if (pad) {
@@ -182,7 +188,7 @@ void appendField(std::string& out, const Field& f, Number value) {
     Digits digits = decimalDigits(std::fabs(value.value));
     Digits rounded = roundTo(digits, digits.point + f.decimals);
     int integers = rounded.isZero() ? 0 : std::max(rounded.point, 0);
-    int width = integers == 0 ? 0 : integers + (f.grouped ? (integers - 1) / 3 : 0);
+    int width = integerWidth(integers, f.grouped);
     int over = width + (negative ? 1 : 0) - f.positions;
     if (over <= 0) return layout(out, negative, rounded, integers, f, f.grouped, true);
     out.push_back('%');
@@ -208,8 +214,7 @@ std::optional<std::size_t> NumberTemplate::fittingLength(std::string_view templa
     // The most integer places the field holds beside a sign; a value below 10^places - 1 keeps
     // at most that many through both roundings.
     int sign = value.value < 0 ? 1 : 0, places = 0;
-    auto width = [&](int n) { return n + (f.grouped && n > 0 ? (n - 1) / 3 : 0); };
-    while (places < 15 && width(places + 1) + sign <= f.positions) ++places;
+    while (places < 15 && integerWidth(places + 1, f.grouped) + sign <= f.positions) ++places;
     if (places == 0) return std::nullopt;
     double limit = 1;
     for (int i = 0; i < places; ++i) limit *= 10;
