@@ -108,7 +108,7 @@
         if (!rows[30].startsWith('Press [M]enu') || !panelCells.debt) return null;
         const allCells = Object.values(panelCells).flat();
         const [heading, ...byline] = (rowTexts(rows[1])[0] || '').split(/ {2,}/);
-        const items = byline.concat(rowTexts(rows[1]).slice(1)).map((text, i) => ({ key: `title-${i}`, text }));
+        const items = keyed('title', byline.concat(rowTexts(rows[1]).slice(1)));
         const panelItem = (name) => {
             const texts = [];
             for (let row = 2; row <= 29; ++row) texts.push(...keptTexts(row, (column) => inCells(panelCells[name], row, column)));
@@ -125,12 +125,11 @@
             if (item) items.push(item);
         }
         for (let row = 2; row <= 29; ++row) {
-            keptTexts(row, (column) => !inCells(allCells, row, column))
-                .forEach((text, i) => items.push({ key: `row${row}-${i}`, text }));
+            items.push(...keyed(`row${row}`, keptTexts(row, (column) => !inCells(allCells, row, column))));
         }
         const date = panelItem('whatif');
         if (date) items.push(date);
-        rowTexts(rows[30]).forEach((text, i) => items.push({ key: `commands-${i}`, text }));
+        items.push(...keyed('commands', rowTexts(rows[30])));
         const texts = items.filter((item) => item.text).map((item) => item.text);
         return { heading, items, prompt: texts.find(isPrompt) };
     }
@@ -158,7 +157,7 @@
                 heading = first;
                 found = rest.concat(found.slice(1));
             }
-            found.forEach((text, i) => items.push({ key: `row${r}-${i}`, text }));
+            items.push(...keyed(`row${r}`, found));
         }
         // (A page with no text yet, as at start-up: the page's own title.)
         return { heading: heading || document.title, items, prompt: items.map(itemText).find(isPrompt) };
@@ -182,7 +181,7 @@
     }
     function panelScreen() {
         const texts = embedded.label(rows.slice(1).join('\n')).split('\n').filter((text) => text !== '');
-        return { heading: `${document.title}: ${embedded.panel}`, items: texts.map((text, i) => ({ key: `line-${i}`, text })), prompt: undefined };
+        return { heading: `${document.title}: ${embedded.panel}`, items: keyed('line', texts), prompt: undefined };
     }
 
     // The main screen counting: its command line, the figures of rows 6 and 12 under their
