@@ -3,9 +3,10 @@
 # scratch folder that goes at exit together with the program measured ($app_pid) and the server.
 #   window_bench_start NAME SIZE    skips the benchmark (exit 0, saying NAME) without Xvfb; else
 #                                   sets scratch, starts Xvfb of SIZE and has SDL use it
-# (Paths from the benchmark's own folder, bench/, as shellcheck follows them.)
-source "$(dirname "$0")/lib/process_figures.sh"
-source "$(dirname "$0")/../tests/e2e/lib/xvfb.sh"
+# shellcheck source=bench/lib/process_figures.sh
+source "$(dirname "${BASH_SOURCE[0]}")/process_figures.sh"
+# shellcheck source=tests/e2e/lib/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../tests/e2e/lib/xvfb.sh"
 
 app_pid=""
 # shellcheck disable=SC2317  # run by the EXIT trap, which shellcheck 0.9 takes for unreachable
