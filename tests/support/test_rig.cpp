@@ -50,6 +50,13 @@ HeadlessScript scriptOf(const std::string& clock, const std::string& rest) {
     return *script;
 }
 
+// The whole of an open file ("" for one that did not open).
+std::string wholeOf(std::ifstream& in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 }  // namespace
 
 TestRig::TestRig(const std::string& clock, const std::string& script)
@@ -142,9 +149,7 @@ void ScratchFolder::write(const std::string& name, const std::string& content) c
 
 std::string ScratchFolder::read(const std::string& name) const {
     std::ifstream in(file(name), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return wholeOf(in);
 }
 
 ScriptResult runScript(const ScratchFolder& folder, const std::string& scriptText,
@@ -165,9 +170,7 @@ std::string scenarioScript(const std::string& name) {
     const std::string path = std::string(KLOK_SCENARIOS) + "/" + name;
     std::ifstream in(path, std::ios::binary);
     if (!in) ADD_FAILURE() << "cannot read the scenario's script " << path;
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return wholeOf(in);
 }
 
 std::string textRow(const std::string& text, int row) {
