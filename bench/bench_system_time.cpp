@@ -1,8 +1,7 @@
-// What one reading of the machine's local time costs the window and terminal hosts: the
-// reading as they make it (the zone looked at again, then the conversion), beside the
-// conversion alone and a bare stat of /etc/localtime, each the median of 2,000,000 readings in
-// 20 rounds. The zone is looked at anew at every reading so that a changed /etc/localtime or
-// TZ is taken at once; this shows what that adds.
+// What one reading of the machine's local time costs: as the window and terminal hosts make it
+// (a clock kept for the run, which looks at the zone and the calendar when the second changes),
+// a reading of its own (the zone looked at again, then the conversion), the conversion alone
+// and a bare stat of /etc/localtime, each the median of 2,000,000 readings in 20 rounds.
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -35,6 +34,8 @@ volatile long sink = 0;
 }  // namespace
 
 int main() {
+    klok::SystemTime kept;
+    double hosts = medianNanoseconds([&kept] { sink = kept.now().hundredths; });
     double reading = medianNanoseconds([] { sink = klok::SystemTime::localWallClock().utcOffsetSeconds; });
     double conversion = medianNanoseconds([] {
         std::time_t now = std::time(nullptr);
@@ -46,6 +47,7 @@ int main() {
         struct stat status {};
         sink = ::stat("/etc/localtime", &status);
     });
+    std::printf("a reading of the host's kept clock:                     %7.0f ns\n", hosts);
     std::printf("a reading of the local time, the zone looked at again: %7.0f ns\n", reading);
     std::printf("the conversion alone (the zone as first read):          %7.0f ns\n", conversion);
     std::printf("a stat of /etc/localtime:                               %7.0f ns\n", stat);

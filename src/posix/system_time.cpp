@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "values/civil_date.h"
 #include "values/local_time_text.h"
 
 namespace klok {
@@ -36,49 +37,61 @@ std::optional<LocalTime> startSetting() {
     return std::nullopt;
 }
 
-}  // namespace
-
-// The local date, second of the day and zone offset of the second last read, and TZ as it was
-// then (null: unset).
+// The local date, second of the day and zone offset of one second of the wall clock.
 struct SecondRead {
     std::time_t second = -1;
-    bool zoneSet = false;
-    std::string zone;
     CivilDate date;
     long long daySeconds = 0;
     long utcOffsetSeconds = 0;
-    bool sameZone(const char* tz) const { return tz ? zoneSet && zone == tz : !zoneSet; }
 };
+
+// The second `seconds` in the zone the machine has now: tzset looks at the zone again (a stat
+// of /etc/localtime, read anew only when it changed, or TZ as it is now); localtime_r alone
+// would keep the zone the process first read.
+SecondRead readSecond(std::time_t seconds) {
+    std::tm local{};
+    tzset();
+    localtime_r(&seconds, &local);
+    SecondRead read;
+    read.second = seconds;
+    read.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    read.daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
+    read.utcOffsetSeconds = local.tm_gmtoff;
+    return read;
+}
+
+WallReading readingAt(std::chrono::system_clock::time_point wall, const SecondRead& second) {
+    auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
+                           wall - std::chrono::system_clock::from_time_t(second.second))
+                           .count();
+    sinceSecond = std::clamp<long long>(sinceSecond, 0, 999999);
+    return {second.date, second.daySeconds * 1000000 + sinceSecond, second.utcOffsetSeconds};
+}
+
+// The machine's wall clock as a running host reads it, several times a tick: the calendar and
+// the zone are looked up once a second, when the second changes; within a second only the
+// microseconds move. A changed zone (/etc/localtime, TZ) is taken within a second.
+class MachineWallClock {
+public:
+    WallReading operator()() {
+        auto wall = std::chrono::system_clock::now();
+        std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
+        if (seconds != last_.second) last_ = readSecond(seconds);
+        return readingAt(wall, last_);
+    }
+
+private:
+    SecondRead last_;
+};
+
+}  // namespace
 
 WallReading SystemTime::localWallClock() {
     auto wall = std::chrono::system_clock::now();
-    std::time_t seconds = std::chrono::system_clock::to_time_t(wall);
-    // The calendar and the zone are looked up once a second, and again at once when TZ
-    // changes: within a second only the microseconds move.
-    thread_local SecondRead last;
-    const char* tz = std::getenv("TZ");
-    if (seconds != last.second || !last.sameZone(tz)) {
-        std::tm local{};
-        // localtime_r alone keeps the zone the process first read; tzset looks again (a stat of
-        // /etc/localtime, read anew only when it changed, or TZ as it is now).
-        tzset();
-        localtime_r(&seconds, &local);
-        last.second = seconds;
-        last.zoneSet = tz != nullptr;
-        last.zone = tz ? tz : "";
-        last.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-        last.daySeconds = local.tm_hour * 3600LL + local.tm_min * 60LL + std::min(local.tm_sec, 59);
-        last.utcOffsetSeconds = local.tm_gmtoff;
-    }
-    auto sinceSecond = std::chrono::duration_cast<std::chrono::microseconds>(
-                           wall - std::chrono::system_clock::from_time_t(seconds))
-                           .count();
-    if (sinceSecond < 0) sinceSecond = 0;
-    if (sinceSecond > 999999) sinceSecond = 999999;
-    return {last.date, last.daySeconds * 1000000 + sinceSecond, last.utcOffsetSeconds};
+    return readingAt(wall, readSecond(std::chrono::system_clock::to_time_t(wall)));
 }
 
-SystemTime::SystemTime() : SystemTime(localWallClock) {}
+SystemTime::SystemTime() : SystemTime(MachineWallClock{}) {}
 
 SystemTime::SystemTime(WallClock wall) : wall_(std::move(wall)) {
     if (auto start = startSetting()) {
@@ -96,8 +109,18 @@ LocalTime SystemTime::now() const { return zonedNow().local; }
 ZonedTime SystemTime::zonedNow() const {
     WallReading wall = wall_();
     long long into = wall.microseconds % microsecondsPerHundredth + offsetMicroseconds_;
-    LocalTime local = toHundredth(wall).plus(floorDivision(into, microsecondsPerHundredth));
-    return {local, local.hundredthsSince1970() - wall.utcOffsetSeconds * 100LL};
+    long long total =
+        wall.microseconds / microsecondsPerHundredth + floorDivision(into, microsecondsPerHundredth);
+    long long days = floorDivision(total, LocalTime::hundredthsPerDay);
+    // The date the start setting's shift gives, and its day number, worked out once a day.
+    if (!(wall.date == shiftedDay_.wallDate) || days != shiftedDay_.days || !shiftedDay_.known) {
+        long dayNumber = daysFromCivil(wall.date) + static_cast<long>(days);
+        shiftedDay_ = {true, wall.date, days, civilFromDays(dayNumber), dayNumber};
+    }
+    LocalTime local{shiftedDay_.date, static_cast<long>(total - days * LocalTime::hundredthsPerDay)};
+    long long sinceEpoch =
+        static_cast<long long>(shiftedDay_.dayNumber) * LocalTime::hundredthsPerDay + local.hundredths;
+    return {local, sinceEpoch - wall.utcOffsetSeconds * 100LL};
 }
 
 std::chrono::microseconds SystemTime::untilNextHundredth() const {

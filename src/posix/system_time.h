@@ -1,6 +1,7 @@
 // The clock of the window and terminal hosts: the machine's local date and time of day, read
-// anew at every reading, so that after a daylight-saving change, a change of the machine's time
-// zone, an adjustment of the machine's clock or a suspend the next reading is the time it is. (The hosts' sleeps are measured on the
+// anew at every reading, so that after an adjustment of the machine's clock or a suspend the
+// next reading is the time it is, and after a daylight-saving change or a change of the
+// machine's time zone the first reading of the next second. (The hosts' sleeps are measured on the
 // monotonic clock; only readings follow the wall clock.) A hidden start setting (see
 // system_time.cpp) shifts every reading by a fixed amount, so that the clock starts at a given
 // date and time and runs on in real time from there.
@@ -52,12 +53,25 @@ public:
     int millisecondsFor(long hundredths) const;
 
     // The machine's local date and time now, in the zone the machine has now: a changed
-    // /etc/localtime or TZ is taken at the next reading.
+    // /etc/localtime or TZ is taken at the next reading. (A SystemTime of the machine's clock
+    // looks at the zone once a second, when the second changes.)
     static WallReading localWallClock();
 
 private:
+    // The local date a wall date comes to, `days` on by the start setting's shift, and its day
+    // number since 1970: the last one read, kept since a host reads the clock several times a
+    // tick and the date changes once a day.
+    struct ShiftedDay {
+        bool known = false;
+        CivilDate wallDate;
+        long long days = 0;
+        CivilDate date;
+        long dayNumber = 0;
+    };
+
     WallClock wall_;
     long long offsetMicroseconds_ = 0;  // the start setting's shift from the wall clock
+    mutable ShiftedDay shiftedDay_;
 };
 
 }  // namespace klok

@@ -1,11 +1,13 @@
 // The real hosts' clock: the machine's local time, or the start a hidden setting names.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "posix/system_time.h"
+#include "values/local_time_text.h"
 
 namespace klok {
 namespace {
@@ -86,6 +88,69 @@ TEST(SystemTime, EveryReadingIsInTheZoneOfTheMoment) {
         EXPECT_EQ(localHundredths - zoned.universalHundredths, zone.offsetSeconds * 100LL) << zone.tz;
         EXPECT_LE(std::llabs(zoned.universalHundredths - universalNow), 200) << zone.tz;
     }
+    if (before) {
+        setenv("TZ", kept.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+// A host keeps one SystemTime for its whole run and reads it several times a tick: across a
+// midnight, a clock set back a day, a jump of years and back, with and without a start, every
+// reading is the wall clock's moment moved by the start's shift, date and universal count alike.
+TEST(SystemTime, AKeptClockFollowsTheWallClockAcrossDays) {
+    struct Moment {
+        CivilDate date;
+        long long microseconds;
+    };
+    const Moment moments[] = {
+        {{2027, 1, 4}, 86399990000},  // 23:59:59.99
+        {{2027, 1, 4}, 86399999999},  // the last microsecond of the day
+        {{2027, 1, 5}, 0},            // midnight
+        {{2027, 1, 5}, 5000},
+        {{2027, 1, 4}, 43200000000},  // set back a day
+        {{2038, 1, 19}, 11647000000},
+        {{1999, 12, 31}, 86399995000},
+        {{2000, 1, 1}, 1},
+        {{2027, 1, 4}, 43200000000},
+    };
+    for (const char* start : {"", "01-15-1994 12:00:00.00", "12-31-2099 23:59:59.99"}) {
+        StartSetting setting(start);
+        Moment now = moments[0];
+        SystemTime kept([&now] { return WallReading{now.date, now.microseconds, 3600}; });
+        // The start's shift, in whole hundredths since the first moment falls on one.
+        LocalTime first{moments[0].date, static_cast<long>(moments[0].microseconds / 10000)};
+        long long shift = 0;
+        LocalTime startTime;
+        if (*start && localTimeProblem(start, "start", startTime).empty())
+            shift = startTime.hundredthsSince1970() - first.hundredthsSince1970();
+        for (const Moment& moment : moments) {
+            now = moment;
+            ZonedTime reading = kept.zonedNow();
+            LocalTime expected =
+                LocalTime{moment.date, static_cast<long>(moment.microseconds / 10000)}.plus(shift);
+            EXPECT_EQ(reading.local, expected) << start << " " << moment.microseconds;
+            EXPECT_EQ(reading.universalHundredths, expected.hundredthsSince1970() - 3600 * 100LL) << start;
+        }
+    }
+}
+
+// The machine's clock as a host keeps it looks at the zone when the second changes: TZ set
+// under it is taken within a second.
+TEST(SystemTime, AKeptMachineClockTakesANewZoneWithinASecond) {
+    const char* before = std::getenv("TZ");
+    std::string kept = before ? before : "";
+    setenv("TZ", "UTC0", 1);
+    SystemTime clock;
+    EXPECT_EQ(clock.zonedNow().universalHundredths, clock.zonedNow().local.hundredthsSince1970());
+    setenv("TZ", "JST-9", 1);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+    ZonedTime zoned = clock.zonedNow();
+    while (zoned.local.hundredthsSince1970() - zoned.universalHundredths != 9 * 3600 * 100LL &&
+           std::chrono::steady_clock::now() < until)
+        zoned = clock.zonedNow();
+    EXPECT_EQ(zoned.local.hundredthsSince1970() - zoned.universalHundredths, 9 * 3600 * 100LL);
     if (before) {
         setenv("TZ", kept.c_str(), 1);
     } else {
