@@ -3,54 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
+#include "values/decimal_digits.h"
 #include "values/runtime_failure.h"
-#include "values/scientific_text.h"
 
 namespace klok {
 
 namespace {
-
-// A magnitude as significant digits d1..dn and the count of places before the decimal point:
-// the value is 0.d1d2..dn times ten to the power `point`. Zero has no digits. Trailing zeros
-// are always dropped, so n is also the number of significant digits. At most 16 digits, held
-// in place: a figure is formatted every tick without allocating.
-struct Digits {
-    char digits[16] = {};
-    int n = 0;
-    int point = 0;
-
-    bool isZero() const { return n == 0; }
-    int count() const { return n; }
-    std::string_view text() const { return {digits, static_cast<std::size_t>(n)}; }
-
-    // The index-th significant digit, counted from 0; zero outside the digit string, so
-    // index d.point + j is the (j+1)-th decimal place and a negative index a leading zero.
-    char at(int index) const { return index >= 0 && index < n ? digits[index] : '0'; }
-};
-
-void dropTrailingZeros(Digits& d) {
-    while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
-    if (d.n == 0) d.point = 0;
-}
-
-// The magnitude to 16 significant digits, rounded to nearest. A single arrives already
-// widened to double, so every bit it holds takes part.
-Digits decimalDigits(double magnitude) {
-    if (!std::isfinite(magnitude)) throw RuntimeFailure("Overflow");
-    Digits d;
-    if (magnitude == 0) return d;
-    // "d.ddddddddddddddde+XX": one digit, the point, fifteen digits, the exponent.
-    ScientificBuffer text;
-    if (scientificText(magnitude, text) < 19) throw RuntimeFailure("Overflow");
-    d.digits[0] = text[0];
-    std::memcpy(d.digits + 1, text.data() + 2, 15);
-    d.n = 16;
-    d.point = std::atoi(text.data() + 18) + 1;  // atoi reads the sign after the 'e'
-    dropTrailingZeros(d);
-    return d;
-}
 
 // Rounding half away from zero at the k-th significant digit, on the decimal digits alone.
 Digits roundTo(Digits d, int k) {
