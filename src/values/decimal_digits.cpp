@@ -33,11 +33,23 @@ constexpr std::uint64_t powersOfTen[] = {1ULL,
                                          1'000'000'000'000'000ULL,
                                          10'000'000'000'000'000ULL};
 
-// How many decimal places a positive integer below 10^16 has.
+// How many decimal places a positive integer below 10^16 has: from its binary length (times
+// log10 2, at most one short), then one more if it reaches the next power of ten.
 int placesOf(std::uint64_t integer) {
-    int places = 1;
-    while (places < significant && integer >= powersOfTen[places]) ++places;
-    return places;
+    int guess = (64 - std::countl_zero(integer)) * 1233 >> 12;
+    return guess + (integer >= powersOfTen[guess] ? 1 : 0);
+}
+
+// The eight decimal digits of a number below 10^8, two at a time.
+void writeEightDigits(char* out, std::uint32_t number) {
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    for (int i = 6; i >= 0; i -= 2) {
+        std::memcpy(out + i, pairs + 2 * (number % 100), 2);
+        number /= 100;
+    }
 }
 
 // A magnitude of at least 1 and below 2^53, exactly: its integer part fits 64 bits, and the
@@ -66,10 +78,8 @@ Digits integerRangeDigits(double magnitude) {
         value = powersOfTen[significant - 1];
         ++d.point;
     }
-    for (int i = significant - 1; i >= 0; --i) {
-        d.digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
+    writeEightDigits(d.digits, static_cast<std::uint32_t>(value / 100'000'000));
+    writeEightDigits(d.digits + 8, static_cast<std::uint32_t>(value % 100'000'000));
     d.n = significant;
     dropTrailingZeros(d);
     return d;
