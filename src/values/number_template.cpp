@@ -84,8 +84,9 @@ Field findField(std::string_view t) {
             continue;
         }
         if (t[i] == ',') {
-            std::size_t next = t.find_first_not_of(',', i);
-            bool inside = next != std::string_view::npos && (t[next] == '#' || isPointOfField(t, next));
+            std::size_t next = i + 1;
+            while (next < t.size() && t[next] == ',') ++next;
+            bool inside = next < t.size() && (t[next] == '#' || isPointOfField(t, next));
             if (!inside) break;
             f.positions += static_cast<int>(next - i);
             f.grouped = true;
