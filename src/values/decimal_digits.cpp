@@ -58,7 +58,7 @@ void writeEightDigits(char* out, std::uint32_t number) {
 // the fraction's denominator rounds the last digit.
 Digits integerRangeDigits(double magnitude) {
     std::uint64_t bits;
-    std::memcpy(&bits, &magnitude, sizeof bits);  // the browser's library has no std::bit_cast
+    std::memcpy(&bits, &magnitude, sizeof bits);      // the browser's library has no std::bit_cast
     int shift = 1075 - static_cast<int>(bits >> 52);  // the magnitude is mantissa / 2^shift
     std::uint64_t mantissa = (bits & ((1ULL << 52) - 1)) | 1ULL << 52;
     std::uint64_t integer = shift == 0 ? mantissa : mantissa >> shift;
