@@ -67,6 +67,10 @@ void ImageBlock::rowPixels(int y, int first, int last, std::uint8_t* out) const 
         std::uint64_t eight = spread[planes[column]] | spread[planes[planeRow + column]] << 1 |
                               spread[planes[2 * planeRow + column]] << 2 |
                               spread[planes[3 * planeRow + column]] << 3;
+        if (column * 8 >= first && column * 8 + 8 <= last) {  // all eight inside: one store
+            std::memcpy(out + (column * 8 - first), &eight, 8);
+            continue;
+        }
         std::uint8_t pixels[8];
         std::memcpy(pixels, &eight, 8);
         int from = std::max(column * 8, first), to = std::min(column * 8 + 8, last);

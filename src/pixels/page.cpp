@@ -153,41 +153,67 @@ void Page::drawGlyphRun(int row, int column, const std::uint8_t* characters, int
     const auto& spread = bitSpread();
     const auto& glyphs = Font::glyphs();
     int x0 = (column - 1) * 8, y0 = (row - 1) * 16;
-    // Each row of pixels across the cells: eight pixels a cell compared and written at once, and
-    // the part from the first pixel that changed to the last marked, the rows one under the
-    // other in one mark while they lie near each other (as the changed areas would merge them).
+    std::uint16_t* known = &writtenGlyphs_[static_cast<std::size_t>((row - 1) * columns + column - 1)];
+    // Cell by cell, each row's eight pixels compared and written at once; for each row of the
+    // run, the first and last cells whose pixels change, and which of their pixels do.
+    std::array<std::int8_t, 16> firstCell, lastCell;
+    std::array<std::uint64_t, 16> firstDiffering, lastDiffering;
+    firstCell.fill(-1);
+    for (int i = 0; i < count; ++i) {
+        std::uint16_t key = glyphKey(characters[i], color);
+        if (known[i] == key) continue;  // its pixels are this glyph's already
+        const Glyph& glyph = glyphs[characters[i]];
+        std::uint8_t* cell = &(*pixels_)[index(x0 + 8 * i, y0)];
+        auto change = [&](int dy, std::uint64_t pixels, std::uint64_t before) {
+            std::memcpy(cell + dy * width, &pixels, 8);
+            if (firstCell[dy] < 0) {
+                firstCell[dy] = static_cast<std::int8_t>(i);
+                firstDiffering[dy] = pixels ^ before;
+            }
+            lastCell[dy] = static_cast<std::int8_t>(i);
+            lastDiffering[dy] = pixels ^ before;
+        };
+        if (known[i] != 0 && (known[i] >> 8 & 15) == color) {
+            // A glyph of the same colour shown whole: only the rows whose bits differ change.
+            const Glyph& shown = glyphs[known[i] & 0xFF];
+            for (int dy = 0; dy < 16; ++dy) {
+                if (glyph[dy] == shown[dy]) continue;
+                std::uint64_t pixels = spread[glyph[dy]] * color, before = spread[shown[dy]] * color;
+                if (pixels != before) change(dy, pixels, before);  // in black, any two glyphs are alike
+            }
+        } else {
+            for (int dy = 0; dy < 16; ++dy) {
+                std::uint64_t pixels = spread[glyph[dy]] * color, before;
+                std::memcpy(&before, cell + dy * width, 8);
+                if (pixels != before) change(dy, pixels, before);
+            }
+        }
+        known[i] = key;
+    }
+    // Each row's part from the first pixel that changed to the last marked, the rows one under
+    // the other in one mark while they lie near each other (as the changed areas would merge
+    // them).
+    constexpr bool little = std::endian::native == std::endian::little;
+    auto firstPixel = [](std::uint64_t differing) {
+        return little ? std::countr_zero(differing) / 8 : std::countl_zero(differing) / 8;
+    };
+    auto lastPixel = [](std::uint64_t differing) {
+        return little ? 7 - std::countl_zero(differing) / 8 : 7 - std::countr_zero(differing) / 8;
+    };
     PageRect marked;
     auto mark = [&](PageRect area) {
         if (!marked.empty()) markChanged(marked);
         marked = area;
     };
     for (int dy = 0; dy < 16; ++dy) {
-        std::uint8_t* line = &(*pixels_)[index(x0, y0 + dy)];
-        int first = -1, last = -1;
-        for (int i = 0; i < count; ++i) {
-            std::uint64_t pixels = spread[glyphs[characters[i]][dy]] * color, before;
-            std::uint8_t* cell = line + 8 * i;
-            std::memcpy(&before, cell, 8);
-            if (pixels == before) continue;
-            // The first and last pixels that differ, from the word's ends (the first pixel is its
-            // low byte on a little-endian machine).
-            std::uint64_t differing = pixels ^ before;
-            int low = std::countr_zero(differing) / 8, high = 7 - std::countl_zero(differing) / 8;
-            bool little = std::endian::native == std::endian::little;
-            int from = little ? low : 7 - high, to = little ? high : 7 - low;
-            std::memcpy(cell, &pixels, 8);
-            if (first < 0) first = 8 * i + from;
-            last = 8 * i + to;
-        }
-        if (first < 0) continue;
+        if (firstCell[dy] < 0) continue;
         ++generation_;
-        PageRect area{x0 + first, y0 + dy, x0 + last, y0 + dy};
+        PageRect area{x0 + 8 * firstCell[dy] + firstPixel(firstDiffering[dy]), y0 + dy,
+                      x0 + 8 * lastCell[dy] + lastPixel(lastDiffering[dy]), y0 + dy};
         if (!marked.empty() && marked.y2 == area.y1 - 1 && near(marked, area)) marked = unionOf(marked, area);
         else mark(area);
     }
     mark({});
-    std::uint16_t* known = &writtenGlyphs_[static_cast<std::size_t>((row - 1) * columns + column - 1)];
-    for (int i = 0; i < count; ++i) known[i] = glyphKey(characters[i], color);
 }
 
 void Page::fill(std::uint8_t color) {

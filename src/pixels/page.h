@@ -94,8 +94,9 @@ public:
     void fill(std::uint8_t color);
     // The glyphs of characters[0..count-1] (code page 437 bytes) in `color` on black in the
     // text cells of row 1-30 from column 1-80 on, all on that row; a cell known to show that
-    // glyph already is passed over, and the cells that differ are written a row of pixels across
-    // them at a time. The same pixels and marks as each glyph's rows set with setSpan.
+    // glyph already is passed over, a cell known to show another glyph of that colour has only
+    // the rows where the two glyphs differ written, and the others are compared eight pixels a
+    // row. The same pixels as each glyph's rows set with setSpan.
     void drawGlyphs(int row, int column, const std::uint8_t* characters, int count, std::uint8_t color);
 
     const std::uint8_t* row(int y) const { return &pixels()[index(0, y)]; }

@@ -5,52 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "values/decimal_digits.h"
 #include "values/runtime_failure.h"
-#include "values/scientific_text.h"
 
 namespace klok {
 
 namespace {
-
-// A magnitude as significant digits d1..dn and the count of places before the decimal point:
-// the value is 0.d1d2..dn times ten to the power `point`. Zero has no digits. Trailing zeros
-// are always dropped, so n is also the number of significant digits. At most 16 digits, held
-// in place: a figure is formatted every tick without allocating.
-struct Digits {
-    char digits[16] = {};
-    int n = 0;
-    int point = 0;
-
-    bool isZero() const { return n == 0; }
-    int count() const { return n; }
-    std::string_view text() const { return {digits, static_cast<std::size_t>(n)}; }
-
-    // The index-th significant digit, counted from 0; zero outside the digit string, so
-    // index d.point + j is the (j+1)-th decimal place and a negative index a leading zero.
-    char at(int index) const { return index >= 0 && index < n ? digits[index] : '0'; }
-};
-
-void dropTrailingZeros(Digits& d) {
-    while (d.n > 0 && d.digits[d.n - 1] == '0') --d.n;
-    if (d.n == 0) d.point = 0;
-}
-
-// The magnitude to 16 significant digits, rounded to nearest. A single arrives already
-// widened to double, so every bit it holds takes part.
-Digits decimalDigits(double magnitude) {
-    if (!std::isfinite(magnitude)) throw RuntimeFailure("Overflow");
-    Digits d;
-    if (magnitude == 0) return d;
-    // "d.ddddddddddddddde+XX": one digit, the point, fifteen digits, the exponent.
-    ScientificBuffer text;
-    if (scientificText(magnitude, text) < 19) throw RuntimeFailure("Overflow");
-    d.digits[0] = text[0];
-    std::memcpy(d.digits + 1, text.data() + 2, 15);
-    d.n = 16;
-    d.point = std::atoi(text.data() + 18) + 1;  // atoi reads the sign after the 'e'
-    dropTrailingZeros(d);
-    return d;
-}
 
 // Rounding half away from zero at the k-th significant digit, on the decimal digits alone.
 Digits roundTo(Digits d, int k) {
@@ -73,6 +33,28 @@ Digits roundTo(Digits d, int k) {
     dropTrailingZeros(d);
     return d;
 }
+
+// A field's text as it is built, in place: at most 64 characters. A field has at most 24
+// places; its overflow forms add a "%", a sign, up to four integer places and their commas, or
+// an exponent. A longer text is the program's own fault, raised rather than written past.
+class FieldText {
+public:
+    void push_back(char c) {
+        if (length_ == capacity) throw RuntimeFailure("Overflow");
+        text_[length_++] = c;
+    }
+    void append(std::size_t count, char c) {
+        if (count > capacity - length_) throw RuntimeFailure("Overflow");
+        std::memset(text_ + length_, c, count);
+        length_ += count;
+    }
+    std::string_view text() const { return {text_, length_}; }
+
+private:
+    static constexpr std::size_t capacity = 64;
+    char text_[capacity];
+    std::size_t length_ = 0;
+};
 
 // The field of a template: P positions before the point, D decimals, grouping.
 struct Field {
@@ -102,8 +84,9 @@ Field findField(std::string_view t) {
             continue;
         }
         if (t[i] == ',') {
-            std::size_t next = t.find_first_not_of(',', i);
-            bool inside = next != std::string_view::npos && (t[next] == '#' || isPointOfField(t, next));
+            std::size_t next = i + 1;
+            while (next < t.size() && t[next] == ',') ++next;
+            bool inside = next < t.size() && (t[next] == '#' || isPointOfField(t, next));
             if (!inside) break;
             f.positions += static_cast<int>(next - i);
             f.grouped = true;
@@ -133,17 +116,23 @@ int integerWidth(int integers, bool grouped) {
 
 // The `count` integer places of `d` (count is d.point, or 0 below 1) appended to `out`, with a
 // comma before each group of three counted from the point when grouping is on.
-void appendInteger(std::string& out, const Digits& d, int count, bool grouped) {
+void appendInteger(FieldText& out, const Digits& d, int count, bool grouped) {
+    // The places left in the current group: the first group is what is over a multiple of three.
+    int group = count % 3 == 0 ? 3 : count % 3;
     for (int i = 0; i < count; ++i) {
-        if (grouped && i > 0 && (count - i) % 3 == 0) out.push_back(',');
+        if (group == 0) {
+            if (grouped) out.push_back(',');
+            group = 3;
+        }
         out.push_back(d.at(i));
+        --group;
     }
 }
 
 // Appends sign, integer part and decimals of a rounded value whose integer part has
 // `integers` places. With `pad`, they are right-aligned in P positions, and a value below 1
 // gets a "0" before the point when there is room for it.
-void layout(std::string& out, bool negative, const Digits& d, int integers, const Field& f, bool grouped,
+void layout(FieldText& out, bool negative, const Digits& d, int integers, const Field& f, bool grouped,
             bool pad) {
     int width = integerWidth(integers, grouped);
     int sign = negative ? 1 : 0;
@@ -161,7 +150,8 @@ void layout(std::string& out, bool negative, const Digits& d, int integers, cons
     }
 }
 
-void appendExponent(std::string& out, NumberKind kind, int exponent) {
+template <typename Text>
+void appendExponent(Text& out, NumberKind kind, int exponent) {
     out.push_back(kind == NumberKind::double_ ? 'D' : 'E');
     out.push_back(exponent < 0 ? '-' : '+');
     int magnitude = std::abs(exponent);
@@ -172,8 +162,7 @@ void appendExponent(std::string& out, NumberKind kind, int exponent) {
 
 // The exponential form of a value far too wide for its field: M = P - 1 integer places
 // (one kept for a sign), D decimals, no grouping, the mantissa padded to P positions.
-void appendExponential(std::string& out, bool negative, const Digits& digits, const Field& f,
-                       NumberKind kind) {
+void appendExponential(FieldText& out, bool negative, const Digits& digits, const Field& f, NumberKind kind) {
     int integers = std::max(f.positions - 1, 0);
     if (integers + f.decimals == 0) integers = 1;
     Digits mantissa = roundTo(digits, integers + f.decimals);
@@ -183,7 +172,7 @@ void appendExponential(std::string& out, bool negative, const Digits& digits, co
     appendExponent(out, kind, exponent);
 }
 
-void appendField(std::string& out, const Field& f, Number value) {
+void appendField(FieldText& out, const Field& f, Number value) {
     bool negative = value.value < 0;
     Digits digits = decimalDigits(std::fabs(value.value));
     Digits rounded = roundTo(digits, digits.point + f.decimals);
@@ -200,10 +189,12 @@ void appendField(std::string& out, const Field& f, Number value) {
 
 std::string NumberTemplate::format(std::string_view templateText, Number value) {
     Field f = findField(templateText);
+    FieldText field;
+    appendField(field, f, value);
     std::string out;
-    out.reserve(templateText.size() + 32);  // room for the longest field's forms: one allocation
+    out.reserve(templateText.size() - f.length + field.text().size());  // one allocation
     out += templateText.substr(0, f.start);
-    appendField(out, f, value);
+    out += field.text();
     out += templateText.substr(f.start + f.length);
     return out;
 }

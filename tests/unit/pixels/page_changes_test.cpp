@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "pixels/font.h"
 #include "pixels/page.h"
 #include "pixels/screen.h"
 
@@ -229,6 +231,63 @@ TEST(PageChanges, SeparateChangesStaySeparateUpToTheCapacityAndAreTakenOnce) {
     EXPECT_LE(out.marked.size(), static_cast<std::size_t>(ChangedAreas::capacity));
     EXPECT_EQ(out.uncovered, 0);
     EXPECT_EQ(out.overlapping, 0);
+}
+
+// Text written by runs of glyphs: the pixels of the same glyphs' rows each set with setSpan,
+// cell by cell, over text of other characters and colours, over cells a pixel or a span touched
+// since, over text written again, rows apart and side by side; areas that cover every changed
+// pixel without overlapping, and the very areas the page marked for the same drawings before
+// its glyph runs skipped the rows they know to stay (their fingerprint, taken then).
+TEST(PageChanges, GlyphRunsGiveThePixelsOfTheirRowsSetOneByOneAndTheAreasAsBefore) {
+    const std::string characters = "0123456789,$ .-%8";
+    std::mt19937 random(1994);
+    Page byRuns, byRows;
+    auto bySpans = [&](int row, int column, const std::string& text, std::uint8_t color) {
+        for (std::size_t i = 0; i < text.size() && column + static_cast<int>(i) <= Page::columns; ++i) {
+            const Glyph& glyph = Font::glyphs()[static_cast<std::uint8_t>(text[i])];
+            for (int dy = 0; dy < 16; ++dy) {
+                std::uint8_t pixels[8];
+                for (int dx = 0; dx < 8; ++dx) pixels[dx] = glyph[dy] & (0x80 >> dx) ? color : 0;
+                byRows.setSpan((column - 1 + static_cast<int>(i)) * 8, (row - 1) * 16 + dy, pixels, 8);
+            }
+        }
+    };
+    std::uint64_t fingerprint = 0xcbf29ce484222325ull;  // FNV-1a over every area's corners
+    for (int round = 0; round < 3000; ++round) {
+        int row = 1 + static_cast<int>(random() % 4), column = 70 + static_cast<int>(random() % 11);
+        Page before = byRuns;
+        if (random() % 8 == 0) {
+            int x = (column - 1) * 8 + static_cast<int>(random() % 40);
+            int y = (row - 1) * 16 + static_cast<int>(random() % 16);
+            int length = static_cast<int>(random() % 12);
+            std::uint8_t color = static_cast<std::uint8_t>(random() % 16);
+            byRuns.fillSpan(x, x + length, y, color);
+            byRows.fillSpan(x, x + length, y, color);
+        } else {
+            std::string text(1 + random() % 12, ' ');
+            for (char& c : text) c = characters[random() % characters.size()];
+            std::uint8_t color = random() % 3 == 0 ? 14 : static_cast<std::uint8_t>(random() % 16);
+            byRuns.drawGlyphs(row, column, reinterpret_cast<const std::uint8_t*>(text.data()),
+                              static_cast<int>(text.size()), color);
+            bySpans(row, column, text, color);
+        }
+        ASSERT_TRUE(byRuns.pixels() == byRows.pixels()) << "round " << round;
+        byRows.dropChanges();
+        ChangedAreas areas = byRuns.takeChanges();
+        for (const PageRect& a : areas)
+            for (int corner : {a.x1, a.y1, a.x2, a.y2})
+                fingerprint = (fingerprint ^ static_cast<std::uint64_t>(corner)) * 0x100000001b3ull;
+        for (int y = 0; y < 4 * 16; ++y)  // the cells drawn on: rows 1-4, columns 70-80
+            for (int x = 69 * 8; x < Page::width; ++x) {
+                if (before.pixel(x, y) == byRuns.pixel(x, y)) continue;
+                int covering =
+                    static_cast<int>(std::count_if(areas.begin(), areas.end(), [&](const PageRect& a) {
+                        return a.contains({x, y});
+                    }));
+                ASSERT_EQ(covering, 1) << "round " << round << " at " << x << "," << y;
+            }
+    }
+    EXPECT_EQ(fingerprint, 2299936271472742169ull);
 }
 
 }  // namespace
