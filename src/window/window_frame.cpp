@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+// Byte shuffles come with SSSE3, chosen when the program runs; SSE2 is part of x86-64 itself.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KLOK_VECTOR_DRAWING 1
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
 #include "pixels/page.h"
 
 namespace klok {
@@ -184,24 +191,82 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
 
 namespace {
 
+#if defined(KLOK_VECTOR_DRAWING)
+// Four frame pixels, the values of the page pixels `indices` (16 of them, 0 to 15) picked from
+// the colours' bytes `planes` and laid side by side: pixels 0-3, 4-7, 8-11 and 12-15.
+__attribute__((target("ssse3"))) inline void shuffleColors(__m128i indices, const __m128i* planes,
+                                                           __m128i* four) {
+    __m128i byte0 = _mm_shuffle_epi8(planes[0], indices);
+    __m128i byte1 = _mm_shuffle_epi8(planes[1], indices);
+    __m128i byte2 = _mm_shuffle_epi8(planes[2], indices);
+    __m128i byte3 = _mm_shuffle_epi8(planes[3], indices);
+    __m128i low01 = _mm_unpacklo_epi8(byte0, byte1);
+    __m128i high01 = _mm_unpackhi_epi8(byte0, byte1);
+    __m128i low23 = _mm_unpacklo_epi8(byte2, byte3);
+    __m128i high23 = _mm_unpackhi_epi8(byte2, byte3);
+    four[0] = _mm_unpacklo_epi16(low01, low23);
+    four[1] = _mm_unpackhi_epi16(low01, low23);
+    four[2] = _mm_unpacklo_epi16(high01, high23);
+    four[3] = _mm_unpackhi_epi16(high01, high23);
+}
+
+// Stores four frame pixels at `out`, each twice side by side at scale 2.
+__attribute__((target("ssse3"))) inline void storeFour(std::uint32_t* out, __m128i four, int scale) {
+    if (scale == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+        return;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
+}
+
+// The first pixels of a run of `count` page pixels at scale 1 or 2, 16 and then 8 at a time;
+// returns how many it drew (a multiple of 8), the rest left to the lookups.
+__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int count, int scale,
+                                                  std::uint32_t* out, const ColorPairs& tables) {
+    __m128i planes[4];
+    for (int k = 0; k < 4; ++k)
+        planes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.bytes[k].data()));
+    const __m128i colorBits = _mm_set1_epi8(15);
+    __m128i four[4];
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i indices = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), colorBits);
+        shuffleColors(indices, planes, four);
+        for (int k = 0; k < 4; ++k) storeFour(out + (i + 4 * k) * scale, four[k], scale);
+    }
+    if (i + 8 <= count) {
+        __m128i indices = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), colorBits);
+        shuffleColors(indices, planes, four);
+        storeFour(out + i * scale, four[0], scale);
+        storeFour(out + (i + 4) * scale, four[1], scale);
+        i += 8;
+    }
+    return i;
+}
+#endif
+
 // Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
 // window pixels.
 void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale, const WindowRect& placement,
                    std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
-                   const ColorPairs& pairs) {
+                   const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth + x;
     std::uint32_t* first =
         frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
+    int i = 0;
+#if defined(KLOK_VECTOR_DRAWING)
+    if (tables.vectors && scale <= 2) i = drawShuffled(in, count, scale, first, tables);
+#endif
     if (scale == 1) {
-        int i = 0;
         for (; i + 2 <= count; i += 2) {
-            std::memcpy(first + i, pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
+            std::memcpy(first + i, tables.pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
                         sizeof(std::uint32_t) * 2);
         }
         if (i < count) first[i] = colors[in[i] & 15];
         return;
     }
-    for (int i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         std::uint32_t color = colors[in[i] & 15];
         for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
     }
@@ -211,27 +276,120 @@ void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale,
     }
 }
 
-}  // namespace
-
-ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors) {
-    ColorPairs pairs{};
-    for (int i = 0; i < 256; ++i) pairs[i] = {colors[i & 15], colors[i >> 4]};
-    return pairs;
-}
-
-namespace {
-
 std::uint64_t eightPixels(const std::uint8_t* pixels) {
     std::uint64_t word;
     std::memcpy(&word, pixels, sizeof word);
     return word;
 }
 
+// Which of the two groups of 8 pixels from `now` differ from those from `was`: bit 0 the first
+// group, bit 1 the second.
+unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was, bool vectors) {
+#if defined(KLOK_VECTOR_DRAWING)
+    if (vectors) {
+        unsigned same = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
+                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
+        return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
+    }
+#endif
+    return static_cast<unsigned>(eightPixels(now) != eightPixels(was)) |
+           static_cast<unsigned>(eightPixels(now + 8) != eightPixels(was + 8)) << 1;
+}
+
+// One row of a changed area at a whole scale: its runs of groups of 8 pixels that differ from
+// the shown page (counted from the area's left edge; the last group may be shorter) drawn and
+// taken into the shown page. The groups that do not differ are as the frame shows them already.
+class RowChanges {
+public:
+    RowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int scale, const WindowRect& placement,
+               std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
+               const ColorPairs& tables)
+        : page_(page),
+          shown_(shown),
+          y_(y),
+          scale_(scale),
+          placement_(placement),
+          frame_(frame),
+          pitch_(pitch),
+          colors_(colors),
+          tables_(tables) {}
+
+    void draw(int from, int end) {
+        const std::uint8_t* in = page_ + y_ * pageWidth;
+        const std::uint8_t* was = shown_ + y_ * pageWidth;
+        int x = from;
+        for (; x + 16 <= end; x += 16) {
+            unsigned differing = differingGroups(in + x, was + x, tables_.vectors);
+            if (differing == 0 && runStart_ < 0) continue;
+            group(x, (differing & 1) != 0);
+            group(x + 8, (differing & 2) != 0);
+        }
+        if (x + 8 <= end) {
+            group(x, eightPixels(in + x) != eightPixels(was + x));
+            x += 8;
+        }
+        int runEnd = x;
+        if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
+            if (runStart_ < 0) runStart_ = x;
+            runEnd = end;
+        }
+        if (runStart_ >= 0) drawRun(runEnd);
+    }
+
+private:
+    void group(int x, bool differs) {
+        if (differs) {
+            if (runStart_ < 0) runStart_ = x;
+        } else if (runStart_ >= 0) {
+            drawRun(x);
+        }
+    }
+
+    void drawRun(int end) {
+        drawScaledRun(page_, runStart_, y_, end - runStart_, scale_, placement_, frame_, pitch_, colors_,
+                      tables_);
+        std::size_t at = static_cast<std::size_t>(y_) * pageWidth + runStart_;
+        std::memcpy(shown_ + at, page_ + at, end - runStart_);
+        runStart_ = -1;
+    }
+
+    const std::uint8_t* page_;
+    std::uint8_t* shown_;
+    int y_;
+    int scale_;
+    const WindowRect& placement_;
+    std::uint32_t* frame_;
+    int pitch_;
+    const std::array<std::uint32_t, 16>& colors_;
+    const ColorPairs& tables_;
+    int runStart_ = -1;
+};
+
 }  // namespace
+
+bool vectorDrawingAvailable() {
+#if defined(KLOK_VECTOR_DRAWING)
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+#else
+    return false;
+#endif
+}
+
+ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors) {
+    ColorPairs tables;
+    for (int i = 0; i < 256; ++i) tables.pairs[i] = {colors[i & 15], colors[i >> 4]};
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 16; ++c) tables.bytes[k][c] = static_cast<std::uint8_t>(colors[c] >> (8 * k));
+    }
+    tables.vectors = vectorDrawingAvailable();
+    return tables;
+}
 
 void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRect& area,
                      const WindowRect& placement, std::uint32_t* frame, int pitch,
-                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& pairs) {
+                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
     int scale = placement.width / pageWidth;
     bool whole = scale >= 1 && placement.width == pageWidth * scale && placement.height == pageHeight * scale;
     if (!whole) {
@@ -243,29 +401,7 @@ void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRe
         return;
     }
     for (int y = area.y1; y <= area.y2; ++y) {
-        const std::uint8_t* in = page + y * pageWidth;
-        std::uint8_t* was = shown + y * pageWidth;
-        int x = area.x1;
-        // Runs of differing groups of 8 are drawn together.
-        int runStart = -1;
-        for (; x + 8 <= area.x2 + 1; x += 8) {
-            if (eightPixels(in + x) != eightPixels(was + x)) {
-                if (runStart < 0) runStart = x;
-                continue;
-            }
-            if (runStart >= 0) {
-                drawScaledRun(page, runStart, y, x - runStart, scale, placement, frame, pitch, colors, pairs);
-                runStart = -1;
-            }
-        }
-        int end = x;
-        if (x <= area.x2 && std::memcmp(in + x, was + x, area.x2 + 1 - x) != 0) {
-            if (runStart < 0) runStart = x;
-            end = area.x2 + 1;
-        }
-        if (runStart >= 0)
-            drawScaledRun(page, runStart, y, end - runStart, scale, placement, frame, pitch, colors, pairs);
-        std::memcpy(was + area.x1, in + area.x1, area.x2 - area.x1 + 1);
+        RowChanges(page, shown, y, scale, placement, frame, pitch, colors, tables).draw(area.x1, area.x2 + 1);
     }
 }
 
