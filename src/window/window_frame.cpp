@@ -192,10 +192,14 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
 namespace {
 
 #if defined(KLOK_VECTOR_DRAWING)
-// Four frame pixels, the values of the page pixels `indices` (16 of them, 0 to 15) picked from
-// the colours' bytes `planes` and laid side by side: pixels 0-3, 4-7, 8-11 and 12-15.
-__attribute__((target("ssse3"))) inline void shuffleColors(__m128i indices, const __m128i* planes,
-                                                           __m128i* four) {
+// 16 frame pixels, the values of the page pixels `indices` (16 of them, 0 to 15) picked from the
+// colours' bytes and laid side by side: pixels 0-3, 4-7, 8-11 and 12-15.
+struct SixteenPixels {
+    __m128i four[4];
+};
+
+__attribute__((target("ssse3"))) inline SixteenPixels shuffleColors(__m128i indices,
+                                                                    const __m128i (&planes)[4]) {
     __m128i byte0 = _mm_shuffle_epi8(planes[0], indices);
     __m128i byte1 = _mm_shuffle_epi8(planes[1], indices);
     __m128i byte2 = _mm_shuffle_epi8(planes[2], indices);
@@ -204,42 +208,44 @@ __attribute__((target("ssse3"))) inline void shuffleColors(__m128i indices, cons
     __m128i high01 = _mm_unpackhi_epi8(byte0, byte1);
     __m128i low23 = _mm_unpacklo_epi8(byte2, byte3);
     __m128i high23 = _mm_unpackhi_epi8(byte2, byte3);
-    four[0] = _mm_unpacklo_epi16(low01, low23);
-    four[1] = _mm_unpackhi_epi16(low01, low23);
-    four[2] = _mm_unpacklo_epi16(high01, high23);
-    four[3] = _mm_unpackhi_epi16(high01, high23);
+    return {{_mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
+             _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)}};
 }
 
-// Stores four frame pixels at `out`, each twice side by side at scale 2.
-__attribute__((target("ssse3"))) inline void storeFour(std::uint32_t* out, __m128i four, int scale) {
-    if (scale == 1) {
+// Stores four frame pixels at `out`, at scale 2 each twice side by side.
+template <int scale>
+__attribute__((target("ssse3"))) inline void storeFour(std::uint32_t* out, __m128i four) {
+    if constexpr (scale == 1) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
-        return;
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
     }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
 }
 
 // The first pixels of a run of `count` page pixels at scale 1 or 2, 16 and then 8 at a time;
 // returns how many it drew (a multiple of 8), the rest left to the lookups.
-__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int count, int scale,
-                                                  std::uint32_t* out, const ColorPairs& tables) {
+template <int scale>
+__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int count, std::uint32_t* out,
+                                                  const ColorPairs& tables) {
     __m128i planes[4];
     for (int k = 0; k < 4; ++k)
         planes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.bytes[k].data()));
     const __m128i colorBits = _mm_set1_epi8(15);
-    __m128i four[4];
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         __m128i indices = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), colorBits);
-        shuffleColors(indices, planes, four);
-        for (int k = 0; k < 4; ++k) storeFour(out + (i + 4 * k) * scale, four[k], scale);
+        SixteenPixels pixels = shuffleColors(indices, planes);
+        storeFour<scale>(out + i * scale, pixels.four[0]);
+        storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
+        storeFour<scale>(out + (i + 8) * scale, pixels.four[2]);
+        storeFour<scale>(out + (i + 12) * scale, pixels.four[3]);
     }
     if (i + 8 <= count) {
         __m128i indices = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), colorBits);
-        shuffleColors(indices, planes, four);
-        storeFour(out + i * scale, four[0], scale);
-        storeFour(out + (i + 4) * scale, four[1], scale);
+        SixteenPixels pixels = shuffleColors(indices, planes);
+        storeFour<scale>(out + i * scale, pixels.four[0]);
+        storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
         i += 8;
     }
     return i;
@@ -256,7 +262,8 @@ void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale,
         frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
     int i = 0;
 #if defined(KLOK_VECTOR_DRAWING)
-    if (tables.vectors && scale <= 2) i = drawShuffled(in, count, scale, first, tables);
+    if (tables.vectors && scale == 1) i = drawShuffled<1>(in, count, first, tables);
+    if (tables.vectors && scale == 2) i = drawShuffled<2>(in, count, first, tables);
 #endif
     if (scale == 1) {
         for (; i + 2 <= count; i += 2) {
@@ -297,74 +304,46 @@ unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was, bool 
            static_cast<unsigned>(eightPixels(now + 8) != eightPixels(was + 8)) << 1;
 }
 
-// One row of a changed area at a whole scale: its runs of groups of 8 pixels that differ from
-// the shown page (counted from the area's left edge; the last group may be shorter) drawn and
-// taken into the shown page. The groups that do not differ are as the frame shows them already.
-class RowChanges {
-public:
-    RowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int scale, const WindowRect& placement,
-               std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
-               const ColorPairs& tables)
-        : page_(page),
-          shown_(shown),
-          y_(y),
-          scale_(scale),
-          placement_(placement),
-          frame_(frame),
-          pitch_(pitch),
-          colors_(colors),
-          tables_(tables) {}
-
-    void draw(int from, int end) {
-        const std::uint8_t* in = page_ + y_ * pageWidth;
-        const std::uint8_t* was = shown_ + y_ * pageWidth;
-        int x = from;
-        for (; x + 16 <= end; x += 16) {
-            unsigned differing = differingGroups(in + x, was + x, tables_.vectors);
-            if (differing == 0 && runStart_ < 0) continue;
-            group(x, (differing & 1) != 0);
-            group(x + 8, (differing & 2) != 0);
-        }
-        if (x + 8 <= end) {
-            group(x, eightPixels(in + x) != eightPixels(was + x));
-            x += 8;
-        }
-        int runEnd = x;
-        if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
-            if (runStart_ < 0) runStart_ = x;
-            runEnd = end;
-        }
-        if (runStart_ >= 0) drawRun(runEnd);
-    }
-
-private:
-    void group(int x, bool differs) {
+// One row of a changed area at a whole scale, pixels `from` to `end` - 1: its runs of groups of
+// 8 pixels that differ from the shown page (counted from `from`; the last group may be shorter)
+// drawn and taken into the shown page. The groups that do not differ are as the frame shows them.
+void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int from, int end, int scale,
+                    const WindowRect& placement, std::uint32_t* frame, int pitch,
+                    const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
+    const std::uint8_t* in = page + y * pageWidth;
+    std::uint8_t* was = shown + y * pageWidth;
+    const bool vectors = tables.vectors;
+    int runStart = -1;
+    auto drawRun = [&](int runEnd) {
+        drawScaledRun(page, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors, tables);
+        std::memcpy(was + runStart, in + runStart, runEnd - runStart);
+        runStart = -1;
+    };
+    auto group = [&](int x, bool differs) {
         if (differs) {
-            if (runStart_ < 0) runStart_ = x;
-        } else if (runStart_ >= 0) {
+            if (runStart < 0) runStart = x;
+        } else if (runStart >= 0) {
             drawRun(x);
         }
+    };
+    int x = from;
+    for (; x + 16 <= end; x += 16) {
+        unsigned differing = differingGroups(in + x, was + x, vectors);
+        if (differing == 0 && runStart < 0) continue;
+        group(x, (differing & 1) != 0);
+        group(x + 8, (differing & 2) != 0);
     }
-
-    void drawRun(int end) {
-        drawScaledRun(page_, runStart_, y_, end - runStart_, scale_, placement_, frame_, pitch_, colors_,
-                      tables_);
-        std::size_t at = static_cast<std::size_t>(y_) * pageWidth + runStart_;
-        std::memcpy(shown_ + at, page_ + at, end - runStart_);
-        runStart_ = -1;
+    if (x + 8 <= end) {
+        group(x, eightPixels(in + x) != eightPixels(was + x));
+        x += 8;
     }
-
-    const std::uint8_t* page_;
-    std::uint8_t* shown_;
-    int y_;
-    int scale_;
-    const WindowRect& placement_;
-    std::uint32_t* frame_;
-    int pitch_;
-    const std::array<std::uint32_t, 16>& colors_;
-    const ColorPairs& tables_;
-    int runStart_ = -1;
-};
+    int runEnd = x;
+    if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
+        if (runStart < 0) runStart = x;
+        runEnd = end;
+    }
+    if (runStart >= 0) drawRun(runEnd);
+}
 
 }  // namespace
 
@@ -401,7 +380,7 @@ void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRe
         return;
     }
     for (int y = area.y1; y <= area.y2; ++y) {
-        RowChanges(page, shown, y, scale, placement, frame, pitch, colors, tables).draw(area.x1, area.x2 + 1);
+        drawRowChanges(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors, tables);
     }
 }
 
