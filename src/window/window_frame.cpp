@@ -299,6 +299,8 @@ unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was, bool 
                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
         return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
     }
+#else
+    (void)vectors;
 #endif
     return static_cast<unsigned>(eightPixels(now) != eightPixels(was)) |
            static_cast<unsigned>(eightPixels(now + 8) != eightPixels(was + 8)) << 1;
