@@ -223,18 +223,21 @@ __attribute__((target("ssse3"))) inline void storeFour(std::uint32_t* out, __m12
     }
 }
 
-// The first pixels of a run of `count` page pixels at scale 1 or 2, 16 and then 8 at a time;
-// returns how many it drew (a multiple of 8), the rest left to the lookups.
+// The first pixels of a run of `count` page pixels at scale 1 or 2, 16 and then 8 at a time,
+// each also copied to `shown`; returns how many it drew (a multiple of 8), the rest left to the
+// lookups.
 template <int scale>
-__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int count, std::uint32_t* out,
-                                                  const ColorPairs& tables) {
+__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, std::uint8_t* shown, int count,
+                                                  std::uint32_t* out, const ColorPairs& tables) {
     __m128i planes[4];
     for (int k = 0; k < 4; ++k)
         planes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.bytes[k].data()));
     const __m128i colorBits = _mm_set1_epi8(15);
     int i = 0;
     for (; i + 16 <= count; i += 16) {
-        __m128i indices = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), colorBits);
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + i), bytes);
+        __m128i indices = _mm_and_si128(bytes, colorBits);
         SixteenPixels pixels = shuffleColors(indices, planes);
         storeFour<scale>(out + i * scale, pixels.four[0]);
         storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
@@ -242,7 +245,9 @@ __attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int co
         storeFour<scale>(out + (i + 12) * scale, pixels.four[3]);
     }
     if (i + 8 <= count) {
-        __m128i indices = _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)), colorBits);
+        __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(shown + i), bytes);
+        __m128i indices = _mm_and_si128(bytes, colorBits);
         SixteenPixels pixels = shuffleColors(indices, planes);
         storeFour<scale>(out + i * scale, pixels.four[0]);
         storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
@@ -253,30 +258,34 @@ __attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, int co
 #endif
 
 // Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
-// window pixels.
-void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale, const WindowRect& placement,
-                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
-                   const ColorPairs& tables) {
+// window pixels; and taken into `shown`, the page as the frame shows it.
+void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y, int count, int scale,
+                   const WindowRect& placement, std::uint32_t* frame, int pitch,
+                   const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth + x;
+    std::uint8_t* was = shown + y * pageWidth + x;
     std::uint32_t* first =
         frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
     int i = 0;
 #if defined(KLOK_VECTOR_DRAWING)
-    if (tables.vectors && scale == 1) i = drawShuffled<1>(in, count, first, tables);
-    if (tables.vectors && scale == 2) i = drawShuffled<2>(in, count, first, tables);
+    if (tables.vectors && scale == 1) i = drawShuffled<1>(in, was, count, first, tables);
+    if (tables.vectors && scale == 2) i = drawShuffled<2>(in, was, count, first, tables);
 #endif
+    int shuffled = i;
     if (scale == 1) {
         for (; i + 2 <= count; i += 2) {
             std::memcpy(first + i, tables.pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
                         sizeof(std::uint32_t) * 2);
         }
         if (i < count) first[i] = colors[in[i] & 15];
+        if (shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
         return;
     }
     for (; i < count; ++i) {
         std::uint32_t color = colors[in[i] & 15];
         for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
     }
+    if (shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
     for (int row = 1; row < scale; ++row) {
         std::memcpy(first + static_cast<long long>(row) * pitch, first,
                     sizeof(std::uint32_t) * count * scale);
@@ -317,8 +326,8 @@ void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int fr
     const bool vectors = tables.vectors;
     int runStart = -1;
     auto drawRun = [&](int runEnd) {
-        drawScaledRun(page, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors, tables);
-        std::memcpy(was + runStart, in + runStart, runEnd - runStart);
+        drawScaledRun(page, shown, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors,
+                      tables);
         runStart = -1;
     };
     auto group = [&](int x, bool differs) {
