@@ -258,7 +258,8 @@ __attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, std::u
 #endif
 
 // Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
-// window pixels; and taken into `shown`, the page as the frame shows it.
+// window pixels; with vectors also taken into `shown`, the page as the frame shows it (the
+// lookups leave that to the row).
 void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y, int count, int scale,
                    const WindowRect& placement, std::uint32_t* frame, int pitch,
                    const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
@@ -278,14 +279,14 @@ void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y, 
                         sizeof(std::uint32_t) * 2);
         }
         if (i < count) first[i] = colors[in[i] & 15];
-        if (shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
+        if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
         return;
     }
     for (; i < count; ++i) {
         std::uint32_t color = colors[in[i] & 15];
         for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
     }
-    if (shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
+    if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
     for (int row = 1; row < scale; ++row) {
         std::memcpy(first + static_cast<long long>(row) * pitch, first,
                     sizeof(std::uint32_t) * count * scale);
@@ -298,32 +299,26 @@ std::uint64_t eightPixels(const std::uint8_t* pixels) {
     return word;
 }
 
+#if defined(KLOK_VECTOR_DRAWING)
 // Which of the two groups of 8 pixels from `now` differ from those from `was`: bit 0 the first
 // group, bit 1 the second.
-unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was, bool vectors) {
-#if defined(KLOK_VECTOR_DRAWING)
-    if (vectors) {
-        unsigned same = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
-                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
-        return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
-    }
-#else
-    (void)vectors;
-#endif
-    return static_cast<unsigned>(eightPixels(now) != eightPixels(was)) |
-           static_cast<unsigned>(eightPixels(now + 8) != eightPixels(was + 8)) << 1;
+unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was) {
+    unsigned same = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
+    return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
 }
+#endif
 
 // One row of a changed area at a whole scale, pixels `from` to `end` - 1: its runs of groups of
 // 8 pixels that differ from the shown page (counted from `from`; the last group may be shorter)
 // drawn and taken into the shown page. The groups that do not differ are as the frame shows them.
+template <bool vectors>
 void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int from, int end, int scale,
                     const WindowRect& placement, std::uint32_t* frame, int pitch,
                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth;
     std::uint8_t* was = shown + y * pageWidth;
-    const bool vectors = tables.vectors;
     int runStart = -1;
     auto drawRun = [&](int runEnd) {
         drawScaledRun(page, shown, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors,
@@ -338,22 +333,25 @@ void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int fr
         }
     };
     int x = from;
-    for (; x + 16 <= end; x += 16) {
-        unsigned differing = differingGroups(in + x, was + x, vectors);
-        if (differing == 0 && runStart < 0) continue;
-        group(x, (differing & 1) != 0);
-        group(x + 8, (differing & 2) != 0);
+#if defined(KLOK_VECTOR_DRAWING)
+    if constexpr (vectors) {
+        for (; x + 16 <= end; x += 16) {
+            unsigned differing = differingGroups(in + x, was + x);
+            if (differing == 0 && runStart < 0) continue;
+            group(x, (differing & 1) != 0);
+            group(x + 8, (differing & 2) != 0);
+        }
     }
-    if (x + 8 <= end) {
-        group(x, eightPixels(in + x) != eightPixels(was + x));
-        x += 8;
-    }
+#endif
+    for (; x + 8 <= end; x += 8) group(x, eightPixels(in + x) != eightPixels(was + x));
     int runEnd = x;
     if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
         if (runStart < 0) runStart = x;
         runEnd = end;
     }
     if (runStart >= 0) drawRun(runEnd);
+    // Without vectors the row is taken in at once: one copy is cheaper than one a run.
+    if constexpr (!vectors) std::memcpy(was + from, in + from, end - from);
 }
 
 }  // namespace
@@ -391,7 +389,13 @@ void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRe
         return;
     }
     for (int y = area.y1; y <= area.y2; ++y) {
-        drawRowChanges(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors, tables);
+        if (tables.vectors) {
+            drawRowChanges<true>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors,
+                                 tables);
+        } else {
+            drawRowChanges<false>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch,
+                                  colors, tables);
+        }
     }
 }
 
