@@ -260,9 +260,11 @@ __attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, std::u
 // Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
 // window pixels; with vectors also taken into `shown`, the page as the frame shows it (the
 // lookups leave that to the row).
-void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y, int count, int scale,
-                   const WindowRect& placement, std::uint32_t* frame, int pitch,
-                   const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
+[[gnu::always_inline]] inline void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y,
+                                                 int count, int scale, const WindowRect& placement,
+                                                 std::uint32_t* frame, int pitch,
+                                                 const std::array<std::uint32_t, 16>& colors,
+                                                 const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth + x;
     std::uint8_t* was = shown + y * pageWidth + x;
     std::uint32_t* first =
