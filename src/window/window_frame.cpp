@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+// Byte shuffles come with SSSE3, chosen when the program runs; SSE2 is part of x86-64 itself.
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#define KLOK_VECTOR_DRAWING 1
+#include <emmintrin.h>
+#include <tmmintrin.h>
+#endif
+
 #include "pixels/page.h"
 
 namespace klok {
@@ -184,42 +191,109 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
 
 namespace {
 
+#if defined(KLOK_VECTOR_DRAWING)
+// 16 frame pixels, the values of the page pixels `indices` (16 of them, 0 to 15) picked from the
+// colours' bytes and laid side by side: pixels 0-3, 4-7, 8-11 and 12-15.
+struct SixteenPixels {
+    __m128i four[4];
+};
+
+__attribute__((target("ssse3"))) inline SixteenPixels shuffleColors(__m128i indices,
+                                                                    const __m128i (&planes)[4]) {
+    __m128i byte0 = _mm_shuffle_epi8(planes[0], indices);
+    __m128i byte1 = _mm_shuffle_epi8(planes[1], indices);
+    __m128i byte2 = _mm_shuffle_epi8(planes[2], indices);
+    __m128i byte3 = _mm_shuffle_epi8(planes[3], indices);
+    __m128i low01 = _mm_unpacklo_epi8(byte0, byte1);
+    __m128i high01 = _mm_unpackhi_epi8(byte0, byte1);
+    __m128i low23 = _mm_unpacklo_epi8(byte2, byte3);
+    __m128i high23 = _mm_unpackhi_epi8(byte2, byte3);
+    return {{_mm_unpacklo_epi16(low01, low23), _mm_unpackhi_epi16(low01, low23),
+             _mm_unpacklo_epi16(high01, high23), _mm_unpackhi_epi16(high01, high23)}};
+}
+
+// Stores four frame pixels at `out`, at scale 2 each twice side by side.
+template <int scale>
+__attribute__((target("ssse3"))) inline void storeFour(std::uint32_t* out, __m128i four) {
+    if constexpr (scale == 1) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+    } else {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi32(four, four));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), _mm_unpackhi_epi32(four, four));
+    }
+}
+
+// The first pixels of a run of `count` page pixels at scale 1 or 2, 16 and then 8 at a time,
+// each also copied to `shown`; returns how many it drew (a multiple of 8), the rest left to the
+// lookups.
+template <int scale>
+__attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, std::uint8_t* shown, int count,
+                                                  std::uint32_t* out, const ColorPairs& tables) {
+    __m128i planes[4];
+    for (int k = 0; k < 4; ++k)
+        planes[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(tables.bytes[k].data()));
+    const __m128i colorBits = _mm_set1_epi8(15);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(shown + i), bytes);
+        __m128i indices = _mm_and_si128(bytes, colorBits);
+        SixteenPixels pixels = shuffleColors(indices, planes);
+        storeFour<scale>(out + i * scale, pixels.four[0]);
+        storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
+        storeFour<scale>(out + (i + 8) * scale, pixels.four[2]);
+        storeFour<scale>(out + (i + 12) * scale, pixels.four[3]);
+    }
+    if (i + 8 <= count) {
+        __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(shown + i), bytes);
+        __m128i indices = _mm_and_si128(bytes, colorBits);
+        SixteenPixels pixels = shuffleColors(indices, planes);
+        storeFour<scale>(out + i * scale, pixels.four[0]);
+        storeFour<scale>(out + (i + 4) * scale, pixels.four[1]);
+        i += 8;
+    }
+    return i;
+}
+#endif
+
 // Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
-// window pixels.
-void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale, const WindowRect& placement,
-                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
-                   const ColorPairs& pairs) {
+// window pixels; with vectors also taken into `shown`, the page as the frame shows it (the
+// lookups leave that to the row).
+[[gnu::always_inline]] inline void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y,
+                                                 int count, int scale, const WindowRect& placement,
+                                                 std::uint32_t* frame, int pitch,
+                                                 const std::array<std::uint32_t, 16>& colors,
+                                                 const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth + x;
+    std::uint8_t* was = shown + y * pageWidth + x;
     std::uint32_t* first =
         frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
+    int i = 0;
+#if defined(KLOK_VECTOR_DRAWING)
+    if (tables.vectors && scale == 1) i = drawShuffled<1>(in, was, count, first, tables);
+    if (tables.vectors && scale == 2) i = drawShuffled<2>(in, was, count, first, tables);
+#endif
+    int shuffled = i;
     if (scale == 1) {
-        int i = 0;
         for (; i + 2 <= count; i += 2) {
-            std::memcpy(first + i, pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
+            std::memcpy(first + i, tables.pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
                         sizeof(std::uint32_t) * 2);
         }
         if (i < count) first[i] = colors[in[i] & 15];
+        if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
         return;
     }
-    for (int i = 0; i < count; ++i) {
+    for (; i < count; ++i) {
         std::uint32_t color = colors[in[i] & 15];
         for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
     }
+    if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
     for (int row = 1; row < scale; ++row) {
         std::memcpy(first + static_cast<long long>(row) * pitch, first,
                     sizeof(std::uint32_t) * count * scale);
     }
 }
-
-}  // namespace
-
-ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors) {
-    ColorPairs pairs{};
-    for (int i = 0; i < 256; ++i) pairs[i] = {colors[i & 15], colors[i >> 4]};
-    return pairs;
-}
-
-namespace {
 
 std::uint64_t eightPixels(const std::uint8_t* pixels) {
     std::uint64_t word;
@@ -227,11 +301,85 @@ std::uint64_t eightPixels(const std::uint8_t* pixels) {
     return word;
 }
 
+#if defined(KLOK_VECTOR_DRAWING)
+// Which of the two groups of 8 pixels from `now` differ from those from `was`: bit 0 the first
+// group, bit 1 the second.
+unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was) {
+    unsigned same = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
+    return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
+}
+#endif
+
+// One row of a changed area at a whole scale, pixels `from` to `end` - 1: its runs of groups of
+// 8 pixels that differ from the shown page (counted from `from`; the last group may be shorter)
+// drawn and taken into the shown page. The groups that do not differ are as the frame shows them.
+template <bool vectors>
+void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int from, int end, int scale,
+                    const WindowRect& placement, std::uint32_t* frame, int pitch,
+                    const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
+    const std::uint8_t* in = page + y * pageWidth;
+    std::uint8_t* was = shown + y * pageWidth;
+    int runStart = -1;
+    auto drawRun = [&](int runEnd) {
+        drawScaledRun(page, shown, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors,
+                      tables);
+        runStart = -1;
+    };
+    auto group = [&](int x, bool differs) {
+        if (differs) {
+            if (runStart < 0) runStart = x;
+        } else if (runStart >= 0) {
+            drawRun(x);
+        }
+    };
+    int x = from;
+#if defined(KLOK_VECTOR_DRAWING)
+    if constexpr (vectors) {
+        for (; x + 16 <= end; x += 16) {
+            unsigned differing = differingGroups(in + x, was + x);
+            if (differing == 0 && runStart < 0) continue;
+            group(x, (differing & 1) != 0);
+            group(x + 8, (differing & 2) != 0);
+        }
+    }
+#endif
+    for (; x + 8 <= end; x += 8) group(x, eightPixels(in + x) != eightPixels(was + x));
+    int runEnd = x;
+    if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
+        if (runStart < 0) runStart = x;
+        runEnd = end;
+    }
+    if (runStart >= 0) drawRun(runEnd);
+    // Without vectors the row is taken in at once: one copy is cheaper than one a run.
+    if constexpr (!vectors) std::memcpy(was + from, in + from, end - from);
+}
+
 }  // namespace
+
+bool vectorDrawingAvailable() {
+#if defined(KLOK_VECTOR_DRAWING)
+    static const bool available = __builtin_cpu_supports("ssse3");
+    return available;
+#else
+    return false;
+#endif
+}
+
+ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors) {
+    ColorPairs tables;
+    for (int i = 0; i < 256; ++i) tables.pairs[i] = {colors[i & 15], colors[i >> 4]};
+    for (int k = 0; k < 4; ++k) {
+        for (int c = 0; c < 16; ++c) tables.bytes[k][c] = static_cast<std::uint8_t>(colors[c] >> (8 * k));
+    }
+    tables.vectors = vectorDrawingAvailable();
+    return tables;
+}
 
 void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRect& area,
                      const WindowRect& placement, std::uint32_t* frame, int pitch,
-                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& pairs) {
+                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
     int scale = placement.width / pageWidth;
     bool whole = scale >= 1 && placement.width == pageWidth * scale && placement.height == pageHeight * scale;
     if (!whole) {
@@ -243,29 +391,13 @@ void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRe
         return;
     }
     for (int y = area.y1; y <= area.y2; ++y) {
-        const std::uint8_t* in = page + y * pageWidth;
-        std::uint8_t* was = shown + y * pageWidth;
-        int x = area.x1;
-        // Runs of differing groups of 8 are drawn together.
-        int runStart = -1;
-        for (; x + 8 <= area.x2 + 1; x += 8) {
-            if (eightPixels(in + x) != eightPixels(was + x)) {
-                if (runStart < 0) runStart = x;
-                continue;
-            }
-            if (runStart >= 0) {
-                drawScaledRun(page, runStart, y, x - runStart, scale, placement, frame, pitch, colors, pairs);
-                runStart = -1;
-            }
+        if (tables.vectors) {
+            drawRowChanges<true>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors,
+                                 tables);
+        } else {
+            drawRowChanges<false>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch,
+                                  colors, tables);
         }
-        int end = x;
-        if (x <= area.x2 && std::memcmp(in + x, was + x, area.x2 + 1 - x) != 0) {
-            if (runStart < 0) runStart = x;
-            end = area.x2 + 1;
-        }
-        if (runStart >= 0)
-            drawScaledRun(page, runStart, y, end - runStart, scale, placement, frame, pitch, colors, pairs);
-        std::memcpy(was + area.x1, in + area.x1, area.x2 - area.x1 + 1);
     }
 }
 

@@ -322,6 +322,8 @@ void toggleFullscreen(WindowState& s) {
     } else {
         SDL_DisableScreenSaver();
     }
+    s.screenSaverAllowed = SDL_IsScreenSaverEnabled();
+    s.windowKnown = false;
     s.redrawAll = true;
     s.displayTouched = true;
 }
@@ -445,6 +447,9 @@ void takeEvents(WindowState& s) {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) takeEvent(s, event);
+    // The window's flags and framebuffer change as SDL takes in events.
+    s.windowKnown = false;
+    s.screenSaverAllowed = SDL_IsScreenSaverEnabled();
     s.displayTouched = false;
     s.lastEvents = SteadyClock::now();
 }
@@ -703,13 +708,17 @@ void WindowHost::present(Page& page) {
     WindowState& s = state_;
     if (s.page != &page) s.redrawAll = true;
     s.page = &page;
+    if (!s.windowKnown) {
+        s.hidden = (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+        if (!s.hidden && !takeSurface(s)) return;  // asked again at the next
+        s.windowKnown = true;
+    }
     // A hidden window draws nothing; it is drawn whole when it shows again.
-    if (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) {
+    if (s.hidden) {
         s.redrawAll = true;
         page.dropChanges();
         return;
     }
-    if (!takeSurface(s)) return;
     if (s.redrawAll || s.shown.empty()) {
         page.dropChanges();
         drawWholePage(s, page);
@@ -740,7 +749,7 @@ void WindowHost::sleepUntil(const Wake& wake) {
 void WindowHost::idleFor(double seconds) {
     WindowState& s = state_;
     if (s.displayTouched || SteadyClock::now() - s.lastEvents >= eventInterval) takeEvents(s);
-    const long longest = SDL_IsScreenSaverEnabled() ? 6000 : 1000;
+    const long longest = s.screenSaverAllowed ? 6000 : 1000;
     long hundredths = std::clamp<long>(std::lround(seconds * 100), 1, longest);
     if (hundredths == 1) {
         sleepForNextHundredth(s);
@@ -772,7 +781,7 @@ void WindowHost::waitForEvent() {
         HeldSignals held(closeSignals);
         takeEvents(s);
         // In full screen the screen saver is kept away by taking in events now and then.
-        int timeout = SDL_IsScreenSaverEnabled() ? -1 : 10000;
+        int timeout = s.screenSaverAllowed ? -1 : 10000;
         bool ready = !s.keys.empty() || s.closeRequested || s.redrawAll;
         if (!ready) sleepForEvents(s, timeout, held.sleepMask());
     }

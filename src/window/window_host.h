@@ -42,6 +42,11 @@ struct WindowState {
     WindowRect windowed;         // the window's place and size before that
     bool given = false;          // the window is another program's (a screensaver's), not ours
     bool givenRoot = false;      // ... and it is the screen's root window
+    // What SDL says of the window, asked again only where it can have changed: as events are
+    // taken in, and when the host itself changes full screen.
+    bool windowKnown = false;        // `hidden` and `surface` are what SDL has now
+    bool hidden = false;             // hidden or minimised: nothing is drawn
+    bool screenSaverAllowed = true;  // the screen may blank (not in full screen)
 
     Page* page = nullptr;  // the page last presented; idle shows its changes
 

@@ -286,6 +286,63 @@ TEST(WindowDrawing, OnlyTheGroupThatDiffersIsDrawnAgain) {
     }
 }
 
+// The processor's vector path (16 pixels compared and converted at once) draws exactly what the
+// lookups draw: random areas of every width and place (odd widths, the right edge), some wholly
+// unlike the shown page so that they are runs of exactly their width (1 to 40 pixels), at the
+// whole scales, in frames of odd widths with the page off their left edge; the frames, including
+// what neither may write, and the shown pages must be equal, and equal the page drawn anew.
+TEST(WindowDrawing, TheVectorPathDrawsWhatTheLookupsDraw) {
+    if (!vectorDrawingAvailable()) GTEST_SKIP() << "this processor has no byte shuffles";
+    auto colors = testColors();
+    colors[5] = 0x00FF8001u;  // a value whose bytes all differ, and one with a byte's top bit set
+    colors[12] = 0x80C0E0F0u;
+    ColorPairs vectors = colorPairs(colors);
+    ColorPairs lookups = vectors;
+    lookups.vectors = false;
+    ASSERT_TRUE(vectors.vectors);
+    unsigned seed = 11;
+    auto next = [&seed](int below) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(below));
+    };
+    for (auto [width, height] :
+         std::vector<std::pair<int, int>>{{640, 480}, {643, 483}, {1280, 960}, {1283, 961}, {1921, 1441}}) {
+        WindowRect place = placePage(width, height);
+        std::vector<std::uint8_t> page = patternPage(4);
+        std::vector<std::uint8_t> shownByVectors = page, shownByLookups = page;
+        Frame byVectors(width, height), byLookups(width, height);
+        drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, byVectors.pixels.data(), width, colors);
+        byLookups.pixels = byVectors.pixels;
+        for (int round = 0; round < 40; ++round) {
+            int x1 = round % 4 == 0 ? W - 1 - next(48) : next(W);
+            int x2 = std::min(W - 1, x1 + (round % 2 == 0 ? next(40) : next(200)));
+            int y1 = next(H);
+            int y2 = std::min(H - 1, y1 + next(20));
+            PageRect area{x1, y1, x2, y2};
+            for (int y = y1; y <= y2; ++y) {
+                for (int x = x1; x <= x2; ++x) {
+                    if (round % 3 == 0) {  // unlike what is shown everywhere: one run a row
+                        shownByVectors[y * W + x] = shownByLookups[y * W + x] =
+                            static_cast<std::uint8_t>(page[y * W + x] | 16);
+                    } else if (next(4) == 0) {
+                        page[y * W + x] = static_cast<std::uint8_t>(next(16));
+                    }
+                }
+            }
+            drawPageChanges(page.data(), shownByVectors.data(), area, place, byVectors.pixels.data(), width,
+                            colors, vectors);
+            drawPageChanges(page.data(), shownByLookups.data(), area, place, byLookups.pixels.data(), width,
+                            colors, lookups);
+            ASSERT_EQ(byVectors.pixels, byLookups.pixels) << width << "x" << height << " round " << round;
+            ASSERT_EQ(shownByVectors, shownByLookups) << width << "x" << height << " round " << round;
+        }
+        Frame fresh(width, height);
+        drawPageArea(page.data(), {0, 0, W - 1, H - 1}, place, fresh.pixels.data(), width, colors);
+        EXPECT_EQ(byVectors.pixels, fresh.pixels) << width << "x" << height;
+        EXPECT_EQ(shownByVectors, page) << width << "x" << height;
+    }
+}
+
 TEST(WindowDrawing, AnAreaCoversExactlyTheWindowPixelsThatShowIt) {
     WindowRect doubled{320, 60, 1280, 960};
     EXPECT_EQ(windowArea({3, 5, 4, 5}, doubled), (WindowRect{326, 70, 4, 2}));
