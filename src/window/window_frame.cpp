@@ -257,43 +257,65 @@ __attribute__((target("ssse3"))) int drawShuffled(const std::uint8_t* in, std::u
 }
 #endif
 
-// Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`: each `scale` x `scale`
-// window pixels; with vectors also taken into `shown`, the page as the frame shows it (the
-// lookups leave that to the row).
-[[gnu::always_inline]] inline void drawScaledRun(const std::uint8_t* page, std::uint8_t* shown, int x, int y,
-                                                 int count, int scale, const WindowRect& placement,
-                                                 std::uint32_t* frame, int pitch,
-                                                 const std::array<std::uint32_t, 16>& colors,
-                                                 const ColorPairs& tables) {
-    const std::uint8_t* in = page + y * pageWidth + x;
-    std::uint8_t* was = shown + y * pageWidth + x;
-    std::uint32_t* first =
-        frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
-    int i = 0;
-#if defined(KLOK_VECTOR_DRAWING)
-    if (tables.vectors && scale == 1) i = drawShuffled<1>(in, was, count, first, tables);
-    if (tables.vectors && scale == 2) i = drawShuffled<2>(in, was, count, first, tables);
-#endif
-    int shuffled = i;
+// The frame pixels of `count` page pixels from `in` at a whole `scale`, into one row of the
+// frame from `out`, by the lookups: at scale 1 two pixels a lookup.
+[[gnu::always_inline]] inline void lookUpPixels(const std::uint8_t* in, int count, int scale,
+                                                std::uint32_t* out,
+                                                const std::array<std::uint32_t, 16>& colors,
+                                                const ColorPairs& tables) {
     if (scale == 1) {
+        int i = 0;
         for (; i + 2 <= count; i += 2) {
-            std::memcpy(first + i, tables.pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
+            std::memcpy(out + i, tables.pairs[(in[i] & 15) | (in[i + 1] & 15) << 4].data(),
                         sizeof(std::uint32_t) * 2);
         }
-        if (i < count) first[i] = colors[in[i] & 15];
-        if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
+        if (i < count) out[i] = colors[in[i] & 15];
         return;
     }
-    for (; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         std::uint32_t color = colors[in[i] & 15];
-        for (int k = 0; k < scale; ++k) first[i * scale + k] = color;
-    }
-    if (tables.vectors && shuffled < count) std::memcpy(was + shuffled, in + shuffled, count - shuffled);
-    for (int row = 1; row < scale; ++row) {
-        std::memcpy(first + static_cast<long long>(row) * pitch, first,
-                    sizeof(std::uint32_t) * count * scale);
+        for (int k = 0; k < scale; ++k) out[i * scale + k] = color;
     }
 }
+
+// The first window row of page row `y`'s pixels from `x` (`width` window pixels) copied into
+// the other rows the page row covers at `scale`.
+void repeatRow(std::uint32_t* first, int pitch, int width, int scale) {
+    for (int row = 1; row < scale; ++row)
+        std::memcpy(first + static_cast<long long>(row) * pitch, first, sizeof(std::uint32_t) * width);
+}
+
+std::uint32_t* windowPixel(std::uint32_t* frame, int pitch, const WindowRect& placement, int x, int y,
+                           int scale) {
+    return frame + static_cast<long long>(placement.y + y * scale) * pitch + placement.x + x * scale;
+}
+
+// Page pixels `x` to `x + count - 1` of row `y` at a whole `scale`, by the lookups: each
+// `scale` x `scale` window pixels.
+void drawScaledRun(const std::uint8_t* page, int x, int y, int count, int scale, const WindowRect& placement,
+                   std::uint32_t* frame, int pitch, const std::array<std::uint32_t, 16>& colors,
+                   const ColorPairs& tables) {
+    std::uint32_t* first = windowPixel(frame, pitch, placement, x, y, scale);
+    lookUpPixels(page + y * pageWidth + x, count, scale, first, colors, tables);
+    repeatRow(first, pitch, count * scale, scale);
+}
+
+#if defined(KLOK_VECTOR_DRAWING)
+// Page pixels `x` to `x + count - 1` of row `y` at scale 1 or 2 by byte shuffles, 16 and then
+// 8 at a time (the rest by the lookups), and taken into `shown`.
+void drawShuffledRow(const std::uint8_t* page, std::uint8_t* shown, int x, int y, int count, int scale,
+                     const WindowRect& placement, std::uint32_t* frame, int pitch,
+                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
+    const std::uint8_t* in = page + y * pageWidth + x;
+    std::uint8_t* was = shown + y * pageWidth + x;
+    std::uint32_t* first = windowPixel(frame, pitch, placement, x, y, scale);
+    int i = scale == 1 ? drawShuffled<1>(in, was, count, first, tables)
+                       : drawShuffled<2>(in, was, count, first, tables);
+    lookUpPixels(in + i, count - i, scale, first + i * scale, colors, tables);
+    std::memcpy(was + i, in + i, count - i);
+    repeatRow(first, pitch, count * scale, scale);
+}
+#endif
 
 std::uint64_t eightPixels(const std::uint8_t* pixels) {
     std::uint64_t word;
@@ -301,59 +323,35 @@ std::uint64_t eightPixels(const std::uint8_t* pixels) {
     return word;
 }
 
-#if defined(KLOK_VECTOR_DRAWING)
-// Which of the two groups of 8 pixels from `now` differ from those from `was`: bit 0 the first
-// group, bit 1 the second.
-unsigned differingGroups(const std::uint8_t* now, const std::uint8_t* was) {
-    unsigned same = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(now)),
-                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(was)))));
-    return static_cast<unsigned>((same & 0xFF) != 0xFF) | static_cast<unsigned>((same >> 8) != 0xFF) << 1;
-}
-#endif
-
-// One row of a changed area at a whole scale, pixels `from` to `end` - 1: its runs of groups of
-// 8 pixels that differ from the shown page (counted from `from`; the last group may be shorter)
-// drawn and taken into the shown page. The groups that do not differ are as the frame shows them.
-template <bool vectors>
+// One row of a changed area at a whole scale, pixels `from` to `end` - 1, by the lookups: its
+// runs of groups of 8 pixels that differ from the shown page (counted from `from`; the last
+// group may be shorter) drawn, the groups that do not differ left as the frame shows them, and
+// the row taken into the shown page.
 void drawRowChanges(const std::uint8_t* page, std::uint8_t* shown, int y, int from, int end, int scale,
                     const WindowRect& placement, std::uint32_t* frame, int pitch,
                     const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables) {
     const std::uint8_t* in = page + y * pageWidth;
     std::uint8_t* was = shown + y * pageWidth;
     int runStart = -1;
-    auto drawRun = [&](int runEnd) {
-        drawScaledRun(page, shown, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors,
-                      tables);
-        runStart = -1;
-    };
-    auto group = [&](int x, bool differs) {
-        if (differs) {
-            if (runStart < 0) runStart = x;
-        } else if (runStart >= 0) {
-            drawRun(x);
-        }
-    };
     int x = from;
-#if defined(KLOK_VECTOR_DRAWING)
-    if constexpr (vectors) {
-        for (; x + 16 <= end; x += 16) {
-            unsigned differing = differingGroups(in + x, was + x);
-            if (differing == 0 && runStart < 0) continue;
-            group(x, (differing & 1) != 0);
-            group(x + 8, (differing & 2) != 0);
+    for (; x + 8 <= end; x += 8) {
+        if (eightPixels(in + x) != eightPixels(was + x)) {
+            if (runStart < 0) runStart = x;
+            continue;
+        }
+        if (runStart >= 0) {
+            drawScaledRun(page, runStart, y, x - runStart, scale, placement, frame, pitch, colors, tables);
+            runStart = -1;
         }
     }
-#endif
-    for (; x + 8 <= end; x += 8) group(x, eightPixels(in + x) != eightPixels(was + x));
     int runEnd = x;
     if (x < end && std::memcmp(in + x, was + x, end - x) != 0) {
         if (runStart < 0) runStart = x;
         runEnd = end;
     }
-    if (runStart >= 0) drawRun(runEnd);
-    // Without vectors the row is taken in at once: one copy is cheaper than one a run.
-    if constexpr (!vectors) std::memcpy(was + from, in + from, end - from);
+    if (runStart >= 0)
+        drawScaledRun(page, runStart, y, runEnd - runStart, scale, placement, frame, pitch, colors, tables);
+    std::memcpy(was + from, in + from, end - from);
 }
 
 }  // namespace
@@ -390,15 +388,18 @@ void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRe
         }
         return;
     }
-    for (int y = area.y1; y <= area.y2; ++y) {
-        if (tables.vectors) {
-            drawRowChanges<true>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors,
-                                 tables);
-        } else {
-            drawRowChanges<false>(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch,
-                                  colors, tables);
-        }
+#if defined(KLOK_VECTOR_DRAWING)
+    // Where the bytes are shuffled, turning a whole row into frame pixels costs less than
+    // finding the groups in it that differ; the lookups draw only those.
+    if (tables.vectors && scale <= 2) {
+        for (int y = area.y1; y <= area.y2; ++y)
+            drawShuffledRow(page, shown, area.x1, y, area.x2 - area.x1 + 1, scale, placement, frame, pitch,
+                            colors, tables);
+        return;
     }
+#endif
+    for (int y = area.y1; y <= area.y2; ++y)
+        drawRowChanges(page, shown, y, area.x1, area.x2 + 1, scale, placement, frame, pitch, colors, tables);
 }
 
 }  // namespace klok

@@ -53,8 +53,8 @@ void drawPageArea(const std::uint8_t* page, const PageRect& area, const WindowRe
 // `pairs`: two page pixels side by side for every two colours (entry first + 16 * second), so
 // that at one window pixel a page pixel a row is drawn two pixels a lookup. `bytes`: byte k of
 // each colour's value, for processors with byte shuffles (x86's SSSE3), which turn 16 page
-// pixels into frame pixels at once and compare 16 at a time; `vectors` says whether drawing
-// uses them (false: the lookups above, as on any other processor).
+// pixels into frame pixels at once; `vectors` says whether drawing uses them (false: the
+// lookups above, as on any other processor).
 struct ColorPairs {
     std::array<std::array<std::uint32_t, 2>, 256> pairs{};
     std::array<std::array<std::uint8_t, 16>, 4> bytes{};
@@ -66,10 +66,11 @@ ColorPairs colorPairs(const std::array<std::uint32_t, 16>& colors);
 bool vectorDrawingAvailable();
 
 // Draws the page's `area` as drawPageArea does, given `shown`, the page as the frame shows it
-// (Page::width * Page::height pixels, kept by the caller): at a whole scale only the runs of 8
-// page pixels that differ from it are drawn again (a changed area is the box around what
-// changed, most of which is as it was), and `shown` is brought up to date. Shrunk, the whole
-// area is drawn. `tables` are colorPairs(colors).
+// (Page::width * Page::height pixels, kept by the caller), and brings `shown` up to date. At a
+// whole scale by the lookups only the runs of 8 page pixels that differ from it are drawn
+// again (a changed area is the box around what changed, most of which is as it was); with byte
+// shuffles (scales 1 and 2), which cost less than finding those runs, and shrunk, the whole
+// area. `tables` are colorPairs(colors).
 void drawPageChanges(const std::uint8_t* page, std::uint8_t* shown, const PageRect& area,
                      const WindowRect& placement, std::uint32_t* frame, int pitch,
                      const std::array<std::uint32_t, 16>& colors, const ColorPairs& tables);

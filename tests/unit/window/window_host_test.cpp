@@ -266,23 +266,32 @@ TEST(WindowDrawing, DrawingWhatDiffersFromTheShownPageGivesTheWholePageDrawnAnew
     }
 }
 
-// Of an area whose pixels are as the frame shows them but one, only that pixel's group of 8 is
-// written again (times the scale).
-TEST(WindowDrawing, OnlyTheGroupThatDiffersIsDrawnAgain) {
+// Of an area whose pixels are as the frame shows them but one, the lookups write only that
+// pixel's group of 8 again (times the scale); byte shuffles, cheaper than finding it, write
+// the whole area.
+TEST(WindowDrawing, TheLookupsDrawOnlyTheGroupThatDiffersTheShufflesTheWholeArea) {
     auto colors = testColors();
     auto page = patternPage(1);
     std::vector<std::uint8_t> shown(page.begin(), page.end());
     page[100 * W + 203] ^= 5;
-    for (int scale : {1, 2}) {
-        std::vector<std::uint8_t> was = shown;
-        int width = W * scale, height = H * scale;
-        Frame frame(width, height);
-        drawPageChanges(page.data(), was.data(), {180, 90, 260, 110}, placePage(width, height),
-                        frame.pixels.data(), width, colors, colorPairs(colors));
-        int written = 0;
-        for (std::uint32_t pixel : frame.pixels) written += pixel != Frame::sentinel;
-        EXPECT_EQ(written, 8 * scale * scale) << scale;
-        EXPECT_EQ(frame.at(203 * scale, 100 * scale), colors[page[100 * W + 203]]);
+    PageRect area{180, 90, 260, 110};
+    int areaPixels = (area.x2 - area.x1 + 1) * (area.y2 - area.y1 + 1);
+    for (bool vectors : {false, true}) {
+        if (vectors && !vectorDrawingAvailable()) continue;
+        ColorPairs tables = colorPairs(colors);
+        tables.vectors = vectors;
+        for (int scale : {1, 2}) {
+            std::vector<std::uint8_t> was = shown;
+            int width = W * scale, height = H * scale;
+            Frame frame(width, height);
+            drawPageChanges(page.data(), was.data(), area, placePage(width, height), frame.pixels.data(),
+                            width, colors, tables);
+            int written = 0;
+            for (std::uint32_t pixel : frame.pixels) written += pixel != Frame::sentinel;
+            EXPECT_EQ(written, (vectors ? areaPixels : 8) * scale * scale) << scale << " " << vectors;
+            EXPECT_EQ(frame.at(203 * scale, 100 * scale), colors[page[100 * W + 203]]);
+            EXPECT_EQ(was, page);
+        }
     }
 }
 
